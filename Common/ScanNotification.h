@@ -1,0 +1,44 @@
+// Scan notifications: the records a scan client hands to its host while a job
+// runs. Shared by the network scan client and the WIA extension, both trees.
+#pragma once
+
+#include <cstdint>
+
+// Notification codes of one scan job. Codes without a name are unused.
+enum NotificationType : int32_t {
+    QRL_NOTIFY_SCANNERJAM = 1001,
+    QRL_NOTIFY_CLOSEDSREQ = 1002,
+    QRL_NOTIFY_XFERREADY = 1004,
+    QRL_NOTIFY_IMAGEREADY = 1005,
+    QRL_NOTIFY_XFERDONE = 1006,
+    QRL_NOTIFY_CLOSEUI = 1008,
+    QRL_NOTIFY_SCANFAILED = 1010,
+    QRL_NOTIFY_CONNFAILURE = 1011,
+    QRL_NOTIFY_USERCANCEL = 1012,
+    QRL_NOTIFY_SCANNERJAM_RETRY = 1013,
+    QRL_NOTIFY_CANCELCLEAR = 1015,
+    QRL_NOTIFY_CLOSEPROGRESS = 1020,
+    QRL_NOTIFY_FAILURE_AND_DSCLOSE = 1021,
+};
+
+// Only the standard priority is ever sent.
+enum QRL_DEVICE_NOTIF_PRIORITY : int32_t {
+    QRL_NOTIF_PRIORITY_STANDARD = 2,
+};
+
+constexpr int kScanNotificationTextSize = 1024;
+
+// 1,032 bytes, zero-filled by the sender before the fields are set. `text` is
+// the image path for 1005 and empty for every other code.
+struct ScanNotification {
+    NotificationType type;
+    QRL_DEVICE_NOTIF_PRIORITY priority;
+    char text[kScanNotificationTextSize];
+};
+static_assert(sizeof(ScanNotification) == 1032, "ScanNotification is a cross-module record");
+
+// The host's notification function and its context. Both NULL means no callback.
+struct QRL_FP_CALLBACK {
+    int (*function)(ScanNotification* notification, void* context);
+    void* context;
+};

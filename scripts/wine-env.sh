@@ -1,0 +1,30 @@
+# Sourced by the test scripts: a Wine prefix of the tests' own, a virtual
+# display, and a Wine server that is up before ctest starts (otherwise Wine's
+# background processes inherit ctest's pipes and ctest never returns).
+top=${top:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+kelvo_wine_up() {
+  if [[ -z ${DISPLAY:-} ]]; then
+    export DISPLAY=:97
+    if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+      Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+      KELVO_XVFB_PID=$!
+      for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+    fi
+  fi
+  mkdir -p "$WINEPREFIX"
+  wineserver -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  # Without a window manager each hidden window would wait ~2 s for one.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+      </dev/null >/dev/null 2>&1 || true
+}
+
+kelvo_wine_down() {
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  if [[ -n ${KELVO_XVFB_PID:-} ]]; then kill "$KELVO_XVFB_PID" 2>/dev/null || true; fi
+}
