@@ -8,13 +8,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
 kelvo_wine_up() {
-  if [[ -z ${DISPLAY:-} ]]; then
-    export DISPLAY=:97
-    if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-      Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-      KELVO_XVFB_PID=$!
-      for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
-    fi
+  # A virtual display of the tests' own unless one is already up there.
+  export DISPLAY=${DISPLAY:-:97}
+  if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    KELVO_XVFB_PID=$!
+    for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
