@@ -1,0 +1,311 @@
+// Loopback HTTP/1.1 test server: request parsing, keep-alive, TLS through
+// OpenSSL, and a self-signed certificate maker for the loopback names.
+#include "LoopbackHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace loopback {
+namespace {
+
+// How often the accept loop looks at the stop flag.
+constexpr int kAcceptPollMs = 50;
+// Read size: large enough that multi-megabyte bodies don't cost many calls.
+constexpr size_t kReadChunk = 256 * 1024;
+
+bool iequals(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string HttpRequest::header(const std::string& name) const {
+    for (const auto& h : headers)
+        if (iequals(h.first, name)) return h.second;
+    return "";
+}
+
+struct LoopbackHttpServer::Connection {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    std::string buffer;  // bytes read but not yet consumed
+
+    ~Connection() {
+        if (ssl) SSL_free(ssl);
+        if (fd >= 0) ::close(fd);
+    }
+    // Fills the buffer with at least one more byte; false on end or error.
+    bool readMore() {
+        char chunk[kReadChunk];
+        ssize_t n = ssl ? SSL_read(ssl, chunk, sizeof chunk) : ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return false;
+        buffer.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+    bool writeAll(const std::string& data) {
+        size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ssl ? SSL_write(ssl, data.data() + done, static_cast<int>(std::min<size_t>(data.size() - done, 1 << 30)))
+                            : ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // One line ending in CRLF (or LF), without the ending.
+    bool readLine(std::string& line) {
+        for (;;) {
+            size_t eol = buffer.find('\n');
+            if (eol != std::string::npos) {
+                line = buffer.substr(0, eol);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                buffer.erase(0, eol + 1);
+                return true;
+            }
+            if (!readMore()) return false;
+        }
+    }
+    bool readExactly(size_t count, std::string& out) {
+        while (buffer.size() < count)
+            if (!readMore()) return false;
+        out.append(buffer, 0, count);
+        buffer.erase(0, count);
+        return true;
+    }
+};
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, bool ipv6)
+    : handler_(std::move(handler)), ipv6_(ipv6) {
+    if (tls) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        if (!ctx || SSL_CTX_use_certificate_file(ctx, tls->certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(ctx, tls->keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+            if (ctx) SSL_CTX_free(ctx);
+            throw std::runtime_error("loopback: cannot load the test certificate");
+        }
+        sslCtx_ = ctx;
+    }
+    listenFd_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) throw std::runtime_error("loopback: socket failed");
+    int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_storage addr{};
+    socklen_t len;
+    if (ipv6) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&addr);
+        a6->sin6_family = AF_INET6;
+        a6->sin6_addr = in6addr_loopback;
+        len = sizeof *a6;
+    } else {
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&addr);
+        a4->sin_family = AF_INET;
+        a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        len = sizeof *a4;
+    }
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 64) != 0) {
+        ::close(listenFd_);
+        throw std::runtime_error("loopback: bind/listen failed");
+    }
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                       : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    acceptThread_ = std::thread(&LoopbackHttpServer::acceptLoop, this);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stop();
+    if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
+}
+
+void LoopbackHttpServer::stop() {
+    if (stopping_.exchange(true)) return;
+    if (acceptThread_.joinable()) acceptThread_.join();
+    if (listenFd_ >= 0) ::close(listenFd_);
+    listenFd_ = -1;
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Wakes every worker blocked in a read; each then ends its loop.
+        for (auto& c : open_) ::shutdown(c->fd, SHUT_RDWR);
+        workers.swap(workers_);
+    }
+    for (auto& t : workers) t.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_.clear();
+}
+
+std::string LoopbackHttpServer::url(const std::string& path) const {
+    std::string host = ipv6_ ? "[::1]" : "127.0.0.1";
+    return std::string(sslCtx_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + path;
+}
+
+std::vector<HttpRequest> LoopbackHttpServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+void LoopbackHttpServer::acceptLoop() {
+    while (!stopping_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, kAcceptPollMs) <= 0) continue;
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto conn = std::make_shared<Connection>();
+        conn->fd = fd;
+        ++connections_;
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_.push_back(conn);
+        workers_.emplace_back(&LoopbackHttpServer::serve, this, conn);
+    }
+}
+
+namespace {
+
+bool readHead(LoopbackHttpServer::Connection& c, HttpRequest& req);
+bool readBody(LoopbackHttpServer::Connection& c, HttpRequest& req);
+
+std::string serialise(const HttpResponse& resp, bool keepAlive) {
+    std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + resp.reason + "\r\n";
+    for (const auto& h : resp.headers) out += h.first + ": " + h.second + "\r\n";
+    out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    out += resp.body;
+    return out;
+}
+
+}  // namespace
+
+void LoopbackHttpServer::serve(std::shared_ptr<Connection> conn) {
+    if (sslCtx_) {
+        conn->ssl = SSL_new(static_cast<SSL_CTX*>(sslCtx_));
+        SSL_set_fd(conn->ssl, conn->fd);
+        if (SSL_accept(conn->ssl) != 1) {
+            ERR_clear_error();
+            return;  // a client that refuses our certificate ends here
+        }
+    }
+    while (!stopping_) {
+        HttpRequest req;
+        if (!readHead(*conn, req) || !readBody(*conn, req)) break;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(req);
+        }
+        HttpResponse resp = handler_(req);
+        if (resp.dropConnection) break;
+        bool keepAlive = !resp.closeAfter && !iequals(req.header("Connection"), "close") &&
+                         (req.version == "HTTP/1.1" || iequals(req.header("Connection"), "keep-alive"));
+        if (!conn->writeAll(serialise(resp, keepAlive)) || !keepAlive) break;
+    }
+    if (conn->ssl) SSL_shutdown(conn->ssl);
+    ::shutdown(conn->fd, SHUT_RDWR);
+}
+
+namespace {
+
+bool readHead(LoopbackHttpServer::Connection& c, HttpRequest& req) {
+    std::string line;
+    do {  // tolerate blank lines between pipelined requests
+        if (!c.readLine(line)) return false;
+    } while (line.empty());
+    size_t a = line.find(' '), b = line.rfind(' ');
+    if (a == std::string::npos || b == a) return false;
+    req.method = line.substr(0, a);
+    req.target = line.substr(a + 1, b - a - 1);
+    req.version = line.substr(b + 1);
+    for (;;) {
+        if (!c.readLine(line)) return false;
+        if (line.empty()) return true;
+        size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        req.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+}
+
+bool readBody(LoopbackHttpServer::Connection& c, HttpRequest& req) {
+    if (iequals(req.header("Transfer-Encoding"), "chunked")) {
+        std::string line;
+        for (;;) {
+            if (!c.readLine(line)) return false;
+            size_t size = std::strtoul(line.c_str(), nullptr, 16);
+            if (size == 0) {
+                while (c.readLine(line) && !line.empty()) {}  // trailers
+                return true;
+            }
+            if (!c.readExactly(size, req.body) || !c.readLine(line)) return false;
+        }
+    }
+    std::string length = req.header("Content-Length");
+    if (length.empty()) return true;
+    return c.readExactly(std::strtoul(length.c_str(), nullptr, 10), req.body);
+}
+
+}  // namespace
+
+TlsFiles MakeTestCertificate(const std::string& dir) {
+    TlsFiles files{dir + "/loopback-cert.pem", dir + "/loopback-key.pem"};
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    if (!key || !cert) throw std::runtime_error("loopback: key generation failed");
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    const char* exts[][2] = {{"subjectAltName", "IP:127.0.0.1,IP:::1,DNS:localhost"},
+                             {"basicConstraints", "critical,CA:TRUE"}};
+    for (auto& e : exts) {
+        X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, e[0], e[1]);
+        if (!ext) throw std::runtime_error("loopback: certificate extension failed");
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    if (!X509_sign(cert, key, EVP_sha256())) throw std::runtime_error("loopback: signing failed");
+    FILE* f = std::fopen(files.certFile.c_str(), "w");
+    if (!f) throw std::runtime_error("loopback: cannot write " + files.certFile);
+    PEM_write_X509(f, cert);
+    std::fclose(f);
+    f = std::fopen(files.keyFile.c_str(), "w");
+    if (!f) throw std::runtime_error("loopback: cannot write " + files.keyFile);
+    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return files;
+}
+
+}  // namespace loopback

@@ -1,0 +1,85 @@
+// A small HTTP/1.1 server on the loopback interface for tests: plain or TLS,
+// keep-alive, one thread per connection, every request recorded.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace loopback {
+
+struct HttpRequest {
+    std::string method, target, version;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;  // de-chunked
+
+    // Case-insensitive; "" when absent.
+    std::string header(const std::string& name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string reason = "OK";
+    std::vector<std::pair<std::string, std::string>> headers;  // Content-Length is added
+    std::string body;
+    bool dropConnection = false;  // close the socket without sending anything
+    bool closeAfter = false;      // send, then close (else keep-alive when asked for)
+};
+
+using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+struct TlsFiles {
+    std::string certFile, keyFile;
+};
+
+// Self-signed certificate and key for the loopback names (subjectAltName
+// IP:127.0.0.1, IP:::1, DNS:localhost), written into dir as PEM files. A
+// client trusts it through SSL_CERT_FILE.
+TlsFiles MakeTestCertificate(const std::string& dir);
+
+class LoopbackHttpServer {
+public:
+    // Listens on 127.0.0.1 (or ::1) on a free port. Throws std::runtime_error
+    // when the socket or the TLS context cannot be set up.
+    explicit LoopbackHttpServer(Handler handler, const TlsFiles* tls = nullptr, bool ipv6 = false);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // Closes the listener and every open connection and joins all threads.
+    void stop();
+
+    uint16_t port() const { return port_; }
+    // "http://127.0.0.1:PORT" + path ("https" with TLS, "[::1]" with IPv6).
+    std::string url(const std::string& path = "") const;
+    std::vector<HttpRequest> requests() const;
+    size_t connectionCount() const { return connections_.load(); }
+
+    struct Connection;  // one accepted socket; defined in the source
+
+private:
+    void acceptLoop();
+    void serve(std::shared_ptr<Connection> conn);
+
+    Handler handler_;
+    bool ipv6_;
+    int listenFd_ = -1;
+    uint16_t port_ = 0;
+    void* sslCtx_ = nullptr;  // SSL_CTX*, kept opaque so users need no OpenSSL headers
+    std::atomic<bool> stopping_{false};
+    std::atomic<size_t> connections_{0};
+    std::thread acceptThread_;
+
+    mutable std::mutex mutex_;
+    std::vector<HttpRequest> requests_;
+    std::vector<std::shared_ptr<Connection>> open_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace loopback
