@@ -1,0 +1,22 @@
+// The common application-data folder (Windows: %ProgramData%). On Linux its
+// place is a root that a deployment or a test chooses.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Environment variable naming the root when no root was set in the process.
+constexpr const char* kCommonAppDataEnv = "KELVO_COMMON_APPDATA";
+
+// The root, in this order: the one given to SetCommonAppDataFolder, the
+// environment variable, else "<temp dir>/kelvo-common-appdata". An empty
+// text returns the process to the environment/default choice.
+void SetCommonAppDataFolder(const std::string& root);
+
+// The folder, created (with its parents) when missing; false when it cannot
+// be created. No trailing separator.
+bool GetCommonAppDataFolder(std::string& folder);
+bool GetCommonAppDataFolder(std::wstring& folder);
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// Message boxes without an owner window. The box goes to a replaceable
+// prompt: a host or a test decides what is shown and what the answer is.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Style bits and answers with their Windows values.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_RETRYCANCEL = 0x5;
+constexpr unsigned MB_TOPMOST = 0x40000;
+constexpr unsigned kMessageBoxButtonsMask = 0xF;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDRETRY = 4;
+
+struct MessageBoxRequest {
+    std::wstring caption;
+    std::wstring text;
+    unsigned style = MB_OK;
+};
+
+using MessageBoxPrompt = std::function<int(const MessageBoxRequest&)>;
+
+// Replaces the prompt for the whole process; an empty function restores the
+// default, which writes the box to standard error and takes its default
+// button (the first one: OK, or Retry for Retry/Cancel).
+void SetMessageBoxPrompt(MessageBoxPrompt prompt);
+
+// Shows the box on the calling thread and returns the answer.
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style);
+
+int DefaultButton(unsigned style);
+
+}  // namespace platform
