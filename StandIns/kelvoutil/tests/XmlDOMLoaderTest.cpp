@@ -1,0 +1,54 @@
+// Tests of the ticket loader stand-in: a real preset gives the ticket in the
+// ticket's element order; missing, foreign and broken presets give nothing.
+#include "XmlDOMLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::wstring kTestData = L"" KELVO_TESTDATA_DIR;
+
+}  // namespace
+
+TEST(XmlDOMLoader, BuildsTheTicketFromThePresetInTicketOrder)
+{
+    XmlDOMLoader loader;
+    std::string ticket;
+    ASSERT_EQ(loader.GetXMLTicketAsString(L"ColorA4.xml", ticket, kTestData), 0);
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<yvpjobmodel:JobProcessing xmlns:yvpjobmodel=\"http://www.kelvo.example/schemas/yvp/jobmodel/1\">\n"
+        "  <yvpjobmodel:Input>\n"
+        "    <yvpjobmodel:ColorMode>FullColor</yvpjobmodel:ColorMode>\n"
+        "    <yvpjobmodel:Resolution>300x300</yvpjobmodel:Resolution>\n"
+        "    <yvpjobmodel:Sides>OneSided</yvpjobmodel:Sides>\n"
+        "    <yvpjobmodel:InputMediaSize>\n"
+        "      <yvpjobmodel:MediaSizeType>ISO_A4SEF</yvpjobmodel:MediaSizeType>\n"
+        "      <yvpjobmodel:Dimensions>\n"
+        "        <yvpjobmodel:XDimension>210</yvpjobmodel:XDimension>\n"
+        "        <yvpjobmodel:YDimension>297</yvpjobmodel:YDimension>\n"
+        "      </yvpjobmodel:Dimensions>\n"
+        "    </yvpjobmodel:InputMediaSize>\n"
+        "    <yvpjobmodel:ImageOptions>\n"
+        "      <yvpjobmodel:Contrast>4 &amp; up</yvpjobmodel:Contrast>\n"
+        "      <yvpjobmodel:Darkness>5</yvpjobmodel:Darkness>\n"
+        "    </yvpjobmodel:ImageOptions>\n"
+        "  </yvpjobmodel:Input>\n"
+        "  <yvpjobmodel:Output>\n"
+        "    <yvpjobmodel:DocumentFormat>JPEG</yvpjobmodel:DocumentFormat>\n"
+        "    <yvpjobmodel:Destination>Client</yvpjobmodel:Destination>\n"
+        "  </yvpjobmodel:Output>\n"
+        "</yvpjobmodel:JobProcessing>\n";
+    EXPECT_EQ(ticket, expected);
+}
+
+TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
+{
+    const wchar_t* presets[] = {L"Missing.xml", L"NotATicket.xml", L"Broken.xml", L""};
+    for (const wchar_t* preset : presets) {
+        XmlDOMLoader loader;
+        std::string ticket = "left over";
+        EXPECT_NE(loader.GetXMLTicketAsString(preset, ticket, kTestData), 0) << preset;
+        EXPECT_TRUE(ticket.empty()) << preset;
+    }
+}
