@@ -1,0 +1,134 @@
+// CQRL_ScanDS, the WIA user-interface extension object: what the class factory
+// hands to WIA, and what every scan dialog of one DeviceDialog call shares.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <sti.h>
+#include <uxtheme.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "WiaInterfaces.h"
+
+class CQRL_Scanner;
+// Service objects of the outside modules, shared with the dialogs.
+class CSNMPManager;
+class UIManager;
+class CQRL_DeviceBase;
+class DeviceClientInterface;
+class TelemetryUtil;
+struct QRL_FP_CALLBACK;
+
+// One page of the current page set: the image file and its thumbnail (owned).
+struct ScannedImage {
+    std::string imagePath;
+    HBITMAP thumbnail = nullptr;
+};
+
+// Entry points of the visual-styles library, looked up by name in this order.
+struct ThemeFunctions {
+    HTHEME(WINAPI* openThemeData)(HWND, LPCWSTR) = nullptr;
+    HRESULT(WINAPI* drawThemeBackground)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
+    HRESULT(WINAPI* closeThemeData)(HTHEME) = nullptr;
+    HRESULT(WINAPI* drawThemeText)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*) = nullptr;
+    HRESULT(WINAPI* getThemeBackgroundContentRect)(HTHEME, HDC, int, int, const RECT*, RECT*) = nullptr;
+};
+
+constexpr size_t kExtensionTextChars = MAX_PATH;
+
+class CQRL_ScanDS : public IWiaUIExtension2 {
+public:
+    // Reference count 0; the factory adds the first reference.
+    CQRL_ScanDS();
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP DeviceDialog(PDEVICEDIALOGDATA2 dialogData) override;
+    STDMETHODIMP GetDeviceIcon(BSTR deviceId, HICON* icon, ULONG size) override;
+
+    // WIA item tree (the transfer module does the work).
+    HRESULT ReadSessionFolderProperty(DEVICEDIALOGDATA2* dialogData, wchar_t (&folder)[MAX_PATH]);
+    HRESULT TransferFeederImage(DEVICEDIALOGDATA2* dialogData, const wchar_t* imagePath);
+    HRESULT TransferItemToFile(DEVICEDIALOGDATA2* dialogData, IWiaItem2* item, const wchar_t* imagePath);
+
+    // Still-image side channel and language/resource modules (their modules
+    // do the work on this object's members).
+    BOOL OpenStillImageDevice();
+    HRESULT SetScanFolderOnDevice();
+    void ReleaseStillImage();
+    int LoadResourceModules();
+    void LoadNoProtocolMessage();
+
+    // Unused accessors, kept for the dialogs' shared state.
+    CQRL_Scanner* GetScanner() const { return m_scanner; }
+    uint8_t IsScanRunning() const { return m_scanRunning; }
+    uint8_t IsSessionStopping() const { return m_sessionStopping.load(); }
+    uint32_t GetAdvancedFlag() const { return m_advancedFlag; }
+    void SetAdvancedFlag(uint32_t flag) { m_advancedFlag = flag; }
+    void CopyAdvancedValue1(wchar_t (&buffer)[kExtensionTextChars]) const;
+    void CopyAdvancedValue2(wchar_t (&buffer)[kExtensionTextChars]) const;
+    void CopyAdvancedValue3(wchar_t (&buffer)[kExtensionTextChars]) const;
+
+    // Reads one registry value; 1 only when the key opened and the value was read.
+    static int ReadRegistryValue(HKEY root, const wchar_t* subkey, const wchar_t* valueName, BYTE* data,
+                                 DWORD* dataSize);
+
+    // Shared state of the scan dialogs, in this order. Members written by the
+    // dialog thread and read by the session thread are atomic.
+    std::wstring m_deviceFolder;
+    std::atomic<uint32_t> m_reviewMode{1};
+    uint32_t m_deviceKeyIndex = 0;
+    uint32_t m_isLegacyWindows = 0;
+    uint8_t m_freshScan = 0;
+    uint8_t m_scanRunning = 0;
+    uint8_t m_yvpScanSupport = 0;
+    uint8_t m_ippScanSupport = 0;
+    IStiDevice* m_pStiDevice = nullptr;
+    IStillImage* m_pStillImage = nullptr;
+    HIMAGELIST m_thumbnailList = nullptr;
+    STI_DEVICE_INFORMATIONW* m_pStiDeviceInfo = nullptr;
+    std::atomic<HWND> m_hMainDialog{nullptr};
+    HWND m_hSettingsPanel = nullptr;
+    HWND m_hDevicePanel = nullptr;
+    CQRL_Scanner* m_scanner = nullptr;
+    INT_PTR m_lastDialogResult = 0;
+    volatile LONG m_refCount = 0;
+    uint32_t m_noUserPreset = 1;
+    uint32_t m_saveUiLessDefaults = 0;
+    std::shared_ptr<CSNMPManager> m_snmpManager;
+    std::shared_ptr<UIManager> m_uiManager;
+    std::shared_ptr<CQRL_DeviceBase> m_deviceBase;
+    std::shared_ptr<DeviceClientInterface> m_deviceClient;
+    std::shared_ptr<QRL_FP_CALLBACK> m_notifyCallback;
+    std::shared_ptr<TelemetryUtil> m_telemetry;
+    uint32_t m_previewReopened = 0;
+    int m_imageCount = 0;
+    std::wstring m_noProtocolText;
+    std::wstring m_noProtocolCaption;
+    std::wstring m_pendingPresetName;
+    std::map<int, ScannedImage> m_scannedImages;
+    std::atomic<uint8_t> m_sessionStopping{0};
+    uint32_t m_replaceConfirmed = 0;
+    HMODULE m_hThemeLibrary = nullptr;
+    HTHEME m_hTheme = nullptr;
+    uint32_t m_presetMarkIndex = 0;
+    uint32_t m_themeOpen = 0;
+    uint32_t m_themeActive = 0;
+    wchar_t m_currentPresetName[kExtensionTextChars] = {};
+    wchar_t m_advancedValue1[kExtensionTextChars] = {};
+    uint32_t m_advancedFlag = 0;
+    wchar_t m_advancedValue2[kExtensionTextChars] = {};
+    wchar_t m_advancedValue3[kExtensionTextChars] = {};
+    ThemeFunctions m_themeFunctions;
+    uint32_t m_presetComboFocusDrawn = 0;
+
+private:
+    // Only the final Release destroys the object.
+    virtual ~CQRL_ScanDS();
+};

@@ -1,0 +1,522 @@
+// CQRL_Scanner: the scan session. The scan client's threads only queue copies
+// of their notifications; the session's own thread handles them in order.
+#include "ScanSession.h"
+
+#include <strsafe.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "LanguageText.h"
+#include "ModuleLog.h"
+#include "ProgressDialog.h"
+#include "ScanExtension.h"
+#include "WICUtility.h"
+
+namespace {
+
+// The thread's main wait: long, because every record and every stop wakes it.
+constexpr DWORD kNotifyWaitMs = 30000;
+// A close request waits this long per turn for the dialog to take the images.
+constexpr DWORD kCloseRequestDrainWaitMs = 1000;
+// The end of a job waits this long per image still waiting, per turn.
+constexpr DWORD kTransferDoneDrainWaitPerImageMs = 100;
+// GetCurrentImageFilename waits for an announced image in slices of this length.
+constexpr DWORD kImageWaitSliceMs = 1000;
+// Direct mode: the dialog resets the image-scanned event when it has taken the
+// previous page; the session looks again after this pause, so that it neither
+// spins nor holds a page back noticeably.
+constexpr DWORD kImageHandshakePollMs = 10;
+// StopScanner waits this often, this long each, for a running transfer to end.
+constexpr int kStopIdleWaits = 100;
+constexpr DWORD kStopIdleWaitMs = 1000;
+// Factor that WICUtility::ConvertImage applies to images of the special resolution.
+constexpr int kSpecialResolutionFactor = 2;
+// Longest message text of the no-image report.
+constexpr size_t kMessageTextChars = MAX_PATH;
+
+// Language strings.
+constexpr UINT kStrErrorCaption = 21;
+constexpr UINT kStrSpecialResolutionDisplay = 66;
+constexpr UINT kStrSpecialResolution = 67;
+constexpr UINT kStrConversionFailed = 112;
+constexpr UINT kStrNoImageDetail = 128;
+constexpr UINT kStrNoImage = 129;
+
+// Sessions that exist. The scan client may call QueueNotification after the
+// session was stopped, or even destroyed, when StopScanner gave up waiting
+// for its job: such a call must find out without touching the session.
+std::mutex g_liveSessionsLock;
+std::set<const CQRL_Scanner*> g_liveSessions;
+
+class LockGuard {
+public:
+    explicit LockGuard(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
+    ~LockGuard() { LeaveCriticalSection(&m_section); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    CRITICAL_SECTION& m_section;
+};
+
+// Waits for handle (or only for the time-out when handle is null) while
+// handling the messages that other threads send to this thread's windows:
+// the session's thread may be inside a UI callback that waits for them.
+DWORD WaitLettingSentMessagesThrough(HANDLE handle, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = timeoutMs == INFINITE ? INFINITE
+                           : now >= deadline    ? 0
+                                                : static_cast<DWORD>(deadline - now);
+        const DWORD count = handle ? 1 : 0;
+        const DWORD result = MsgWaitForMultipleObjectsEx(count, handle ? &handle : nullptr, left, QS_SENDMESSAGE, 0);
+        if (result != WAIT_OBJECT_0 + count) return result;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
+    return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
+}
+
+void CloseAndClear(HANDLE& handle) {
+    if (handle) CloseHandle(handle);
+    handle = nullptr;
+}
+
+}  // namespace
+
+CQRL_Scanner::CQRL_Scanner() {
+    InitializeCriticalSection(&m_queueLock);
+    InitializeCriticalSection(&m_imageListLock);
+    CreateNamedEvents();
+    std::lock_guard<std::mutex> lock(g_liveSessionsLock);
+    g_liveSessions.insert(this);
+}
+
+CQRL_Scanner::~CQRL_Scanner() {
+    {
+        // From here on a late notification is dropped at the door; one in
+        // progress finishes before the session goes.
+        std::lock_guard<std::mutex> lock(g_liveSessionsLock);
+        g_liveSessions.erase(this);
+    }
+    if (m_hThread) StopScanner();
+    CloseEvents();
+    DeleteCriticalSection(&m_imageListLock);
+    DeleteCriticalSection(&m_queueLock);
+}
+
+void CQRL_Scanner::CreateNamedEvents() {
+    // The image-scanned event is the direct-mode handshake (reset by the
+    // dialog); the scan-complete event wakes one waiter per job end.
+    if (!m_hImageScannedEvent) m_hImageScannedEvent = CreateNamedEvent(kImageScannedEventName, true);
+    if (!m_hScanCompleteEvent) m_hScanCompleteEvent = CreateNamedEvent(kScanCompleteEventName, false);
+}
+
+void CQRL_Scanner::CloseEvents() {
+    {
+        // QueueNotification signals this event under the same lock.
+        LockGuard lock(m_queueLock);
+        CloseAndClear(m_NotifyEvent);
+    }
+    CloseAndClear(m_ImageListEvent);
+    CloseAndClear(m_TransferDoneEvent);
+    CloseAndClear(m_WakeEvent);
+    CloseAndClear(m_hImageScannedEvent);
+    CloseAndClear(m_hScanCompleteEvent);
+}
+
+void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParams* context) {
+    WriteLog(L"InitializeScanner Enter");
+    // A session still running (the dialog did not stop it) ends first, so
+    // that no two threads ever share the lists.
+    if (m_hThread) StopScanner();
+
+    m_pUiCallback = callback;
+    m_pContext = context;
+    m_pExtension = context ? context->extension : nullptr;
+    if (m_pExtension) m_pExtension->m_sessionStopping = 0;
+    m_stopRequested = false;
+
+    ClearImageList();
+    {
+        LockGuard lock(m_queueLock);
+        m_dsNotifyList.clear();
+        m_NotifyEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    m_ImageListEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_TransferDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_WakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CreateNamedEvents();
+
+    m_hThread = CreateThread(nullptr, 0, NotificationProcessorThread, this, 0, &m_threadId);
+    m_idle = 1;
+}
+
+int CQRL_Scanner::QueueNotification(ScanNotification* record, void* context) {
+    if (!record) return 0;
+    std::lock_guard<std::mutex> live(g_liveSessionsLock);
+    auto* session = static_cast<CQRL_Scanner*>(context);
+    if (!g_liveSessions.count(session)) return 0;
+
+    {
+        LockGuard lock(session->m_queueLock);
+        // No event means no running session (never started, or stopped): the
+        // record has nobody to go to.
+        if (!session->m_NotifyEvent) return 0;
+        session->m_dsNotifyList.push_back(*record);
+        SetEvent(session->m_NotifyEvent);
+    }
+
+    switch (record->type) {
+    case QRL_NOTIFY_XFERREADY:
+        session->m_idle = 0;
+        break;
+    case QRL_NOTIFY_CLOSEDSREQ:
+    case QRL_NOTIFY_XFERDONE:
+    case QRL_NOTIFY_FAILURE_AND_DSCLOSE:
+        session->m_idle = 1;
+        EndProgressDialog();
+        break;
+    case QRL_NOTIFY_CLOSEPROGRESS:
+        EndProgressDialog();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+DWORD WINAPI CQRL_Scanner::NotificationProcessorThread(LPVOID session) {
+    return static_cast<CQRL_Scanner*>(session)->ProcessNotifications();
+}
+
+DWORD CQRL_Scanner::ProcessNotifications() {
+    while (!IsStopping()) {
+        HANDLE events[2] = {m_WakeEvent, m_NotifyEvent};
+        // Whatever ended the wait, the queue is looked at.
+        WaitForMultipleObjects(2, events, FALSE, kNotifyWaitMs);
+
+        for (;;) {
+            ScanNotification record;
+            {
+                LockGuard lock(m_queueLock);
+                if (m_dsNotifyList.empty()) break;
+                WriteLog(L"Size of m_dsNotifyList: %d", static_cast<int>(m_dsNotifyList.size()));
+                record = m_dsNotifyList.front();
+                m_dsNotifyList.pop_front();
+            }
+            if (!HandleNotification(record)) return 0;
+        }
+
+        LockGuard lock(m_queueLock);
+        if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
+    }
+    WriteLog(L"NotificationProcessorThread:, Exiting");
+    return 0;
+}
+
+bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
+    switch (record.type) {
+    case QRL_NOTIFY_SCANNERJAM:
+    case QRL_NOTIFY_SCANNERJAM_RETRY:
+        EndProgressDialog();
+        WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_SCANNERJAM");
+        CallBack(SM_QRL_SCANNERJAMMSG);
+        m_lastNotification = QRL_NOTIFY_SCANNERJAM_RETRY;
+        break;
+    case QRL_NOTIFY_CONNFAILURE:
+        m_idle = 1;
+        HandleCloseRequest();
+        break;
+    case QRL_NOTIFY_CLOSEDSREQ:
+    case QRL_NOTIFY_SCANFAILED:
+        HandleCloseRequest();
+        break;
+    case QRL_NOTIFY_XFERREADY:
+        m_xferReadyReceived = 1;
+        WriteLog(L"GOT QRL_NOTIFY_XFERREADY..");
+        ResetEvent(m_TransferDoneEvent);
+        m_xferReadyDelivered = 0;
+        m_imageArrived = 0;
+        m_newImageForPreview = 0;
+        m_xferReadyDelivered = CallBack(SM_QRL_XFERREADYMSG) != 0 ? 1 : 0;
+        m_lastNotification = QRL_NOTIFY_XFERREADY;
+        break;
+    case QRL_NOTIFY_IMAGEREADY:
+        HandleImageReady(record);
+        break;
+    case QRL_NOTIFY_XFERDONE:
+        return HandleTransferDone();
+    case QRL_NOTIFY_CLOSEUI:
+        WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEUI");
+        CallBack(SM_QRL_CLOSEUIMSG);
+        m_lastNotification = QRL_NOTIFY_CLOSEUI;
+        break;
+    case QRL_NOTIFY_USERCANCEL:
+        WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_USERCANCEL");
+        CallBack(SM_QRL_USERCANCELMSG);
+        m_lastNotification = QRL_NOTIFY_USERCANCEL;
+        break;
+    case QRL_NOTIFY_CANCELCLEAR:
+        WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_USERCANCEL");
+        ClearImageList();
+        CallBack(SM_QRL_CLOSEDSMSG);
+        m_lastNotification = QRL_NOTIFY_CANCELCLEAR;
+        break;
+    case QRL_NOTIFY_CLOSEPROGRESS:
+        EndProgressDialog();
+        break;
+    case QRL_NOTIFY_FAILURE_AND_DSCLOSE:
+        WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_FAILURE_AND_DSCLOSE");
+        SetEvent(m_TransferDoneEvent);
+        SetEvent(m_hScanCompleteEvent);
+        WriteLog(L"Closing opened DS @QRL_NOTIFY_FAILURE_AND_DSCLOSE");
+        CallBack(SM_QRL_CLOSEDSMSG);
+        m_lastNotification = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
+        break;
+    default:
+        // Unused and unknown codes carry no meaning.
+        break;
+    }
+    return true;
+}
+
+void CQRL_Scanner::HandleCloseRequest() {
+    EndProgressDialog();
+    for (size_t count = GetImageCount(); count != 0 && !IsStopping(); count = GetImageCount()) {
+        WriteLog(L"NotificationProcessorThread:, Waiting in QRL_NOTIFY_CLOSEDSREQ, Count:%d", static_cast<int>(count));
+        WaitForSingleObject(m_WakeEvent, kCloseRequestDrainWaitMs);
+    }
+    WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_CLOSEDSREQ");
+    SetEvent(m_TransferDoneEvent);
+    SetEvent(m_hScanCompleteEvent);
+    CallBack(SM_QRL_CLOSEDSREQMSG);
+    WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEDSREQ - image list empty");
+    m_lastNotification = QRL_NOTIFY_SCANFAILED;
+    CallBack(SM_QRL_CLOSEUIMSG);
+}
+
+void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
+    m_imageArrived = 1;
+    m_newImageForPreview = 1;
+    const std::string path(record.text, strnlen(record.text, kScanNotificationTextSize - 1));
+
+    if (m_convertImages) {
+        WICUtility converter;
+        if (!converter.ConvertImage(path, kSpecialResolutionFactor)) {
+            MessageBoxW(nullptr, LoadLanguageString(kStrConversionFailed).c_str(),
+                        LoadLanguageString(kStrErrorCaption).c_str(), MB_ICONERROR);
+            return;
+        }
+    }
+
+    if (!m_xferReadyDelivered) {
+        m_xferReadyDelivered = 1;
+        CallBack(SM_QRL_XFERREADYMSG);
+        WriteLog(L"Sent SM_QRL_XFERREADYMSG..");
+    }
+
+    if (!IsReviewMode()) WaitUntilDialogTookImage();
+
+    {
+        LockGuard lock(m_imageListLock);
+        m_imageList.push_back(path);
+    }
+    WriteLog(L"NotificationProcessorThread:, Added Image %S", path.c_str());
+    SetEvent(m_ImageListEvent);
+    m_lastNotification = QRL_NOTIFY_IMAGEREADY;
+    CallBack(SM_QRL_IMAGEADDEDMSG);
+}
+
+void CQRL_Scanner::WaitUntilDialogTookImage() {
+    // The dialog resets the event once it has taken the previous page. No
+    // event tells the session of a reset, so it looks again after each short
+    // wait; the wait ends at once when the session stops.
+    while (!IsStopping() && WaitForSingleObject(m_hImageScannedEvent, 0) == WAIT_OBJECT_0)
+        WaitForSingleObject(m_WakeEvent, kImageHandshakePollMs);
+    SetEvent(m_hImageScannedEvent);
+}
+
+bool CQRL_Scanner::HandleTransferDone() {
+    if (GetImageCount() == 0 && m_xferReadyReceived && !m_imageArrived) {
+        EndNoImageJob();
+        return false;
+    }
+    for (size_t count = GetImageCount(); count != 0 && !IsStopping(); count = GetImageCount()) {
+        WriteLog(L"NotificationProcessorThread:, Waiting in QRL_NOTIFY_XFERDONE, Count:%d", static_cast<int>(count));
+        WaitForSingleObject(m_WakeEvent, static_cast<DWORD>(count) * kTransferDoneDrainWaitPerImageMs);
+    }
+    WriteLog(L"NotificationProcessorThread:,m_TransferDoneEvent is set@QRL_NOTIFY_XFERDONE");
+    SetEvent(m_TransferDoneEvent);
+    SetEvent(m_hScanCompleteEvent);
+    CallBack(SM_QRL_XFERDONEMSG);
+    {
+        LockGuard lock(m_queueLock);
+        if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
+    }
+    // m_newImageForPreview stays: the thumbnail loader has not seen it yet.
+    m_imageArrived = 0;
+    m_xferReadyReceived = 0;
+    m_xferReadyDelivered = 0;
+    return true;
+}
+
+void CQRL_Scanner::EndNoImageJob() {
+    if (m_pUiCallback) {
+        wchar_t text[kMessageTextChars] = {};
+        StringCchCopyW(text, kMessageTextChars, LoadLanguageString(kStrNoImage).c_str());
+        StringCchCatW(text, kMessageTextChars, LoadLanguageString(kStrNoImageDetail).c_str());
+        HWND owner = m_pExtension ? m_pExtension->m_hMainDialog.load() : nullptr;
+        MessageBoxW(owner, text, LoadLanguageString(kStrErrorCaption).c_str(), MB_ICONERROR);
+        CallBack(SM_QRL_CLOSEUIMSG);
+    }
+    WriteLog(L"NotificationProcessorThread:, Failed to complete scan sending close in @QRL_NOTIFY_XFERDONE");
+    m_imageArrived = 0;
+    m_newImageForPreview = 0;
+    m_xferReadyReceived = 0;
+    m_xferReadyDelivered = 0;
+    SetEvent(m_TransferDoneEvent);
+    SetEvent(m_hScanCompleteEvent);
+}
+
+int CQRL_Scanner::CallBack(unsigned message) {
+    return m_pUiCallback ? m_pUiCallback(m_pContext, message) : 0;
+}
+
+bool CQRL_Scanner::IsStopping() const {
+    return m_stopRequested || (m_pExtension && m_pExtension->m_sessionStopping.load());
+}
+
+bool CQRL_Scanner::IsReviewMode() const { return !m_pExtension || m_pExtension->m_reviewMode.load() != 0; }
+
+size_t CQRL_Scanner::GetImageCount() {
+    LockGuard lock(m_imageListLock);
+    return m_imageList.size();
+}
+
+void CQRL_Scanner::ClearImageList() {
+    LockGuard lock(m_imageListLock);
+    m_imageList.clear();
+}
+
+int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
+    if (!buffer) return kNoImageWaiting;
+
+    // In direct mode the dialog is woken before the path is in the list.
+    while (GetImageCount() == 0) {
+        const DWORD waited = WaitForSingleObject(m_ImageListEvent, kImageWaitSliceMs);
+        if (waited == WAIT_OBJECT_0) {
+            WriteLog(L"Image arrived in GetBMPImageHandle, m_ImageListEvent is set");
+            ResetEvent(m_ImageListEvent);
+            break;
+        }
+        // A stopped session has no event to wait on: nothing will arrive.
+        if (waited != WAIT_TIMEOUT) break;
+    }
+    ResetEvent(m_ImageListEvent);
+
+    int result = kNoImageWaiting;
+    {
+        LockGuard lock(m_imageListLock);
+        if (!m_imageList.empty() && bufferSize != 0) {
+            m_currentImageFile = m_imageList.front();
+            StringCchCopyA(buffer, bufferSize, m_currentImageFile.c_str());
+            m_imageList.pop_front();
+            result = 0;
+        }
+    }
+    WriteLog(L"GetCurrentImageFilename: Transferring FileMode %S", m_currentImageFile.c_str());
+    return result;
+}
+
+int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& displayText) {
+    const std::wstring specialEntries[] = {LoadLanguageString(kStrSpecialResolution)};
+    for (const std::wstring& entry : specialEntries) {
+        // Without the language module the entry is empty and names nothing.
+        if (!entry.empty() && text == entry) {
+            displayText = LoadLanguageString(kStrSpecialResolutionDisplay);
+            m_convertImages = 1;
+            return 1;
+        }
+    }
+    m_convertImages = 0;
+    return 0;
+}
+
+void CQRL_Scanner::StopScanner() {
+    ClearImageList();
+    for (int wait = 0; wait < kStopIdleWaits && m_idle == 0; ++wait)
+        WaitLettingSentMessagesThrough(nullptr, kStopIdleWaitMs);
+
+    m_stopRequested = true;
+    if (m_pExtension) m_pExtension->m_sessionStopping = 1;
+    if (m_hThread) {
+        SetEvent(m_WakeEvent);
+        WaitLettingSentMessagesThrough(m_hThread, INFINITE);
+        CloseAndClear(m_hThread);
+        m_threadId = 0;
+    }
+    // Only now that the thread is gone may its events go.
+    CloseEvents();
+    m_idle = 1;
+}
+
+void CQRL_Scanner::CleanUp(std::wstring folder) {
+    WriteLog(L"Entered - CQRL_Scanner::CleanUp");
+    if (folder.empty()) {
+        WriteLog(L"Exit - CQRL_Scanner::CleanUp");
+        return;
+    }
+
+    struct FileKind {
+        const wchar_t* pattern;
+        const wchar_t* deletedFormat;
+        const wchar_t* firstFailureFormat;
+        const wchar_t* failureFormat;
+    };
+    static const FileKind kinds[] = {
+        {L"*.jpg", L"Deleted DataFile %s---Delete Return val: %d\r\n",
+         L"Cannot delete DataFile %s---Delete Return val: %d\r\n",
+         L"Cannot delete DataFile %s---Delete Return val: %d\r\n"},
+        {L"*.tmb", L"Deleted ThumbFile %s---Delete Return val: %d", L"Cannot delete ThumbFile %s---Delete Return val: %d",
+         L"Cannot delete ThumbFile %s---Delete Return val: %d\r\n"},
+        {L"*.tif", L"Deleted TiffFile %s---Delete Return val: %d\r\n",
+         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n",
+         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n"},
+    };
+
+    // All three finds are opened before the first file goes.
+    HANDLE finds[3];
+    WIN32_FIND_DATAW found[3];
+    for (int kind = 0; kind < 3; ++kind) {
+        wchar_t pattern[MAX_PATH] = {};
+        finds[kind] = INVALID_HANDLE_VALUE;
+        if (SUCCEEDED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%s", folder.c_str(), kinds[kind].pattern)))
+            finds[kind] = FindFirstFileW(pattern, &found[kind]);
+    }
+
+    for (int kind = 0; kind < 3; ++kind) {
+        if (finds[kind] == INVALID_HANDLE_VALUE) continue;
+        bool first = true;
+        do {
+            wchar_t path[MAX_PATH] = {};
+            BOOL deleted = FALSE;
+            if (SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s", folder.c_str(), found[kind].cFileName)))
+                deleted = DeleteFileW(path);
+            const wchar_t* format = deleted ? kinds[kind].deletedFormat
+                                    : first ? kinds[kind].firstFailureFormat
+                                            : kinds[kind].failureFormat;
+            WriteLog(format, found[kind].cFileName, deleted ? 1 : 0);
+            first = false;
+        } while (FindNextFileW(finds[kind], &found[kind]));
+        FindClose(finds[kind]);
+    }
+    WriteLog(L"Exit - CQRL_Scanner::CleanUp");
+}

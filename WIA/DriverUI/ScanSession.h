@@ -1,0 +1,107 @@
+// CQRL_Scanner, the scan session of one extension object: it queues the scan
+// client's notifications and turns them, on a thread of its own, into the
+// image list, the named events and the UI callback messages of the dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "ScanNotification.h"
+#include "SessionUiMessages.h"
+
+class CQRL_ScanDS;
+
+// Names shared with the main scan dialog, which opens the same two events.
+constexpr wchar_t kImageScannedEventName[] = L"KelvoImageScannedEvent";
+constexpr wchar_t kScanCompleteEventName[] = L"KelvoScanCompleteEvent";
+
+// Result of GetCurrentImageFilename when nothing could be handed out (the
+// value of QRL_NOTIFY_CLOSEDSREQ).
+constexpr int kNoImageWaiting = QRL_NOTIFY_CLOSEDSREQ;
+
+class CQRL_Scanner {
+public:
+    CQRL_Scanner();
+    virtual ~CQRL_Scanner();
+    CQRL_Scanner(const CQRL_Scanner&) = delete;
+    CQRL_Scanner& operator=(const CQRL_Scanner&) = delete;
+
+    // Starts a session for one main dialog: fresh lists and events, a new thread.
+    void InitializeScanner(SessionUiCallback callback, ScanDialogParams* context);
+
+    // The notification function of the QRL_FP_CALLBACK record, with the session
+    // as context. Copies the record and returns at once. 0 when the record is
+    // null or no session runs to take it (after StopScanner, or with a
+    // session that no longer exists); 1 when queued.
+    static int QueueNotification(ScanNotification* record, void* context);
+
+    // Hands out the oldest received image path: 0 when copied, kNoImageWaiting
+    // for a null buffer or when no image is waiting.
+    int GetCurrentImageFilename(char* buffer, unsigned bufferSize);
+
+    // 1 when text is the special resolution entry (displayText then receives its
+    // display form); sets m_convertImages to match.
+    int IsSpecialResolution(const std::wstring& text, std::wstring& displayText);
+
+    // Ends the transfer state and the thread; the dialog calls it on every way out.
+    void StopScanner();
+
+    // Deletes the session's images and thumbnails in folder.
+    void CleanUp(std::wstring folder);
+
+    uint32_t GetLastNotification() const { return m_lastNotification.load(); }
+
+    // Number of received paths not yet taken (read under the list's lock).
+    size_t GetImageCount();
+
+    // Session state, in this order; the dialogs read some of it directly.
+    std::string m_currentImageFile;
+    std::atomic<uint8_t> m_xferReadyReceived{0};
+    std::atomic<uint8_t> m_xferReadyDelivered{0};
+    std::list<std::string> m_imageList;
+    std::atomic<uint32_t> m_lastNotification{0};
+    std::list<ScanNotification> m_dsNotifyList;
+    HANDLE m_hThread = nullptr;
+    DWORD m_threadId = 0;
+    HANDLE m_NotifyEvent = nullptr;
+    HANDLE m_ImageListEvent = nullptr;
+    HANDLE m_TransferDoneEvent = nullptr;
+    HANDLE m_WakeEvent = nullptr;
+    SessionUiCallback m_pUiCallback = nullptr;
+    ScanDialogParams* m_pContext = nullptr;
+    CQRL_ScanDS* m_pExtension = nullptr;
+    std::atomic<uint32_t> m_idle{1};
+    HANDLE m_hImageScannedEvent = nullptr;
+    HANDLE m_hScanCompleteEvent = nullptr;
+    std::atomic<uint8_t> m_imageArrived{0};
+    std::atomic<uint8_t> m_newImageForPreview{0};
+    std::atomic<uint32_t> m_convertImages{0};
+
+private:
+    static DWORD WINAPI NotificationProcessorThread(LPVOID session);
+    DWORD ProcessNotifications();
+    // False when the record ended the thread (a job that brought no image).
+    bool HandleNotification(const ScanNotification& record);
+    void HandleCloseRequest();
+    void HandleImageReady(const ScanNotification& record);
+    bool HandleTransferDone();
+    void EndNoImageJob();
+    void WaitUntilDialogTookImage();
+    int CallBack(unsigned message);
+    void Enqueue(const ScanNotification& record);
+    bool IsStopping() const;
+    bool IsReviewMode() const;
+    void ClearImageList();
+    void CreateNamedEvents();
+    void CloseEvents();
+
+    CRITICAL_SECTION m_queueLock;
+    CRITICAL_SECTION m_imageListLock;
+    // Set by StopScanner as well as the extension's flag, so that a session
+    // whose context names no extension can still be stopped.
+    std::atomic<bool> m_stopRequested{false};
+};
