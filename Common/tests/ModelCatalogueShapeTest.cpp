@@ -119,9 +119,10 @@ TEST(ModelCatalogue, NamesAreDistinctAndNoneContainsAnother) {
                                  [](const std::string& w) { return w.empty(); }))
             << name;
         for (size_t j = 0; j < rows.size(); ++j) {
-            if (i != j)
+            if (i != j) {
                 EXPECT_EQ(rows[j].ModelName.find(rows[i].ModelName), std::wstring::npos)
                     << name << " occurs in " << Narrow(rows[j].ModelName);
+            }
         }
     }
 }
@@ -161,10 +162,12 @@ TEST(ModelCatalogue, IdentifiersHaveTheirForms) {
         const std::wstring hardwareId = L"USB\\VID_" + r.USBVendorId + L"&PID_" + r.USBProductId +
                                         L"&" + std::wstring(r.USBEndPointHWID.begin(),
                                                             r.USBEndPointHWID.end());
-        for (const ModelRecord& other : rows)
-            if (&other != &r)
+        for (const ModelRecord& other : rows) {
+            if (&other != &r) {
                 EXPECT_EQ(hardwareId.find(other.USBProductId), std::wstring::npos)
                     << Narrow(hardwareId);
+            }
+        }
     }
 }
 
