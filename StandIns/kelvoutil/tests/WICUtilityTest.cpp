@@ -1,0 +1,145 @@
+// The image converter stand-in through WIC: each format is scaled in place,
+// keeps its format and colour, and a file that is no image is left alone.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <wincodec.h>
+
+#include <string>
+
+#include "TransferTestSupport.h"
+#include "WICUtility.h"
+
+namespace {
+
+constexpr UINT kWidth = 40;
+constexpr UINT kHeight = 30;
+constexpr double kDpi = 300.0;
+const BYTE kBlue = 200, kGreen = 120, kRed = 40;  // one colour survives every format
+
+class Wic {
+public:
+    Wic() {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                         reinterpret_cast<void**>(&factory));
+    }
+    ~Wic() {
+        if (factory) factory->Release();
+        CoUninitialize();
+    }
+    IWICImagingFactory* factory = nullptr;
+};
+
+// A plain one-colour picture in the given container.
+bool MakeImage(IWICImagingFactory* factory, const std::wstring& path, const GUID& container) {
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    HRESULT hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
+    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(container, nullptr, &encoder);
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream, WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr)) hr = frame->SetSize(kWidth, kHeight);
+    if (SUCCEEDED(hr)) hr = frame->SetResolution(kDpi, kDpi);
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+    std::string pixels;
+    for (UINT i = 0; i < kWidth * kHeight; ++i) pixels += {static_cast<char>(kBlue), static_cast<char>(kGreen), static_cast<char>(kRed)};
+    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) hr = E_UNEXPECTED;
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels(kHeight, kWidth * 3, static_cast<UINT>(pixels.size()),
+                                reinterpret_cast<BYTE*>(&pixels[0]));
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    if (frame) frame->Release();
+    if (encoder) encoder->Release();
+    if (stream) stream->Release();
+    return SUCCEEDED(hr);
+}
+
+struct ImageFacts {
+    GUID container = {};
+    UINT width = 0, height = 0;
+    double dpiX = 0, dpiY = 0;
+    BYTE blue = 0, green = 0, red = 0;  // of the centre pixel
+};
+
+bool ReadImage(IWICImagingFactory* factory, const std::wstring& path, ImageFacts& facts) {
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    HRESULT hr = factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                    WICDecodeMetadataCacheOnDemand, &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetContainerFormat(&facts.container);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&facts.width, &facts.height);
+    if (SUCCEEDED(hr)) hr = frame->GetResolution(&facts.dpiX, &facts.dpiY);
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom);
+    BYTE pixel[3] = {};
+    WICRect centre = {static_cast<INT>(facts.width / 2), static_cast<INT>(facts.height / 2), 1, 1};
+    if (SUCCEEDED(hr)) hr = converter->CopyPixels(&centre, 3, 3, pixel);
+    facts.blue = pixel[0];
+    facts.green = pixel[1];
+    facts.red = pixel[2];
+    if (converter) converter->Release();
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    return SUCCEEDED(hr);
+}
+
+bool Near(BYTE a, BYTE b) { return (a > b ? a - b : b - a) <= 8; }  // JPEG is lossy
+
+struct FormatCase {
+    const char* name;
+    const wchar_t* fileName;
+    const GUID* container;
+};
+
+const FormatCase kFormats[] = {
+    {"PNG", L"page.png", &GUID_ContainerFormatPng},
+    {"BMP", L"page.bmp", &GUID_ContainerFormatBmp},
+    {"JPEG", L"page.jpg", &GUID_ContainerFormatJpeg},
+    {"TIFF", L"page.tif", &GUID_ContainerFormatTiff},
+};
+
+TEST(WICUtilityTest, ImageIsScaledInPlaceKeepingItsFormat) {
+    Wic wic;
+    ASSERT_NE(nullptr, wic.factory);
+    ScratchFolder folder;
+    for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(format.name);
+        const std::wstring path = folder.File(format.fileName);
+        ASSERT_TRUE(MakeImage(wic.factory, path, *format.container));
+
+        EXPECT_TRUE(WICUtility().ConvertImage(Narrow(path), 2));
+
+        ImageFacts facts;
+        ASSERT_TRUE(ReadImage(wic.factory, path, facts));
+        EXPECT_TRUE(IsEqualGUID(*format.container, facts.container));
+        EXPECT_EQ(2 * kWidth, facts.width);
+        EXPECT_EQ(2 * kHeight, facts.height);
+        EXPECT_NEAR(2 * kDpi, facts.dpiX, 1.0);
+        EXPECT_NEAR(2 * kDpi, facts.dpiY, 1.0);
+        EXPECT_TRUE(Near(kBlue, facts.blue) && Near(kGreen, facts.green) && Near(kRed, facts.red))
+            << int(facts.blue) << "," << int(facts.green) << "," << int(facts.red);
+        EXPECT_FALSE(FileExists(path + L".converting"));
+    }
+}
+
+TEST(WICUtilityTest, FileThatIsNoImageIsLeftAlone) {
+    ScratchFolder folder;
+    const std::wstring path = folder.File(L"page.jpg");
+    ASSERT_TRUE(WriteWholeFile(path, "not an image at all"));
+    EXPECT_FALSE(WICUtility().ConvertImage(Narrow(path), 2));
+    EXPECT_EQ("not an image at all", ReadWholeFile(path));
+    EXPECT_FALSE(FileExists(path + L".converting"));
+    EXPECT_FALSE(WICUtility().ConvertImage(Narrow(folder.File(L"missing.jpg")), 2));
+}
+
+}  // namespace
