@@ -139,12 +139,12 @@ HRESULT ReadSessionFolderProperty(DEVICEDIALOGDATA2* dialogData, wchar_t (&folde
     hr = root->QueryInterface(IID_IWiaPropertyStorage, storage.put_void());
     if (FAILED(hr)) return hr;
 
-    PROPSPEC spec = {};
-    spec.ulKind = PRSPEC_PROPID;
-    spec.propid = QRL_IPS_SCAN_FOLDER;
+    PROPSPEC property = {};
+    property.ulKind = PRSPEC_PROPID;
+    property.propid = QRL_IPS_SCAN_FOLDER;
     PROPVARIANT value;
     PropVariantInit(&value);
-    hr = storage->ReadMultiple(1, &spec, &value);
+    hr = storage->ReadMultiple(1, &property, &value);
     if (FAILED(hr)) return hr;
     if (value.vt == VT_BSTR && value.bstrVal) lstrcpynW(folder, value.bstrVal, kWiaPathChars);
     PropVariantClear(&value);
