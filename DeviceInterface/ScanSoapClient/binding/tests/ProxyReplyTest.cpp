@@ -90,6 +90,16 @@ const ReplyCase kReplyCases[] = {
          EXPECT_EQ(1, p.version);
      }},
     {"ticket_trailing_body_element", Op::InitiateScanJob, SOAP_END_TAG, nullptr},
+    // SOAP 1.1 allows independent elements after the response: known ones
+    // are read and dropped; an unknown one sends the runtime down its fault
+    // path, which reports the HTTP status with a fault of its own.
+    {"ticket_soap11_trailing_known", Op::InitiateScanJob, SOAP_OK,
+     [](ScanServiceBindingProxy&, const Responses& r) { EXPECT_EQ("a", r.ticket.JobID); }},
+    {"ticket_soap11_trailing_unknown", Op::InitiateScanJob, 200,
+     [](ScanServiceBindingProxy& p, const Responses&) {
+         ASSERT_NE(nullptr, p.fault);
+         EXPECT_STREQ("SOAP-ENV:Client", p.fault->faultcode);
+     }},
     {"empty_body", Op::InitiateScanJob, SOAP_OK,
      [](ScanServiceBindingProxy& p, const Responses& r) {
          EXPECT_EQ("", r.ticket.JobID);
