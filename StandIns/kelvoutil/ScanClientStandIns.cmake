@@ -3,12 +3,15 @@
 if(NOT WIN32)
   find_package(pugixml REQUIRED)
 
-  add_library(kelvoutil_scanclient STATIC
+  # A shared library like the module it stands for; it carries the logger,
+  # so that the client and its host share one process-wide log.
+  add_library(kelvoutil_scanclient SHARED
     ${CMAKE_CURRENT_LIST_DIR}/ErrorCodeDictionary.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlDOMLoader.cpp)
-  set_target_properties(kelvoutil_scanclient PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(kelvoutil_scanclient PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(kelvoutil_scanclient PUBLIC kelvo_platform kelvo_common PRIVATE pugixml::pugixml)
+  target_link_libraries(kelvoutil_scanclient
+    PUBLIC kelvo_platform kelvo_common
+    PRIVATE pugixml::pugixml "$<LINK_LIBRARY:WHOLE_ARCHIVE,kelvoutil_logger>")
 
   # Loaded at run time by path, as the host loads its language module.
   add_library(standin_language_enu MODULE ${CMAKE_CURRENT_LIST_DIR}/LanguageModuleEnu.cpp)

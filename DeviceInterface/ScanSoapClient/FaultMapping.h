@@ -1,0 +1,34 @@
+// Turning failed requests into job statuses and telling the user and the
+// host: the fault mapping, the error categories and their report.
+#pragma once
+
+#include "ScanNotification.h"
+
+struct SOAP_ENV__Fault;
+class CErrorCodeDictionary;
+
+namespace scanclient {
+
+// Transport-class gSOAP errors: the ones an http/https switch may cure.
+bool IsTransportError(int soapError);
+
+// Category of a gSOAP error number for the report; NULL when it has none.
+struct ErrorCategory {
+    const wchar_t* logText;
+    int textPosition;  // dictionary position of the box text
+};
+const ErrorCategory* FindErrorCategory(int soapError);
+
+// The job status of a device's fault (17 to 28), 1022 without own interface,
+// -1 or a detail type number when the fault names no known fault. Sets
+// *deviceAlert when the caller should show the device's alerts. Throws
+// std::out_of_range for a subcode shorter than three characters.
+int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault, int mappingFlag,
+                         bool* deviceAlert, CErrorCodeDictionary* dictionary, int usingOwnUI);
+
+// Reports a failure by its error category; 1 when it had one, 0 when not,
+// 1022 without own interface. Always ends with 1011.
+int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary,
+                    int usingOwnUI);
+
+}  // namespace scanclient

@@ -1,0 +1,52 @@
+// Image reply helpers shared by the threaded and the synchronous requests.
+#include "ImageFiles.h"
+
+#include "ClientLog.h"
+#include "ImageFileName.h"
+#include "ImageStatus.h"
+#include "TextConversion.h"
+#include "soapH.h"
+
+namespace scanclient {
+
+ReplyStatus StatusOf(const _scnsvc__GetImageFileResponse& response)
+{
+    if (response.ImageFileStatus == nullptr)
+        return ReplyStatus::Unknown;
+    const std::string& status = *response.ImageFileStatus;
+    if (status == kFileReturned)
+        return ReplyStatus::FileReturned;
+    if (status == kNoMoreImagesForJob)
+        return ReplyStatus::NoMoreImages;
+    if (status == kNoReadyImages)
+        return ReplyStatus::NoReadyImages;
+    return ReplyStatus::Unknown;
+}
+
+bool ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image, std::wstring& path)
+{
+    std::string localName;
+    std::wstring wideName;
+    if (!LocalImageName(image.Name, localName)) {
+        Log(L"Error: Refused image file name from device");
+        return false;
+    }
+    if (!platform::NarrowToWide(localName, wideName)) {
+        Log(L"Error: Image file name cannot be converted");
+        return false;
+    }
+    path = jobFolder + wideName;
+    return true;
+}
+
+const char* ImageData(const scnsvc__ImageFile& image)
+{
+    return image.Bytes ? reinterpret_cast<const char*>(image.Bytes->__item.__ptr) : nullptr;
+}
+
+int ImageSize(const scnsvc__ImageFile& image)
+{
+    return image.Bytes && image.Bytes->__item.__ptr ? image.Bytes->__item.__size : 0;
+}
+
+}  // namespace scanclient

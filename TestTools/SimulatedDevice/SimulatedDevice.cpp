@@ -1,0 +1,275 @@
+// The simulated device: scripted replies to the scan service's operations,
+// a record of every request, plain or TLS on loopback.
+#include "SimulatedDevice.h"
+
+#include "ReplyTemplates.h"
+#include "RequestReader.h"
+
+namespace simdevice {
+
+const char* const kServiceNamespace = "http://www.kelvo.example/webservices/scanservice/2";
+
+namespace {
+
+const char* const kSoap12Type = "application/soap+xml; charset=utf-8";
+const char* const kSoap11Type = "text/xml; charset=utf-8";
+const char* const kMimeBoundary = "kelvo-sim-boundary-7f3a";
+
+Reply Soap12(const std::string& body, const std::string& label, int status = 200)
+{
+    Reply reply;
+    reply.httpStatus = status;
+    reply.contentType = kSoap12Type;
+    reply.body = Render("Envelope12.xml", {{"body", body}});
+    reply.label = label;
+    return reply;
+}
+
+Reply MtomImage(const std::string& name, const std::string& bytes)
+{
+    const std::string contentId = "image-1@kelvo.example";
+    std::string body = Render("ImageResponse.xml", {{"name", XmlEscape(name)},
+                                                     {"contentType", "image/jpeg"},
+                                                     {"bytes", Render("XopInclude.xml", {{"contentId", contentId}})}});
+    std::string envelope = Render("Envelope12.xml", {{"body", body}});
+    std::string boundary = kMimeBoundary;
+    std::string message;
+    message.reserve(envelope.size() + bytes.size() + 512);
+    message += "--" + boundary + "\r\n";
+    message += "Content-Type: application/xop+xml; charset=UTF-8; type=\"application/soap+xml\"\r\n";
+    message += "Content-Transfer-Encoding: binary\r\n";
+    message += "Content-ID: <root@kelvo.example>\r\n\r\n";
+    message += envelope;
+    message += "\r\n--" + boundary + "\r\n";
+    message += "Content-Type: image/jpeg\r\n";
+    message += "Content-Transfer-Encoding: binary\r\n";
+    message += "Content-ID: <" + contentId + ">\r\n\r\n";
+    message += bytes;
+    message += "\r\n--" + boundary + "--\r\n";
+
+    Reply reply;
+    reply.contentType = "multipart/related; type=\"application/xop+xml\"; start=\"<root@kelvo.example>\"; "
+                        "start-info=\"application/soap+xml\"; boundary=\"" + boundary + "\"";
+    reply.body = std::move(message);
+    reply.label = "MTOM image " + name;
+    return reply;
+}
+
+}  // namespace
+
+FaultSpec ServiceFault(const std::string& name)
+{
+    FaultSpec fault;
+    fault.subcode = "svc:" + name;
+    fault.detail = "<svc:" + name + "/>";
+    fault.reason = name;
+    return fault;
+}
+
+Reply ImageReply(const std::string& name, const std::string& bytes, Transfer transfer)
+{
+    if (transfer == Transfer::Mtom)
+        return MtomImage(name, bytes);
+    return Soap12(Render("ImageResponse.xml",
+                         {{"name", XmlEscape(name)}, {"contentType", "image/jpeg"}, {"bytes", Base64(bytes)}}),
+                  "image " + name);
+}
+
+Reply StatusReply(const std::string& status)
+{
+    return Soap12(Render("StatusResponse.xml",
+                         {{"status", "<svc:ImageFileStatus>" + XmlEscape(status) + "</svc:ImageFileStatus>"}}),
+                  "status " + status);
+}
+
+Reply NoReadyImages() { return StatusReply("NoReadyImages"); }
+
+Reply NoMoreImages() { return StatusReply("NoMoreImagesForJob"); }
+
+Reply MissingStatusReply() { return Soap12(Render("StatusResponse.xml", {}), "no status"); }
+
+Reply FileReturnedWithoutImage() { return StatusReply("FileReturned"); }
+
+Reply JobAccepted(const std::string& jobId)
+{
+    return Soap12(Render("JobResponse.xml", {{"jobId", XmlEscape(jobId)}}), "job " + jobId);
+}
+
+Reply VersionReply(short major, short minor, short revision)
+{
+    return Soap12(Render("VersionResponse.xml", {{"major", std::to_string(major)},
+                                                  {"minor", std::to_string(minor)},
+                                                  {"revision", std::to_string(revision)}}),
+                  "version");
+}
+
+Reply FaultReply(const FaultSpec& fault)
+{
+    Reply reply;
+    reply.httpStatus = fault.httpStatus;
+    reply.label = "fault " + fault.subcode;
+    if (fault.soap11) {
+        std::string detail = fault.detail.empty() ? "" : Render("Detail11.xml", {{"detail", fault.detail}});
+        std::string body = Render("Fault11.xml", {{"namespaces", fault.subcodeNamespaces},
+                                                  {"value", fault.subcode},
+                                                  {"reason", XmlEscape(fault.reason)},
+                                                  {"detail", detail}});
+        reply.contentType = kSoap11Type;
+        reply.body = Render("Envelope11.xml", {{"body", body}});
+        return reply;
+    }
+    std::string subcode = fault.subcode.empty()
+                              ? ""
+                              : Render("Subcode12.xml", {{"namespaces", fault.subcodeNamespaces}, {"value", fault.subcode}});
+    std::string detail = fault.detail.empty() ? "" : Render("Detail12.xml", {{"detail", fault.detail}});
+    std::string body = Render("Fault12.xml", {{"code", fault.code},
+                                              {"subcode", subcode},
+                                              {"reason", XmlEscape(fault.reason)},
+                                              {"detail", detail}});
+    reply.contentType = kSoap12Type;
+    reply.body = Render("Envelope12.xml", {{"body", body}});
+    return reply;
+}
+
+Reply DropConnection()
+{
+    Reply reply;
+    reply.drop = true;
+    reply.label = "dropped connection";
+    return reply;
+}
+
+Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body)
+{
+    Reply reply;
+    reply.httpStatus = httpStatus;
+    reply.contentType = contentType;
+    reply.body = body;
+    reply.label = "raw";
+    return reply;
+}
+
+SimulatedDevice::SimulatedDevice() : SimulatedDevice(Options{}) {}
+
+SimulatedDevice::SimulatedDevice(const Options& options)
+{
+    jobReplies_.push_back(JobAccepted("kelvo-job-1"));
+    versionReply_ = VersionReply(2, 1, 0);
+    if (options.tls)
+        tls_ = loopback::MakeTestCertificate(options.certDir);
+    server_ = std::make_unique<loopback::LoopbackHttpServer>(
+        [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
+        options.ipv6);
+}
+
+SimulatedDevice::~SimulatedDevice() { stop(); }
+
+void SimulatedDevice::stop()
+{
+    if (server_)
+        server_->stop();
+}
+
+void SimulatedDevice::ScriptJobReplies(std::vector<Reply> replies)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobReplies_ = std::move(replies);
+    jobRepliesUsed_ = 0;
+}
+
+void SimulatedDevice::QueueImageReplies(std::vector<Reply> replies)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Reply& reply : replies)
+        imageReplies_.push_back(std::move(reply));
+}
+
+void SimulatedDevice::SetVersionReply(Reply reply)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    versionReply_ = std::move(reply);
+}
+
+std::string SimulatedDevice::baseUrl() const { return server_->url(); }
+
+std::string SimulatedDevice::endpoint() const { return server_->url(kServicePath); }
+
+std::string SimulatedDevice::hostAndPort() const
+{
+    std::string url = baseUrl();
+    return url.substr(url.find("//") + 2);
+}
+
+std::vector<ReceivedRequest> SimulatedDevice::received() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operation) const
+{
+    std::vector<ReceivedRequest> matching;
+    for (const ReceivedRequest& request : received())
+        if (request.operation == operation)
+            matching.push_back(request);
+    return matching;
+}
+
+size_t SimulatedDevice::connectionCount() const { return server_->connectionCount(); }
+
+loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request)
+{
+    ReceivedRequest seen;
+    seen.target = request.target;
+    seen.operation = BodyOperation(request.body);
+    seen.action = ActionOf(request.header("Content-Type"));
+    seen.hasToken = ElementText(request.body, "Token", seen.token);
+    ElementText(request.body, "JobID", seen.jobId);
+    ElementText(request.body, "ScanJobTicketXmlDocument", seen.ticket);
+
+    Reply reply;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(seen);
+        if (seen.operation == "InitiateScanWithTicketRequest") {
+            size_t index = std::min(jobRepliesUsed_++, jobReplies_.size() - 1);
+            reply = jobReplies_[index];
+        } else if (seen.operation == "GetImageFileRequest") {
+            if (imageReplies_.empty()) {
+                reply = NoMoreImages();
+            } else {
+                reply = std::move(imageReplies_.front());
+                imageReplies_.pop_front();
+            }
+        } else if (seen.operation == "GetInterfaceVersionRequest") {
+            reply = versionReply_;
+        } else {
+            reply = FaultReply(ServiceFault("FailToProcessRequest"));
+        }
+    }
+
+    loopback::HttpResponse response;
+    if (reply.drop) {
+        response.dropConnection = true;
+        return response;
+    }
+    response.status = reply.httpStatus;
+    response.reason = reply.httpStatus == 200 ? "OK" : reply.httpStatus == 500 ? "Internal Server Error" : "Error";
+    if (!reply.contentType.empty())
+        response.headers.emplace_back("Content-Type", reply.contentType);
+    response.body = std::move(reply.body);
+    return response;
+}
+
+std::string PageBytes(int page, size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(page * 2654435761u);
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace simdevice

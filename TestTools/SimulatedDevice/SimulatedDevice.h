@@ -1,0 +1,120 @@
+// A simulated Kelvo scan device on loopback: the SOAP scan service over HTTP
+// or HTTPS, scripted per test, recording what it was sent.
+#pragma once
+
+// Written from the wire description alone, with its own reply templates and
+// its own reading of requests (no generated binding), so that a mistake in
+// the client's service definition shows up as a failed exchange.
+
+#include "LoopbackHttpServer.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace simdevice {
+
+// The service namespace the device speaks.
+extern const char* const kServiceNamespace;
+constexpr const char* kServicePath = "/webservices/ScanService/2";
+
+// A SOAP fault as the device writes it.
+struct FaultSpec {
+    std::string code = "Receiver";  // SOAP 1.2 Code/Value local name (env: prefix)
+    std::string subcode;            // Code/Subcode/Value text as written, "" for no Subcode
+    std::string subcodeNamespaces;  // extra xmlns attributes on the subcode's Value
+    std::string reason = "The request failed";
+    std::string detail;             // raw XML inside Detail, "" for no Detail
+    bool soap11 = false;            // SOAP 1.1 envelope: faultcode = subcode text
+    int httpStatus = 500;
+};
+
+// The usual fault of the service: Subcode "svc:<name>", Detail <svc:name/>.
+FaultSpec ServiceFault(const std::string& name);
+
+// One scripted reply, rendered when it is scripted.
+struct Reply {
+    int httpStatus = 200;
+    std::string contentType;
+    std::string body;
+    bool drop = false;   // close the connection without answering
+    std::string label;   // what it is, for test messages
+};
+
+enum class Transfer { Inline, Mtom };
+
+Reply ImageReply(const std::string& name, const std::string& bytes, Transfer transfer = Transfer::Inline);
+Reply StatusReply(const std::string& status);  // ImageFileStatus without an Image
+Reply NoReadyImages();
+Reply NoMoreImages();
+Reply MissingStatusReply();                    // neither Image nor ImageFileStatus
+Reply FileReturnedWithoutImage();
+Reply JobAccepted(const std::string& jobId);
+Reply VersionReply(short major, short minor, short revision);
+Reply FaultReply(const FaultSpec& fault);
+Reply DropConnection();
+Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body);
+
+// What one request carried, as the device read it.
+struct ReceivedRequest {
+    std::string target;     // HTTP request target
+    std::string operation;  // local name of the Body's element
+    std::string action;     // action parameter of the content type
+    std::string token;      // Token text, "" when absent
+    bool hasToken = false;
+    std::string jobId;      // JobID of an image request
+    std::string ticket;     // ScanJobTicketXmlDocument, unescaped
+};
+
+class SimulatedDevice {
+public:
+    struct Options {
+        bool tls = false;
+        std::string certDir;  // where the test certificate is written (TLS only)
+        bool ipv6 = false;
+    };
+
+    SimulatedDevice();
+    explicit SimulatedDevice(const Options& options);
+    ~SimulatedDevice();
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    // Replies to InitiateScanJob in order; the last one repeats. Default:
+    // the job "kelvo-job-1" is accepted.
+    void ScriptJobReplies(std::vector<Reply> replies);
+    // Replies to GetImageFile in order; when they run out the device says
+    // "NoMoreImagesForJob".
+    void QueueImageReplies(std::vector<Reply> replies);
+    void SetVersionReply(Reply reply);
+
+    std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+    std::string endpoint() const;  // baseUrl() + kServicePath
+    std::string hostAndPort() const;
+    const loopback::TlsFiles& tlsFiles() const { return tls_; }
+
+    std::vector<ReceivedRequest> received() const;
+    std::vector<ReceivedRequest> received(const std::string& operation) const;
+    size_t connectionCount() const;
+
+    void stop();
+
+private:
+    loopback::HttpResponse Answer(const loopback::HttpRequest& request);
+
+    loopback::TlsFiles tls_;
+    mutable std::mutex mutex_;
+    std::vector<Reply> jobReplies_;
+    size_t jobRepliesUsed_ = 0;
+    std::deque<Reply> imageReplies_;
+    Reply versionReply_;
+    std::vector<ReceivedRequest> received_;
+    std::unique_ptr<loopback::LoopbackHttpServer> server_;
+};
+
+// Deterministic page content: `size` bytes that differ per page number.
+std::string PageBytes(int page, size_t size);
+
+}  // namespace simdevice
