@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "LoopbackHttpServer.h"
@@ -296,6 +297,9 @@ const ReplyCase kReplyCases[] = {
     {"version_missing", Op::GetInterfaceVersion, SOAP_OCCURS, nullptr},
     {"version_nil", Op::GetInterfaceVersion, SOAP_OCCURS, nullptr},
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ReplyCase& row, std::ostream* os) { *os << row.fixture; }
 
 class ProxyReply : public ::testing::TestWithParam<ReplyCase> {};
 

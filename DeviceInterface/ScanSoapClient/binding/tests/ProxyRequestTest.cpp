@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "LoopbackHttpServer.h"
@@ -123,6 +124,9 @@ const OperationCase kOperations[] = {
     {"GetImageFile_", "GetImageFile", "GetImageFileRequest",
      Full<ImageRq, ImageRs>(static_cast<ImageFn>(&P::GetImageFile_))},
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const OperationCase& row, std::ostream* os) { *os << row.name; }
 
 class ProxyRequest : public ::testing::TestWithParam<OperationCase> {};
 
