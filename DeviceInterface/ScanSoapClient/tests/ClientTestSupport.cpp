@@ -1,0 +1,180 @@
+// Test support for the scan client: folders, recorders and scripts.
+#include "ClientTestSupport.h"
+
+#include "AppDataFolder.h"
+#include "Modules.h"
+#include "SNMPManager.h"
+#include "Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace clienttest {
+namespace {
+
+// Generous: a job here takes milliseconds, plus the device's scripted waits.
+constexpr DWORD kJobEndTimeoutMs = 60000;
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& name)
+{
+    path_ = fs::temp_directory_path() / ("kelvo-client-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+NotificationRecorder::NotificationRecorder() : callback_{&NotificationRecorder::Receive, this} {}
+
+int NotificationRecorder::Receive(ScanNotification* notification, void* context)
+{
+    auto* self = static_cast<NotificationRecorder*>(context);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->records_.push_back(*notification);
+    return 0;
+}
+
+std::vector<int> NotificationRecorder::codes() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int> result;
+    for (const ScanNotification& n : records_)
+        result.push_back(n.type);
+    return result;
+}
+
+std::vector<std::string> NotificationRecorder::texts(int code) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> result;
+    for (const ScanNotification& n : records_)
+        if (n.type == code)
+            result.emplace_back(n.text);
+    return result;
+}
+
+std::vector<ScanNotification> NotificationRecorder::records() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return records_;
+}
+
+BoxScript::BoxScript()
+{
+    platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shown_.push_back(box);
+        if (answers_.empty())
+            return platform::DefaultButton(box.style);
+        int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    });
+}
+
+BoxScript::~BoxScript() { platform::SetMessageBoxPrompt(nullptr); }
+
+void BoxScript::Answer(std::vector<int> answers)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_.assign(answers.begin(), answers.end());
+}
+
+std::vector<platform::MessageBoxRequest> BoxScript::shown() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+}
+
+AlertScript::AlertScript()
+{
+    CSNMPManager::SetErrorInfoResponder([this](const std::wstring& host, AlertStatusList& alerts) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hosts_.push_back(host);
+        alerts = alerts_;
+        return readable_;
+    });
+}
+
+AlertScript::~AlertScript() { CSNMPManager::SetErrorInfoResponder(nullptr); }
+
+void AlertScript::Answer(bool readable, AlertStatusList alerts)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    readable_ = readable;
+    alerts_ = std::move(alerts);
+}
+
+std::vector<std::wstring> AlertScript::hostsAsked() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hosts_;
+}
+
+HINSTANCE LanguageModule()
+{
+    static HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
+    return module;
+}
+
+std::wstring ErrorText(int position)
+{
+    std::wstring text;
+    platform::LoadModuleString(LanguageModule(), 4000 + position, text);
+    return text;
+}
+
+JobSetup::JobSetup(const std::string& name) : root(name)
+{
+    appData = root.path() / "ProgramData";
+    jobFolder = root.path() / "device";
+    fs::create_directories(jobFolder);
+    fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "ColorA4.xml", jobFolder / "ColorA4.xml");
+    platform::SetCommonAppDataFolder(appData.string());
+    settings.presetName = L"ColorA4.xml";
+    settings.modelName = "Kelvo ScanStation 5200";
+}
+
+void JobSetup::Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint,
+                         int usingOwnUI, bool withDictionary)
+{
+    client.SetUsingKelvoUI(usingOwnUI);
+    if (withDictionary)
+        client.InitExceptionStrings(LanguageModule());
+    client.InitScanConfigInfo(baseUrl, endpoint, settingsFolder);
+}
+
+void JobSetup::Configure(CScanSoapClient& client, const simdevice::SimulatedDevice& device, int usingOwnUI,
+                         bool withDictionary)
+{
+    Configure(client, device.baseUrl(), device.endpoint(), usingOwnUI, withDictionary);
+}
+
+long JobSetup::RunJob(CScanSoapClient& client, NotificationRecorder& recorder)
+{
+    long result = client.Scan(settings, recorder.callback(), jobFolder.wstring());
+    EXPECT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs)) << "the job's thread did not end";
+    return result;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
+
+}  // namespace clienttest

@@ -1,0 +1,143 @@
+// Test support for the scan client: a job folder with a preset, a recorder
+// of notifications, scripted message boxes and SNMP answers, private access.
+#pragma once
+
+#include "AlertStatus.h"
+#include "MessageBox.h"
+#include "ScanNotification.h"
+#include "ScanSoapClient.h"
+#include "SimulatedDevice.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace clienttest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the temporary folder, removed at the end.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& name);
+    ~TempFolder();
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Every notification a job sent, in order, copied as a host copies them.
+class NotificationRecorder {
+public:
+    NotificationRecorder();
+    QRL_FP_CALLBACK* callback() { return &callback_; }
+
+    std::vector<int> codes() const;
+    std::vector<std::string> texts(int code) const;
+    std::vector<ScanNotification> records() const;
+
+private:
+    static int Receive(ScanNotification* notification, void* context);
+
+    QRL_FP_CALLBACK callback_;
+    mutable std::mutex mutex_;
+    std::vector<ScanNotification> records_;
+};
+
+// Scripted answers for message boxes; records every box shown. Boxes
+// without a scripted answer take their default button.
+class BoxScript {
+public:
+    BoxScript();
+    ~BoxScript();
+    void Answer(std::vector<int> answers);
+    std::vector<platform::MessageBoxRequest> shown() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<int> answers_;
+    std::vector<platform::MessageBoxRequest> shown_;
+};
+
+// The device's alerts for the client's alert query, and the hosts asked.
+class AlertScript {
+public:
+    AlertScript();
+    ~AlertScript();
+    void Answer(bool readable, AlertStatusList alerts);
+    std::vector<std::wstring> hostsAsked() const;
+
+private:
+    mutable std::mutex mutex_;
+    bool readable_ = false;
+    AlertStatusList alerts_;
+    std::vector<std::wstring> hosts_;
+};
+
+// The English language module stand-in, loaded once per process.
+HINSTANCE LanguageModule();
+// Its text at a dictionary position.
+std::wstring ErrorText(int position);
+
+// A scan job against a device: folders, preset, client set up in the host's
+// calling order. The common application-data root is a folder of its own.
+class JobSetup {
+public:
+    explicit JobSetup(const std::string& name);
+
+    // construct, SetUsingKelvoUI, InitExceptionStrings, InitScanConfigInfo
+    void Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint,
+                   int usingOwnUI = 1, bool withDictionary = true);
+    void Configure(CScanSoapClient& client, const simdevice::SimulatedDevice& device, int usingOwnUI = 1,
+                   bool withDictionary = true);
+
+    // Scan, then wait until the job's thread (if any) has ended.
+    long RunJob(CScanSoapClient& client, NotificationRecorder& recorder);
+
+    KelvoScanUIData settings;
+    TempFolder root;
+    fs::path appData;    // common application-data root
+    fs::path jobFolder;  // the folder handed to Scan; holds the preset
+    std::wstring settingsFolder = L"settings";
+};
+
+std::string ReadFile(const fs::path& path);
+fs::path FaultLogPath(const fs::path& appData);
+
+}  // namespace clienttest
+
+// Reads and writes what the tests must see of a client (a friend of both
+// classes, so in the global namespace).
+class ScanClientTestAccess {
+public:
+    static int UsingOwnUI(const ScanBaseClient& client) { return client.m_usingOwnUI; }
+    static const CErrorCodeDictionary* Dictionary(const ScanBaseClient& client)
+    {
+        return client.m_errorDictionary.get();
+    }
+    static long DictionaryUses(const ScanBaseClient& client) { return client.m_errorDictionary.use_count(); }
+    static const std::string& BaseUrl(const CScanSoapClient& client) { return client.m_deviceBaseUrl; }
+    static const std::string& Endpoint(const CScanSoapClient& client) { return client.m_serviceEndpoint; }
+    static const std::wstring& JobFolder(const CScanSoapClient& client) { return client.m_jobFolder; }
+    static ImageThreadParam* ThreadParam(const CScanSoapClient& client) { return client.m_pThreadParam; }
+    static void SetThreadParam(CScanSoapClient& client, ImageThreadParam* param) { client.m_pThreadParam = param; }
+    static void SetSimulateTokenFault(CScanSoapClient& client, bool on) { client.m_simulateTokenFault = on; }
+    static void SetJob(CScanSoapClient& client, const std::string& jobId, const std::wstring& jobFolder)
+    {
+        client.m_jobId = jobId;
+        client.m_jobFolder = jobFolder;
+    }
+    static int CreateDefXML(CScanSoapClient& client) { return client.CreateDefXML(); }
+    static int GetImageV2(CScanSoapClient& client, std::string* token, std::vector<std::wstring>& files)
+    {
+        return client.GetImageV2(token, files);
+    }
+    static int GetImageV2Threaded(CScanSoapClient& client, std::string* token, std::wstring& lastPath)
+    {
+        return client.GetImageV2Threaded(token, lastPath, nullptr);
+    }
+};
