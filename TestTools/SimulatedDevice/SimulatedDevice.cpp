@@ -92,7 +92,14 @@ Reply FileReturnedWithoutImage() { return StatusReply("FileReturned"); }
 
 Reply JobAccepted(const std::string& jobId)
 {
-    return Soap12(Render("JobResponse.xml", {{"jobId", XmlEscape(jobId)}}), "job " + jobId);
+    Reply reply = Soap12(Render("JobResponse.xml", {{"jobId", XmlEscape(jobId)}}), "job " + jobId);
+    // A start and an end tag with nothing between fail the length check of a
+    // job id; the self-closing form is how a device sends an empty one.
+    if (jobId.empty()) {
+        const std::string empty = "<svc:JobID></svc:JobID>";
+        reply.body.replace(reply.body.find(empty), empty.size(), "<svc:JobID/>");
+    }
+    return reply;
 }
 
 Reply VersionReply(short major, short minor, short revision)

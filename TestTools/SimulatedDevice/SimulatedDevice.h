@@ -51,7 +51,7 @@ Reply NoReadyImages();
 Reply NoMoreImages();
 Reply MissingStatusReply();                    // neither Image nor ImageFileStatus
 Reply FileReturnedWithoutImage();
-Reply JobAccepted(const std::string& jobId);
+Reply JobAccepted(const std::string& jobId);  // "" is sent as <svc:JobID/>
 Reply VersionReply(short major, short minor, short revision);
 Reply FaultReply(const FaultSpec& fault);
 Reply DropConnection();

@@ -2,6 +2,8 @@
 #include "ClientTestSupport.h"
 
 #include "AppDataFolder.h"
+#include "KelvoLogger.h"
+#include "TextConversion.h"
 #include "Modules.h"
 #include "SNMPManager.h"
 #include "Threads.h"
@@ -165,6 +167,54 @@ long JobSetup::RunJob(CScanSoapClient& client, NotificationRecorder& recorder)
     long result = client.Scan(settings, recorder.callback(), jobFolder.wstring());
     EXPECT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs)) << "the job's thread did not end";
     return result;
+}
+
+namespace {
+
+std::string OpenTestLog()
+{
+    static std::string path = [] {
+        if (!std::getenv("KELVO_LOG_DIR")) {
+            static fs::path dir = fs::temp_directory_path() / ("kelvo-scan-client-logs-" + std::to_string(::getpid()));
+            fs::create_directories(dir);
+            ::setenv("KELVO_LOG_DIR", dir.c_str(), 1);
+        }
+        CKelvoLogger* logger = CKelvoLogger::GetLogInstance();
+        logger->InitFile(L"scan-client-tests-" + std::to_wstring(::getpid()));
+        std::string narrow;
+        platform::WideToNarrow(logger->LogFilePath(), narrow);
+        return narrow;
+    }();
+    return path;
+}
+
+}  // namespace
+
+LogCapture::LogCapture() : path_(OpenTestLog()), start_(ReadFile(path_).size()) {}
+
+std::string LogCapture::Text() const { return ReadFile(path_).substr(start_); }
+
+std::vector<std::string> LogCapture::messages() const
+{
+    std::vector<std::string> result;
+    std::istringstream lines(Text());
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t end = line.find("] ");  // "date time [thread] message"
+        result.push_back(end == std::string::npos ? line : line.substr(end + 2));
+    }
+    return result;
+}
+
+size_t LogCapture::Count(const std::string& message) const
+{
+    std::string wanted = message;
+    if (!wanted.empty() && wanted.back() == '\n')
+        wanted.pop_back();
+    size_t count = 0;
+    for (const std::string& m : messages())
+        count += m == wanted;
+    return count;
 }
 
 std::string ReadFile(const fs::path& path)

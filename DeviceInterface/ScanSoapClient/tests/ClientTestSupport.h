@@ -105,6 +105,23 @@ public:
     std::wstring settingsFolder = L"settings";
 };
 
+// The messages the library logged since this object was made (the process
+// log goes to a folder of the test's own).
+class LogCapture {
+public:
+    LogCapture();
+    std::vector<std::string> messages() const;
+    // Lines whose message is exactly `message` (a final line feed of the
+    // format does not count).
+    size_t Count(const std::string& message) const;
+    bool Contains(const std::string& message) const { return Count(message) > 0; }
+    std::string Text() const;
+
+private:
+    std::string path_;
+    size_t start_ = 0;
+};
+
 std::string ReadFile(const fs::path& path);
 fs::path FaultLogPath(const fs::path& appData);
 

@@ -2,6 +2,7 @@
 // notifications a host sees, the files written, what went over the wire.
 #include "ClientTestSupport.h"
 
+#include "Threads.h"
 #include "XmlDOMLoader.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,231 @@ TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire)
         EXPECT_EQ(request.token, submissions[0].token);
         EXPECT_EQ(request.action, "http://www.kelvo.example/enterprise/ScanService/2/GetImageFile");
     }
+}
+
+TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
+{
+    JobSetup job("log");
+    LogCapture log;
+    SimulatedDevice device;
+    device.QueueImageReplies({ImageReply("a.jpg", "abc")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    for (const char* line : {"Entered  InitScanConfigInfo", "Exit  InitScanConfigInfo",
+                             "Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n", "...success.\n",
+                             "Sending Kelvo Scanning GetImageFile...\n", "Got Image..",
+                             "Sending XFERREADY Notification to DS ...\n", "Got ImageStatus of... NoMoreImagesForJob\n",
+                             "Sending XFERDONE Notification to DS ...\n"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    EXPECT_EQ(log.Count("Sending Kelvo Scanning GetImageFile...\n"), 2u);
+    const std::string token = device.received()[0].token;
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(log.Text().find(token), std::string::npos);
+}
+
+TEST(ScanJob, TheJobTokenIsASettingWithTheShippedDefault)
+{
+    JobSetup job("token");
+    SimulatedDevice device;
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    const std::string shipped = device.received()[0].token;
+
+    ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token-0042", 1);
+    NotificationRecorder second;
+    EXPECT_EQ(job.RunJob(client, second), 0);
+    ::unsetenv("KELVO_SCAN_JOB_TOKEN");
+
+    auto requests = device.received();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(shipped.size(), 16u);
+    for (size_t i = 2; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].token, "site-token-0042") << requests[i].operation;
+}
+
+// A job id that counts as missing ends the submission; anything else is a job.
+TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
+{
+    struct Case { const char* jobId; bool started; } cases[] = {
+        {"", false}, {" ", false}, {"null", false}, {"(null)", false},
+        {" x", true}, {"nullable", true}, {"null ", true}, {"7", true},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("jobid");
+        LogCapture log;
+        SimulatedDevice device;
+        device.ScriptJobReplies({JobAccepted(c.jobId)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        long result = job.RunJob(client, recorder);
+
+        SCOPED_TRACE(std::string("job id '") + c.jobId + "'");
+        EXPECT_EQ(result, c.started ? 0 : 1);
+        EXPECT_EQ(recorder.codes(), c.started ? std::vector<int>{kDone} : std::vector<int>{kStartFailed});
+        EXPECT_EQ(device.received("GetImageFileRequest").empty(), !c.started);
+        if (!c.started)
+            EXPECT_TRUE(log.Contains("JobId is empty in ScanSoapClient, hence driver UI will be closed once we "
+                                     "show Unknow error to user\n"));
+        else
+            EXPECT_EQ(device.received("GetImageFileRequest")[0].jobId, c.jobId);
+    }
+}
+
+TEST(ScanJob, WithoutASettingsFolderTheAcceptedJobStillFails)
+{
+    JobSetup job("nosettings");
+    job.settingsFolder.clear();
+    LogCapture log;
+    SimulatedDevice device;
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(log.Contains("...success.\n"));
+    EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);
+    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+}
+
+TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
+{
+    JobSetup job("nocallback");
+    LogCapture log;
+    SimulatedDevice device;
+    CScanSoapClient client;
+    job.Configure(client, device);
+    QRL_FP_CALLBACK empty{nullptr, nullptr};
+
+    EXPECT_EQ(client.Scan(job.settings, nullptr, job.jobFolder.wstring()), 1);
+    EXPECT_EQ(client.Scan(job.settings, &empty, job.jobFolder.wstring()), 1);
+    EXPECT_TRUE(device.received().empty());
+    EXPECT_EQ(log.Count("Error from ScanV2TicketCallback....Callback is not valid. Bailing out of scan...."), 2u);
+}
+
+TEST(ScanJob, APresetThatGivesNoTicketSendsNothing)
+{
+    JobSetup job("noticket");
+    job.settings.presetName = L"Missing.xml";
+    SimulatedDevice device;
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(device.received().empty());
+}
+
+TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
+{
+    JobSetup job("nothread");
+    LogCapture log;
+    SimulatedDevice device;
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    platform::FailNextThreadStartsForTesting(1, 11);  // out of threads (EAGAIN)
+    long result = job.RunJob(client, recorder);
+
+    EXPECT_EQ(static_cast<uint32_t>(result), 0x8007000Bu);
+    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(log.Contains("failed _beginthreadex in ScanV2TicketCallback"));
+    EXPECT_EQ(ScanClientTestAccess::ThreadParam(client), nullptr);
+    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+}
+
+TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameReplacesTheFirst)
+{
+    JobSetup job("names");
+    SimulatedDevice device;
+    device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first"), ImageReply("scan 10:42:07.jpg", "second")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    const std::string expected = (job.jobFolder / "scan 104207.jpg").string();
+    EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{expected, expected}));
+    EXPECT_EQ(ReadFile(expected), "second");
+}
+
+// The device names the file; the name must not lead out of the job folder.
+TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
+{
+    struct Case { const char* name; const char* written; } cases[] = {
+        {"../outside.jpg", "outside.jpg"},
+        {"..\\..\\outside.jpg", "outside.jpg"},
+        {"/tmp/absolute.jpg", "absolute.jpg"},
+        {"C:\\Windows\\drive.jpg", "drive.jpg"},  // ':' goes first, then the folders
+        {"C:drive-relative.jpg", "Cdrive-relative.jpg"},
+        {"sub/dir/deep.jpg", "deep.jpg"},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("unsafe");
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply(c.name, "data")});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / c.written).string()});
+        EXPECT_EQ(ReadFile(job.jobFolder / c.written), "data");
+        EXPECT_FALSE(fs::exists(job.root.path() / "outside.jpg"));
+    }
+}
+
+TEST(ScanJob, ANameWithNothingUsableLeftIsRefusedAndEndsTheJob)
+{
+    for (const char* name : {"..", "sub/..", "dir/", "::"}) {
+        JobSetup job("refused");
+        LogCapture log;
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply(name, "data"), ImageReply("never.jpg", "x")});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+        SCOPED_TRACE(name);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
+        EXPECT_TRUE(log.Contains("Error: Refused image file name from device"));
+        EXPECT_EQ(device.received("GetImageFileRequest").size(), 1u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(job.jobFolder), fs::directory_iterator()), 1);  // the preset
+    }
+}
+
+TEST(ScanJob, ASecondJobOnTheSameClientStartsAfresh)
+{
+    JobSetup job("twice");
+    SimulatedDevice device;
+    device.ScriptJobReplies({JobAccepted("first"), JobAccepted("second")});
+    device.QueueImageReplies({ImageReply("1.jpg", "a"), NoMoreImages(), ImageReply("2.jpg", "b")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+
+    NotificationRecorder first, second;
+    EXPECT_EQ(job.RunJob(client, first), 0);
+    EXPECT_EQ(job.RunJob(client, second), 0);
+
+    EXPECT_EQ(first.codes(), (std::vector<int>{kReady, kImage, kDone}));
+    EXPECT_EQ(second.codes(), (std::vector<int>{kReady, kImage, kDone}));  // 1004 again for the new job
+    auto images = device.received("GetImageFileRequest");
+    ASSERT_EQ(images.size(), 4u);
+    EXPECT_EQ(images[3].jobId, "second");
 }
