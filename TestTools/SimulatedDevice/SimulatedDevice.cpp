@@ -227,6 +227,7 @@ size_t SimulatedDevice::connectionCount() const { return server_->connectionCoun
 loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request)
 {
     ReceivedRequest seen;
+    seen.when = std::chrono::steady_clock::now();
     seen.target = request.target;
     seen.operation = BodyOperation(request.body);
     seen.action = ActionOf(request.header("Content-Type"));

@@ -8,6 +8,7 @@
 
 #include "LoopbackHttpServer.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,7 @@ struct ReceivedRequest {
     bool hasToken = false;
     std::string jobId;      // JobID of an image request
     std::string ticket;     // ScanJobTicketXmlDocument, unescaped
+    std::chrono::steady_clock::time_point when;  // when it arrived
 };
 
 class SimulatedDevice {

@@ -123,6 +123,15 @@ std::vector<std::wstring> AlertScript::hostsAsked() const
     return hosts_;
 }
 
+TwainDataSource::TwainDataSource() : module_(platform::LoadLibrary(KELVO_TWDS_MODULE))
+{
+    EXPECT_NE(module_, nullptr);
+}
+
+TwainDataSource::~TwainDataSource() { platform::FreeLibrary(module_); }
+
+fs::path TwainDataSource::folder() const { return fs::path(KELVO_TWDS_MODULE).parent_path(); }
+
 HINSTANCE LanguageModule()
 {
     static HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
@@ -144,7 +153,7 @@ JobSetup::JobSetup(const std::string& name) : root(name)
     fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "ColorA4.xml", jobFolder / "ColorA4.xml");
     platform::SetCommonAppDataFolder(appData.string());
     settings.presetName = L"ColorA4.xml";
-    settings.modelName = "Kelvo ScanStation 5200";
+    settings.modelName = "Kelvo Aurivo 7125 MFP";  // a SKYLARK model
 }
 
 void JobSetup::Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint,

@@ -78,6 +78,17 @@ private:
     std::vector<std::wstring> hosts_;
 };
 
+// Keeps the TWAIN data source stand-in loaded, with "QRLDefault.xml" beside it.
+class TwainDataSource {
+public:
+    TwainDataSource();
+    ~TwainDataSource();
+    fs::path folder() const;
+
+private:
+    HINSTANCE module_;
+};
+
 // The English language module stand-in, loaded once per process.
 HINSTANCE LanguageModule();
 // Its text at a dictionary position.

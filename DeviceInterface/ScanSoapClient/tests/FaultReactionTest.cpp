@@ -1,0 +1,400 @@
+// How whole jobs react to the device's faults: on submission (status, boxes,
+// device alerts, template restore, fault log) and during image retrieval
+// (the reaction table, the scanner-jam retry, waits, no own interface).
+#include "ClientTestSupport.h"
+
+#include "TextConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace clienttest;
+using namespace simdevice;
+
+namespace {
+
+constexpr int kReady = QRL_NOTIFY_XFERREADY;
+constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
+constexpr int kDone = QRL_NOTIFY_XFERDONE;
+constexpr int kClose = QRL_NOTIFY_CLOSEDSREQ;
+constexpr int kConnFailure = QRL_NOTIFY_CONNFAILURE;
+constexpr int kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS;
+constexpr int kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
+constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
+
+constexpr int kCaptionFault = 8;
+constexpr int kTextAlertsUnreadable = 9;
+constexpr int kCaptionJam = 11;
+constexpr int kTextJam = 6;
+
+// What one service fault does: the box it shows (dictionary position, or -1
+// for none), whether the device's alerts are shown, whether the default
+// template comes back, and the code that ends a job it hits during image
+// retrieval.
+struct FaultCase {
+    const char* name;
+    int boxText;
+    bool deviceAlert;
+    bool restoresTemplate;
+    int imageJobEnd;
+};
+
+const FaultCase kFaultCases[] = {
+    {"OperationNotAllowedForRemoteClients", 22, false, false, kClose},
+    {"IncorrectJobToken", 1, false, true, kClose},
+    {"JobTicketInvalidXML", 16, false, true, kClose},
+    {"JobTicketValidationFailed", 19, false, true, kClose},
+    {"InvalidStateException", 18, false, false, kClose},
+    {"NoSuchJobTemplate", 21, false, true, kClose},
+    {"InvalidTemplate", 17, false, true, kClose},
+    {"JobCancelled", -1, true, false, kClose},
+    {"NoSuchJob", 20, false, false, kDone},
+    {"InternalServerError", -1, true, false, kClose},
+    {"InvalidURL", -1, true, false, kClose},
+    {"FailToProcessRequest", -1, true, false, kClose},
+};
+
+std::vector<std::wstring> BoxTexts(const BoxScript& boxes)
+{
+    std::vector<std::wstring> texts;
+    for (const auto& box : boxes.shown())
+        texts.push_back(box.text);
+    return texts;
+}
+
+fs::path TemplateCopy(const JobSetup& job) { return job.appData / "QrlTwain" / "Templates" / "QRLDefault.xml"; }
+
+size_t FaultLogEntries(const JobSetup& job)
+{
+    std::string log = ReadFile(FaultLogPath(job.appData));
+    size_t entries = 0;
+    for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
+        ++entries;
+    return entries;
+}
+
+}  // namespace
+
+TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
+{
+    for (const FaultCase& c : kFaultCases) {
+        JobSetup job("submitfault");
+        fs::create_directories(job.appData / "Kelvo");  // the fault log's parent; no "*.xml" in it
+        TwainDataSource twain;
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(true, {{"0x2201", "feeder", "Jam"}});
+        SimulatedDevice device;
+        device.ScriptJobReplies({FaultReply(ServiceFault(c.name))});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(job.RunJob(client, recorder), 1);
+
+        // The fault mapping has no callback during a submission.
+        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        std::vector<std::wstring> expectedBoxes;
+        if (c.boxText >= 0)
+            expectedBoxes.push_back(ErrorText(c.boxText));
+        if (c.deviceAlert)
+            expectedBoxes.push_back(L"Jam");
+        EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
+        for (const auto& box : boxes.shown()) {
+            EXPECT_EQ(box.caption, ErrorText(kCaptionFault));
+            EXPECT_EQ(box.style, platform::MB_OK | platform::MB_TOPMOST);
+        }
+        EXPECT_EQ(alerts.hostsAsked(), c.deviceAlert ? std::vector<std::wstring>{platform::WidenByChar(
+                                                           device.hostAndPort())}
+                                                     : std::vector<std::wstring>{});
+        EXPECT_EQ(fs::exists(TemplateCopy(job)), c.restoresTemplate);
+        EXPECT_EQ(FaultLogEntries(job), 1u);
+        EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);  // a fault is never retried
+        EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+    }
+}
+
+TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
+{
+    struct Case { bool readable; AlertStatusList alerts; std::wstring text; } cases[] = {
+        // The job's model is a SKYLARK one: its family words the jam.
+        {true, {{"J-101", "feeder", "Jam"}}, L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper."},
+        {true, {}, ErrorText(2)},
+        {false, {}, ErrorText(kTextAlertsUnreadable)},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("alerts");
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(c.readable, c.alerts);
+        SimulatedDevice device;
+        device.ScriptJobReplies({FaultReply(ServiceFault("DeviceBusy"))});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 1);
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{c.text});
+    }
+}
+
+TEST(SubmissionFault, WithoutOwnInterfaceOrDictionaryNoBoxIsShown)
+{
+    struct Case { int ownUI; bool dictionary; } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        JobSetup job("quiet");
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(true, {{"X", "", "alert"}});
+        SimulatedDevice device;
+        device.ScriptJobReplies({FaultReply(ServiceFault("IncorrectJobToken"))});
+        CScanSoapClient client;
+        job.Configure(client, device, c.ownUI, c.dictionary);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 1);
+        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_TRUE(alerts.hostsAsked().empty());
+    }
+}
+
+TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
+{
+    JobSetup job("faultlog");
+    fs::create_directories(job.appData / "Kelvo");
+    LogCapture log;
+    SimulatedDevice device;
+    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
+    CScanSoapClient client;
+    job.Configure(client, device, 0);
+
+    NotificationRecorder first, second;
+    job.RunJob(client, first);
+    const std::string afterFirst = ReadFile(FaultLogPath(job.appData));
+    job.RunJob(client, second);
+    const std::string afterSecond = ReadFile(FaultLogPath(job.appData));
+
+    ASSERT_FALSE(afterFirst.empty());
+    EXPECT_EQ(afterFirst.substr(afterFirst.size() - 2), "\r\n");
+    EXPECT_NE(afterFirst.find("InvalidStateException"), std::string::npos);
+    EXPECT_EQ(afterSecond, afterFirst + afterFirst);  // earlier entries stay
+    EXPECT_EQ(log.Count("  ...received error.\n"), 2u);
+    EXPECT_EQ(log.Count("Received fault from Kelvo Scanning InitiateScan:\n"), 2u);
+}
+
+TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
+{
+    JobSetup job("nomaker");
+    SimulatedDevice device;
+    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
+    CScanSoapClient client;
+    job.Configure(client, device, 0);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_FALSE(fs::exists(job.appData / "Kelvo"));  // one level only is created
+}
+
+TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
+{
+    for (const FaultCase& c : kFaultCases) {
+        JobSetup job("imagefault");
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(false, {});
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("1.jpg", "a"), FaultReply(ServiceFault(c.name)), ImageReply("2.jpg", "b")});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, c.imageJobEnd}));
+        std::vector<std::wstring> expectedBoxes;
+        if (c.boxText >= 0)
+            expectedBoxes.push_back(ErrorText(c.boxText));
+        if (c.deviceAlert)
+            expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
+        EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
+        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+    }
+}
+
+TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
+{
+    struct Case { int answer; std::vector<int> codes; size_t imageRequests; } cases[] = {
+        {platform::IDRETRY, {kCloseProgress, kJamRetry, kReady, kImage, kDone}, 3},
+        {platform::IDCANCEL, {kCloseProgress, kClose}, 1},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("jam");
+        BoxScript boxes;
+        boxes.Answer({c.answer});
+        SimulatedDevice device;
+        device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a")});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(recorder.codes(), c.codes);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextJam));
+        EXPECT_EQ(boxes.shown()[0].caption, ErrorText(kCaptionJam));
+        EXPECT_EQ(boxes.shown()[0].style, platform::MB_RETRYCANCEL | platform::MB_TOPMOST);
+        EXPECT_EQ(device.received("GetImageFileRequest").size(), c.imageRequests);
+    }
+}
+
+TEST(ImageFault, ABusyDeviceRightAfterAJamRetryGetsAPauseOtherwiseNone)
+{
+    JobSetup job("busy");
+    LogCapture log;
+    BoxScript boxes;
+    boxes.Answer({platform::IDOK, platform::IDRETRY});  // the busy device's alerts, then the jam
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    device.QueueImageReplies({FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
+                              FaultReply(ServiceFault("DeviceBusy")), ImageReply("1.jpg", "a")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kJamRetry, kCloseProgress, kReady,
+                                                  kImage, kDone}));
+    auto requests = device.received("GetImageFileRequest");
+    ASSERT_EQ(requests.size(), 5u);
+    auto gap = [&](size_t i) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count();
+    };
+    EXPECT_LT(gap(0), 900);   // busy, no reconnect before it: at once
+    EXPECT_LT(gap(1), 900);   // the jam retry: at once
+    EXPECT_GE(gap(2), 1000);  // busy right after the reconnect: the pause
+    EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 1u);
+}
+
+TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
+{
+    JobSetup job("noready");
+    LogCapture log;
+    SimulatedDevice device;
+    device.QueueImageReplies({NoReadyImages(), NoReadyImages(), ImageReply("1.jpg", "a")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+    auto requests = device.received("GetImageFileRequest");
+    ASSERT_EQ(requests.size(), 4u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count(),
+                  1000);
+    EXPECT_EQ(log.Count("Entered QRL_IMG_NOREADYIMAGES...\n"), 2u);
+    EXPECT_EQ(log.Count("Got ImageStatus of... NoReadyImages\n"), 2u);
+}
+
+TEST(ImageFault, RepliesWithoutAUsableImageEndTheJobNormally)
+{
+    struct Case { Reply reply; const char* logLine; } cases[] = {
+        {MissingStatusReply(), "Error: Received unknown file status"},
+        {StatusReply("PaperLow"), "Error: Received unknown file status"},
+        {FileReturnedWithoutImage(), "Received NULL image data!"},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("noimage");
+        LogCapture log;
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply, ImageReply("2.jpg", "b")});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        SCOPED_TRACE(c.reply.label);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_TRUE(log.Contains(c.logLine));
+        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+    }
+}
+
+TEST(ImageFault, WithoutOwnInterfaceAFaultEndsWithConnectionFailureThenDone)
+{
+    // A dropped connection leaves no fault object: connection failure alone.
+    struct Case { Reply reply; std::vector<int> ending; } cases[] = {
+        {FaultReply(ServiceFault("InvalidStateException")), {kConnFailure, kDone}},
+        {DropConnection(), {kConnFailure}},
+    };
+    for (const Case& c : cases) {
+        JobSetup job("noui");
+        BoxScript boxes;
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply});
+        CScanSoapClient client;
+        job.Configure(client, device, 0);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        SCOPED_TRACE(c.reply.label);
+        std::vector<int> expected{kReady, kImage};
+        expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+        EXPECT_EQ(recorder.codes(), expected);
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+}
+
+TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
+{
+    JobSetup job("dropped");
+    LogCapture log;
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    device.QueueImageReplies({DropConnection()});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    // No fault object: no device alerts, the error's category (end of input, tcp).
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});
+    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
+    EXPECT_TRUE(alerts.hostsAsked().empty());
+    EXPECT_TRUE(log.Contains("Soap fault structure invalid"));
+    EXPECT_TRUE(log.Contains("Error :: soap tcp error...."));
+    EXPECT_TRUE(log.Contains("Sending CONNFAILURE Notification to DS ...\n"));
+    EXPECT_TRUE(log.Contains("Received fault from Kelvo Scanning GetImage:\n"));
+}
+
+TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)
+{
+    JobSetup job("tokenfault");
+    SimulatedDevice device;
+    device.QueueImageReplies({NoReadyImages(), ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    ScanClientTestAccess::SetSimulateTokenFault(client, true);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    auto requests = device.received("GetImageFileRequest");
+    ASSERT_EQ(requests.size(), 4u);
+    const std::string token = device.received("InitiateScanWithTicketRequest")[0].token;
+    EXPECT_EQ(requests[0].token, token);
+    EXPECT_EQ(requests[1].token, token);
+    EXPECT_NE(requests[2].token, token);
+    EXPECT_EQ(requests[2].token.size(), 17u);
+    EXPECT_EQ(requests[3].token, requests[2].token);
+}
