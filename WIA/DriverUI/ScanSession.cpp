@@ -167,9 +167,9 @@ int CQRL_Scanner::QueueNotification(ScanNotification* record, void* context) {
 
     {
         LockGuard lock(session->m_queueLock);
-        // No event means no running session (never started, or stopped): the
-        // record has nobody to go to.
-        if (!session->m_NotifyEvent) return 0;
+        // No event means no session (never started, or stopped), and a
+        // stopping session takes nothing more: the record has nobody to go to.
+        if (!session->m_NotifyEvent || session->m_stopRequested) return 0;
         session->m_dsNotifyList.push_back(*record);
         SetEvent(session->m_NotifyEvent);
     }
@@ -203,7 +203,9 @@ DWORD CQRL_Scanner::ProcessNotifications() {
         // Whatever ended the wait, the queue is looked at.
         WaitForMultipleObjects(2, events, FALSE, kNotifyWaitMs);
 
-        for (;;) {
+        // Records that come in once the session is stopping are late: a
+        // client that goes on sending must not keep the thread from ending.
+        while (!IsStopping()) {
             ScanNotification record;
             {
                 LockGuard lock(m_queueLock);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +18,15 @@
 #include "ScanExtension.h"
 
 namespace {
+
+// Writes a small file; the test only needs it to exist.
+void WriteSmallFile(const std::wstring& path, const char* content = "x") {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
+    CloseHandle(file);
+}
 
 const CLSID kOtherClsid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const IID kUnknownIid = {0x99999999, 0x8888, 0x7777, {0x66, 0x66, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
@@ -66,7 +75,7 @@ struct TempFolder {
         RemoveDirectoryW(path.c_str());
     }
     std::wstring File(const wchar_t* name) const { return path + L"\\" + name; }
-    void Create(const wchar_t* name) const { std::ofstream(File(name)) << "x"; }
+    void Create(const wchar_t* name) const { WriteSmallFile(File(name), "x"); }
     bool Has(const wchar_t* name) const { return GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
 };
 

@@ -1,0 +1,556 @@
+// The scan session against a scripted scan client on its own thread: the UI
+// messages and their order, the job's events, the image list, the direct-mode
+// handshake, stopping, late notifications and the clean-up of the folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FakeScanClient/ScriptedScanClient.h"
+#include "LanguageText.h"
+#include "MessageBoxAnswerer.h"
+#include "MessagePumpWait.h"
+#include "ResourceModules.h"
+#include "ScanExtension.h"
+#include "ScanSession.h"
+#include "TestWatchdog.h"
+
+namespace {
+
+// Writes a small file; the test only needs it to exist.
+void WriteSmallFile(const std::wstring& path, const char* content = "x") {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Bound for anything the session is waited for; never reached when it works.
+constexpr DWORD kWaitMs = 15000;
+// A test that deadlocks is ended after this long.
+constexpr DWORD kWatchdogMs = 60000;
+constexpr size_t kDialogBufferBytes = 260;
+
+const std::string kPage1 = "C:\\scan\\page1.jpg";
+const std::string kPage2 = "C:\\scan\\page2.jpg";
+const std::string kPage3 = "C:\\scan\\page3.jpg";
+
+// What the session told the dialog, seen from the dialog's callback.
+struct UiRecorder {
+    std::mutex lock;
+    std::vector<unsigned> messages;
+    std::atomic<int> xferReadyAnswer{1};
+    // Runs on the notification thread after the message was recorded.
+    std::function<void(unsigned)> onMessage;
+
+    std::vector<unsigned> Messages() {
+        std::lock_guard<std::mutex> guard(lock);
+        return messages;
+    }
+    size_t Count() {
+        std::lock_guard<std::mutex> guard(lock);
+        return messages.size();
+    }
+    bool Has(unsigned message) {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+};
+UiRecorder* g_ui = nullptr;
+
+int RecordUi(ScanDialogParams*, unsigned message) {
+    {
+        std::lock_guard<std::mutex> guard(g_ui->lock);
+        g_ui->messages.push_back(message);
+    }
+    if (g_ui->onMessage) g_ui->onMessage(message);
+    return message == SM_QRL_XFERREADYMSG ? g_ui->xferReadyAnswer.load() : 1;
+}
+
+bool IsSignalled(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+
+template <class Predicate>
+bool WaitUntil(Predicate predicate, DWORD timeoutMs = kWaitMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!predicate()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+std::string TakeImage(CQRL_Scanner* session) {
+    char buffer[kDialogBufferBytes] = {};
+    if (session->GetCurrentImageFilename(buffer, kDialogBufferBytes) != 0) return "(none)";
+    return buffer;
+}
+
+ULONGLONG ThreadCpuMs(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+    const auto ms = [](const FILETIME& time) {
+        return ((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000;
+    };
+    return ms(kernel) + ms(user);
+}
+
+class ScanSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The texts of the boxes and of the special resolution entry.
+        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    }
+
+    void SetUp() override {
+        g_ui = &ui;
+        extension = new CQRL_ScanDS();
+        extension->AddRef();
+        params = ScanDialogParams{nullptr, extension};
+        session = extension->m_scanner;
+        // The main dialog's own handles on the two named events.
+        imageScanned = OpenEventW(EVENT_ALL_ACCESS, FALSE, kImageScannedEventName);
+        scanComplete = OpenEventW(EVENT_ALL_ACCESS, FALSE, kScanCompleteEventName);
+        ASSERT_NE(nullptr, imageScanned);
+        ASSERT_NE(nullptr, scanComplete);
+        ResetEvent(imageScanned);
+        ResetEvent(scanComplete);
+    }
+
+    void TearDown() override {
+        if (extension) {
+            session->StopScanner();
+            extension->Release();
+        }
+        CloseHandle(imageScanned);
+        CloseHandle(scanComplete);
+        ui.onMessage = nullptr;
+        g_ui = nullptr;
+    }
+
+    void StartSession() { session->InitializeScanner(RecordUi, &params); }
+    QRL_FP_CALLBACK Callback() const { return QRL_FP_CALLBACK{&CQRL_Scanner::QueueNotification, session}; }
+
+    // True once the thread has handled every queued record.
+    bool QueueDrained() const { return !IsSignalled(session->m_NotifyEvent); }
+
+    UiRecorder ui;
+    CQRL_ScanDS* extension = nullptr;
+    ScanDialogParams params{};
+    CQRL_Scanner* session = nullptr;
+    HANDLE imageScanned = nullptr;
+    HANDLE scanComplete = nullptr;
+    TestWatchdog watchdog{kWatchdogMs, "ScanSessionTest"};
+};
+
+struct SessionCase {
+    const char* name;
+    std::vector<ScriptStep> script;
+    int xferReadyAnswer;
+    bool dialogTakesImages;
+    std::vector<unsigned> expectedUi;
+    uint32_t expectedLast;
+    bool jobEnded;
+    std::vector<std::string> expectedImages;
+    bool threadEnds;  // a job without images ends the thread
+    int errorBoxes;
+};
+
+const SessionCase kSessionCases[] = {
+    {"complete job", {{1004, ""}, {1005, kPage1}, {1005, kPage2}, {1006, ""}}, 1, true,
+     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true,
+     {kPage1, kPage2}, false, 0},
+    {"refused ready is sent again before the first image", {{1004, ""}, {1005, kPage1}, {1006, ""}}, 0, true,
+     {SM_QRL_XFERREADYMSG, SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true, {kPage1},
+     false, 0},
+    {"close request waits for the images", {{1004, ""}, {1005, kPage1}, {1002, ""}}, 1, true,
+     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010, true, {kPage1},
+     false, 0},
+    {"connection failure", {{1011, ""}}, 1, true, {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010, true, {}, false,
+     0},
+    {"scan failed, queued by the dialog", {{1010, ""}}, 1, true, {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010,
+     true, {}, false, 0},
+    {"job could not start", {{1020, ""}, {1011, ""}, {1021, ""}}, 1, true,
+     {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG, SM_QRL_CLOSEDSMSG}, 1021, true, {}, false, 0},
+    {"scanner jam", {{1001, ""}}, 1, true, {SM_QRL_SCANNERJAMMSG}, 1013, false, {}, false, 0},
+    {"jam retry within a job", {{1004, ""}, {1013, ""}, {1005, kPage1}, {1006, ""}}, 1, true,
+     {SM_QRL_XFERREADYMSG, SM_QRL_SCANNERJAMMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true, {kPage1},
+     false, 0},
+    {"unused and unknown codes", {{1003, ""}, {1999, ""}, {1007, ""}, {1020, ""}}, 1, true, {}, 0, false, {}, false,
+     0},
+    {"end of job before any ready is normal", {{1006, ""}}, 1, true, {SM_QRL_XFERDONEMSG}, 0, true, {}, false, 0},
+    {"job without images", {{1004, ""}, {1006, ""}, {1008, ""}}, 1, true, {SM_QRL_XFERREADYMSG, SM_QRL_CLOSEUIMSG},
+     1004, true, {}, true, 1},
+    {"cancel clears the image list", {{1004, ""}, {1005, kPage1}, {1015, ""}, {1002, ""}}, 1, false,
+     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010,
+     true, {}, false, 0},
+    {"cancel at the device, close", {{1012, ""}, {1008, ""}}, 1, true, {SM_QRL_USERCANCELMSG, SM_QRL_CLOSEUIMSG},
+     1008, false, {}, false, 0},
+};
+
+}  // namespace
+
+TEST_F(ScanSessionTest, NotificationSequences) {
+    for (const SessionCase& c : kSessionCases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> guard(ui.lock);
+            ui.messages.clear();
+        }
+        ui.xferReadyAnswer = c.xferReadyAnswer;
+        ResetEvent(scanComplete);
+        // Codes that leave it unchanged must find it as the row left it.
+        session->m_lastNotification = 0;
+        StartSession();
+        MessageBoxAnswerer answerer(LoadLanguageString(21), IDOK);
+
+        ScriptedScanClient client(Callback());
+        client.Start(c.script);
+        std::vector<std::string> taken;
+        const bool allMessages = WaitUntil([&] {
+            if (c.dialogTakesImages && session->GetImageCount() > 0) taken.push_back(TakeImage(session));
+            return ui.Count() >= c.expectedUi.size() && client.Join(0);
+        });
+        EXPECT_TRUE(allMessages) << "messages so far: " << ui.Count();
+        if (c.threadEnds)
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(session->m_hThread, kWaitMs));
+        else
+            EXPECT_TRUE(WaitUntil([&] { return QueueDrained(); }));
+
+        EXPECT_EQ(c.expectedUi, ui.Messages());
+        EXPECT_EQ(c.expectedLast, session->GetLastNotification());
+        EXPECT_EQ(c.jobEnded, IsSignalled(session->m_TransferDoneEvent));
+        EXPECT_EQ(c.jobEnded, IsSignalled(scanComplete));
+        EXPECT_EQ(c.expectedImages, taken);
+        EXPECT_EQ(0u, session->GetImageCount());
+        EXPECT_EQ(1u, session->m_idle.load());
+        EXPECT_FALSE(IsSignalled(imageScanned)) << "review mode never touches the image-scanned event";
+        for (int result : client.Results()) EXPECT_EQ(1, result);
+        EXPECT_TRUE(answerer.WaitForAnswers(c.errorBoxes, kWaitMs));
+        EXPECT_EQ(c.errorBoxes, answerer.AnsweredCount());
+        if (c.errorBoxes) {
+            EXPECT_EQ(LoadLanguageString(129) + LoadLanguageString(128), answerer.AnsweredTexts().front());
+        }
+        session->StopScanner();
+    }
+}
+
+TEST_F(ScanSessionTest, TransferDoneComesOnlyAfterTheDialogTookEveryImage) {
+    bool listEmptyAtDone = false;
+    bool eventsSetAtDone = false;
+    ui.onMessage = [&](unsigned message) {
+        if (message != SM_QRL_XFERDONEMSG) return;
+        listEmptyAtDone = session->GetImageCount() == 0;
+        // The job's events are set before the dialog hears of its end.
+        eventsSetAtDone = IsSignalled(session->m_TransferDoneEvent);
+    };
+    StartSession();
+    ScriptedScanClient client(Callback());
+    client.Start({{1004, ""}, {1005, kPage1}, {1005, kPage2}, {1005, kPage3}, {1006, ""}});
+    ASSERT_TRUE(client.Join(kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 3; }));
+
+    // With three images waiting the end of the job is held back.
+    Sleep(500);
+    EXPECT_FALSE(ui.Has(SM_QRL_XFERDONEMSG));
+    EXPECT_FALSE(IsSignalled(session->m_TransferDoneEvent));
+    EXPECT_EQ(1u, session->m_idle.load()) << "the client's end of job makes the session idle at once";
+
+    EXPECT_EQ(kPage1, TakeImage(session));
+    EXPECT_EQ(kPage2, TakeImage(session));
+    EXPECT_FALSE(ui.Has(SM_QRL_XFERDONEMSG));
+    EXPECT_EQ(kPage3, TakeImage(session));
+    ASSERT_TRUE(WaitUntil([&] { return ui.Has(SM_QRL_XFERDONEMSG); }));
+    EXPECT_TRUE(listEmptyAtDone);
+    EXPECT_TRUE(eventsSetAtDone);
+    EXPECT_EQ(kPage3, session->m_currentImageFile);
+    EXPECT_EQ(1u, session->m_newImageForPreview.load()) << "kept for the thumbnail loader";
+    EXPECT_EQ(0u, session->m_imageArrived.load());
+}
+
+// Direct mode: the main dialog waits on the two named events and hands over
+// each page; the session lets the next page in only after the dialog reset
+// the image-scanned event, and waits for that without burning the processor.
+TEST_F(ScanSessionTest, DirectModeHandsOverOnePageAtATime) {
+    extension->m_reviewMode = 0;
+    StartSession();
+    ScriptedScanClient client(Callback());
+    client.Start({{1004, ""}, {1005, kPage1}, {1005, kPage2}, {1005, kPage3}, {1006, ""}});
+
+    std::vector<std::string> handedOver;
+    HANDLE events[2] = {imageScanned, scanComplete};
+    for (;;) {
+        const DWORD woken = WaitForMultipleObjects(2, events, FALSE, kWaitMs);
+        ASSERT_NE(static_cast<DWORD>(WAIT_TIMEOUT), woken);
+        if (woken != WAIT_OBJECT_0) break;
+        handedOver.push_back(TakeImage(session));
+        if (handedOver.size() == 1) {
+            // While the dialog still holds the event, the next page waits.
+            ASSERT_TRUE(client.Join(kWaitMs));
+            const ULONGLONG cpuBefore = ThreadCpuMs(session->m_hThread);
+            Sleep(600);
+            const ULONGLONG cpuSpent = ThreadCpuMs(session->m_hThread) - cpuBefore;
+            EXPECT_EQ(0u, session->GetImageCount()) << "the second page must wait for the reset";
+            // Waiting costs next to nothing; polling without pause costs
+            // half of the time and more.
+            EXPECT_LT(cpuSpent, 100u) << "the session spins while it waits for the dialog";
+        }
+        ResetEvent(imageScanned);
+    }
+    EXPECT_EQ((std::vector<std::string>{kPage1, kPage2, kPage3}), handedOver);
+    EXPECT_TRUE(WaitUntil([&] { return ui.Has(SM_QRL_XFERDONEMSG); }));
+    EXPECT_EQ((std::vector<unsigned>{SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_IMAGEADDEDMSG,
+                                     SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}),
+              ui.Messages());
+}
+
+// The dialog's callback enables a window of the dialog thread, which waits
+// for that thread. StopScanner, called on the dialog thread meanwhile, must
+// let the callback through instead of waiting for the session thread blindly.
+TEST_F(ScanSessionTest, StopScannerLetsACallbackIntoTheDialogThreadFinish) {
+    HWND button = CreateWindowExW(0, L"BUTTON", L"Scan", WS_OVERLAPPEDWINDOW | WS_DISABLED, 0, 0, 80, 30, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, button);
+    HANDLE inCallback = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ui.onMessage = [&](unsigned message) {
+        if (message != SM_QRL_XFERDONEMSG) return;
+        SetEvent(inCallback);
+        EnableWindow(button, TRUE);
+    };
+    StartSession();
+    ScriptedScanClient client(Callback());
+    client.Start({{1006, ""}});
+    // The test thread handles no message from here on until StopScanner.
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(inCallback, kWaitMs));
+    {
+        TestWatchdog stopWatchdog(kWaitMs, "StopScanner blocked by a UI callback");
+        session->StopScanner();
+    }
+    EXPECT_EQ(nullptr, session->m_hThread);
+    EXPECT_TRUE(IsWindowEnabled(button));
+    DestroyWindow(button);
+    CloseHandle(inCallback);
+}
+
+TEST_F(ScanSessionTest, StopScannerTwiceOrBeforeAnyJobReturnsAtOnce) {
+    session->StopScanner();  // before any session: only the named events go
+    EXPECT_EQ(nullptr, session->m_hImageScannedEvent);
+    EXPECT_EQ(nullptr, session->m_hScanCompleteEvent);
+
+    StartSession();
+    EXPECT_NE(nullptr, session->m_hImageScannedEvent) << "a new session makes the named events again";
+    session->StopScanner();
+    session->StopScanner();
+    EXPECT_EQ(nullptr, session->m_hThread);
+    EXPECT_EQ(nullptr, session->m_NotifyEvent);
+    EXPECT_EQ(nullptr, session->m_WakeEvent);
+    EXPECT_EQ(1u, session->m_idle.load());
+    EXPECT_EQ(1u, extension->m_sessionStopping.load());
+
+    // A fresh session after a stop works as the first one did.
+    StartSession();
+    EXPECT_EQ(0u, extension->m_sessionStopping.load());
+    ScriptedScanClient client(Callback());
+    client.Start({{1012, ""}});
+    EXPECT_TRUE(WaitUntil([&] { return ui.Has(SM_QRL_USERCANCELMSG); }));
+}
+
+// StopScanner gives up on a job after its waits; the client may call on.
+TEST_F(ScanSessionTest, LateNotificationsAfterStopAreDropped) {
+    StartSession();
+    session->StopScanner();
+
+    // An event made now may well get the stopped session's old handle value.
+    HANDLE bystander = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(0, ScriptedScanClient::Send(Callback(), 1005, kPage1));
+    EXPECT_EQ(0, ScriptedScanClient::Send(Callback(), 1006, ""));
+    EXPECT_FALSE(IsSignalled(bystander));
+    CloseHandle(bystander);
+    EXPECT_EQ(0u, session->GetImageCount());
+    EXPECT_TRUE(ui.Messages().empty());
+
+    // And after the session itself is gone with its extension object.
+    const QRL_FP_CALLBACK stale = Callback();
+    extension->Release();
+    extension = nullptr;
+    EXPECT_EQ(0, ScriptedScanClient::Send(stale, 1005, kPage1));
+    EXPECT_EQ(0, ScriptedScanClient::Send(stale, 1002, ""));
+}
+
+namespace {
+
+// A client thread that sends without pause until told to stop.
+struct FloodingClient {
+    QRL_FP_CALLBACK callback;
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    HANDLE thread = nullptr;
+
+    explicit FloodingClient(QRL_FP_CALLBACK cb) : callback(cb) {
+        thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~FloodingClient() {
+        stop = true;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    static DWORD WINAPI Run(LPVOID self) {
+        auto* client = static_cast<FloodingClient*>(self);
+        while (!client->stop) {
+            ScriptedScanClient::Send(client->callback, 1012, "");
+            ++client->sent;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScanSessionTest, ClientStillSendingWhileTheSessionStopsAndGoes) {
+    StartSession();
+    FloodingClient client(Callback());
+    ASSERT_TRUE(WaitUntil([&] { return client.sent.load() > 100; }));
+    {
+        TestWatchdog stopWatchdog(kWaitMs, "StopScanner kept busy by a sending client");
+        session->StopScanner();
+    }
+    extension->Release();
+    extension = nullptr;
+    const int sentAtRelease = client.sent.load();
+    EXPECT_TRUE(WaitUntil([&] { return client.sent.load() > sentAtRelease + 100; }));
+}
+
+TEST_F(ScanSessionTest, QueueNotificationRefusesANullRecord) {
+    StartSession();
+    EXPECT_EQ(0, CQRL_Scanner::QueueNotification(nullptr, session));
+}
+
+TEST_F(ScanSessionTest, GetCurrentImageFilenameWithoutBufferOrImage) {
+    StartSession();
+    EXPECT_EQ(kNoImageWaiting, session->GetCurrentImageFilename(nullptr, 260));
+    session->StopScanner();
+    char buffer[kDialogBufferBytes] = "untouched";
+    EXPECT_EQ(kNoImageWaiting, session->GetCurrentImageFilename(buffer, kDialogBufferBytes));
+    EXPECT_STREQ("untouched", buffer);
+}
+
+TEST_F(ScanSessionTest, LongPathsAreCutToTheCallersBuffer) {
+    StartSession();
+    const std::string longPath = "C:\\" + std::string(2000, 'p');
+    ScriptedScanClient client(Callback());
+    client.Start({{1005, longPath}, {1005, longPath}});
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 2; }));
+    char small[8];
+    EXPECT_EQ(0, session->GetCurrentImageFilename(small, sizeof(small)));
+    EXPECT_EQ(std::string("C:\\pppp"), small);
+    EXPECT_EQ(1023u, session->m_currentImageFile.size()) << "a record carries at most 1,023 characters";
+}
+
+TEST_F(ScanSessionTest, SpecialResolutionEntry) {
+    const std::wstring special = LoadLanguageString(67);
+    ASSERT_FALSE(special.empty()) << "the language module is missing";
+    struct Case {
+        std::wstring text;
+        int expected;
+    } cases[] = {
+        {special, 1},
+        {special.substr(0, special.size() - 1), 0},
+        {special + L" ", 0},
+        {L"300 x 300", 0},
+        {L"", 0},
+    };
+    for (const Case& c : cases) {
+        session->m_convertImages = 1 - c.expected;
+        std::wstring display = L"unchanged";
+        EXPECT_EQ(c.expected, session->IsSpecialResolution(c.text, display));
+        EXPECT_EQ(static_cast<uint32_t>(c.expected), session->m_convertImages.load());
+        EXPECT_EQ(c.expected ? LoadLanguageString(66) : L"unchanged", display);
+    }
+}
+
+TEST_F(ScanSessionTest, ImageThatCannotBeConvertedIsDropped) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring notAnImage = std::wstring(folder) + L"session_not_an_image.jpg";
+    WriteSmallFile(notAnImage, "not an image");
+    char narrow[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, notAnImage.c_str(), -1, narrow, MAX_PATH, nullptr, nullptr);
+
+    session->m_convertImages = 1;
+    StartSession();
+    MessageBoxAnswerer answerer(LoadLanguageString(21), IDOK);
+    ScriptedScanClient client(Callback());
+    client.Start({{1005, narrow}, {1012, ""}});
+    ASSERT_TRUE(WaitUntil([&] { return ui.Has(SM_QRL_USERCANCELMSG); }));
+    EXPECT_EQ(1, answerer.AnsweredCount());
+    EXPECT_EQ(LoadLanguageString(112), answerer.AnsweredTexts().front());
+    EXPECT_EQ((std::vector<unsigned>{SM_QRL_USERCANCELMSG}), ui.Messages()) << "no ready, no image message";
+    EXPECT_EQ(0u, session->GetImageCount());
+    DeleteFileW(notAnImage.c_str());
+}
+
+namespace {
+
+struct CleanUpFolder {
+    std::wstring path;
+    CleanUpFolder() {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        path = std::wstring(base) + L"session_cleanup";
+        CreateDirectoryW(path.c_str(), nullptr);
+    }
+    ~CleanUpFolder() {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = path + L"\\" + found.cFileName;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveDirectoryW(name.c_str());
+                else
+                    DeleteFileW(name.c_str());
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        RemoveDirectoryW(path.c_str());
+    }
+    void Create(const std::wstring& name) const { WriteSmallFile(path + L"\\" + name, "x"); }
+    bool Has(const std::wstring& name) const {
+        return GetFileAttributesW((path + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScanSessionTest, CleanUpDeletesExactlyTheSessionsFiles) {
+    CleanUpFolder folder;
+    const std::wstring deleted[] = {L"page1.jpg", L"PAGE2.JPG", L"page1.tmb", L"page1.tif", L"a b.tif"};
+    const std::wstring kept[] = {L"LastUsedSettings.xml", L"UISettings.xml", L"My preset.xml", L"page.jpeg",
+                                 L"page.tif.bak", L"notes.txt", L"jpg"};
+    for (const auto& name : deleted) folder.Create(name);
+    for (const auto& name : kept) folder.Create(name);
+    CreateDirectoryW((folder.path + L"\\images.jpg").c_str(), nullptr);
+
+    session->CleanUp(folder.path);
+
+    for (const auto& name : deleted) EXPECT_FALSE(folder.Has(name)) << std::string(name.begin(), name.end());
+    for (const auto& name : kept) EXPECT_TRUE(folder.Has(name)) << std::string(name.begin(), name.end());
+    EXPECT_TRUE(folder.Has(L"images.jpg")) << "a folder is not a session file";
+}
+
+TEST_F(ScanSessionTest, CleanUpWithoutFolderTouchesNothing) {
+    CleanUpFolder folder;
+    folder.Create(L"keep.jpg");
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(folder.path.c_str());
+    session->CleanUp(L"");
+    SetCurrentDirectoryW(previous);
+    EXPECT_TRUE(folder.Has(L"keep.jpg"));
+}
