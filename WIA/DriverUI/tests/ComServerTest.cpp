@@ -87,6 +87,23 @@ IClassFactory* NewFactory() {
 
 }  // namespace
 
+// First in this file: the module is not loaded yet, so its entry point runs.
+TEST(ComServerDll, LoadingOpensTheWiaLog) {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring folder = std::wstring(base) + L"com_server_test_logs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring log = folder + L"\\WIA.log";
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
+    {
+        ExtensionDll dll;
+        ASSERT_NE(nullptr, dll.module);
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(log.c_str()));
+    }
+    SetEnvironmentVariableW(L"KELVO_LOG_DIR", nullptr);
+}
+
 TEST(ComServerDll, ServesTheFactoryAndUnloadsOnlyWithoutLocks) {
     ExtensionDll dll;
     ASSERT_NE(nullptr, dll.module);
@@ -110,6 +127,26 @@ TEST(ComServerDll, ServesTheFactoryAndUnloadsOnlyWithoutLocks) {
 
     EXPECT_EQ(S_OK, dll.registerServer());
     EXPECT_EQ(S_OK, dll.unregisterServer());
+}
+
+// Until the scan dialog exists DeviceDialog says so, after loading the
+// language and resource modules from the extension's folder.
+TEST(ComServerDll, DeviceDialogLoadsTheModulesAndReportsNoDialog) {
+    ExtensionDll dll;
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(S_OK, dll.getClassObject(CLSID_QrlWiaDriverUi, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
+    IWiaUIExtension2* extension = nullptr;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IWiaUIExtension2, reinterpret_cast<void**>(&extension)));
+    factory->Release();
+
+    DEVICEDIALOGDATA2 data = {};
+    data.cbSize = sizeof(data);
+    data.lNumFiles = -1;
+    EXPECT_EQ(E_NOTIMPL, extension->DeviceDialog(&data));
+    EXPECT_NE(nullptr, GetModuleHandleW(L"qrlscn_QRL_RES.dll"));
+    EXPECT_EQ(-1, data.lNumFiles) << "no result without a dialog";
+    EXPECT_EQ(nullptr, data.pbstrFilePaths);
+    extension->Release();
 }
 
 TEST(ComServerDll, RefusesOtherClassesAndInterfaces) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "LanguageText.h"
 #include "MessageBoxAnswerer.h"
 #include "MessagePumpWait.h"
+#include "ModuleLog.h"
 #include "ResourceModules.h"
 #include "ScanExtension.h"
 #include "ScanSession.h"
@@ -499,10 +501,10 @@ namespace {
 
 struct CleanUpFolder {
     std::wstring path;
-    CleanUpFolder() {
+    explicit CleanUpFolder(const wchar_t* name = L"session_cleanup") {
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
-        path = std::wstring(base) + L"session_cleanup";
+        path = std::wstring(base) + name;
         CreateDirectoryW(path.c_str(), nullptr);
     }
     ~CleanUpFolder() {
@@ -553,4 +555,72 @@ TEST_F(ScanSessionTest, CleanUpWithoutFolderTouchesNothing) {
     session->CleanUp(L"");
     SetCurrentDirectoryW(previous);
     EXPECT_TRUE(folder.Has(L"keep.jpg"));
+}
+
+namespace {
+
+// The process-wide log, pointed at a folder of the tests' own.
+std::wstring OpenTestLog() {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring folder = std::wstring(base) + L"session_test_logs";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
+    OpenModuleLog();
+    return folder + L"\\WIA.log";
+}
+
+std::string ReadFileFrom(const std::wstring& path, LONGLONG offset) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    LARGE_INTEGER start;
+    start.QuadPart = offset;
+    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+    std::string text;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) text.append(chunk, read);
+    CloseHandle(file);
+    return text;
+}
+
+LONGLONG FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
+    const std::wstring log = OpenTestLog();
+    ASSERT_NE(nullptr, ModuleLogger());
+    CleanUpFolder folder;
+    folder.Create(L"page1.jpg");
+    folder.Create(L"page1.tmb");
+    folder.Create(L"locked.tif");
+    // Open without delete sharing: the delete fails as it would for a file
+    // that a viewer holds open.
+    HANDLE holder = CreateFileW((folder.path + L"\\locked.tif").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+
+    const LONGLONG before = FileSize(log);
+    session->CleanUp(folder.path);
+    const std::string written = ReadFileFrom(log, before);
+    CloseHandle(holder);
+
+    for (const char* line : {"Entered - CQRL_Scanner::CleanUp", "Deleted DataFile page1.jpg---Delete Return val: 1",
+                             "Deleted ThumbFile page1.tmb---Delete Return val: 1",
+                             "Cannot delete TiffFile locked.tif---Delete Return val: 0",
+                             "Exit - CQRL_Scanner::CleanUp"})
+        EXPECT_NE(std::string::npos, written.find(line)) << line << "\nin:\n" << written;
+
+    // A folder without session files logs the two frame lines only.
+    const LONGLONG second = FileSize(log);
+    CleanUpFolder empty(L"session_cleanup_empty");
+    session->CleanUp(empty.path);
+    const std::string frame = ReadFileFrom(log, second);
+    EXPECT_EQ(2, std::count(frame.begin(), frame.end(), '\n')) << frame;
 }
