@@ -6,6 +6,7 @@
 #include "ClientTunables.h"
 #include "ErrorCodeDictionary.h"
 #include "LibraryState.h"
+#include "Sockets.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <new>
@@ -91,6 +92,7 @@ void CScanSoapClient::InitScanConfigInfo(const std::string& baseUrl, const std::
 
 int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, short& minor)
 {
+    platform::UseWindowsSocketSemantics();
     // Default time-outs and TLS flags: server authentication stays required.
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
     std::unique_ptr<_scnsvc__GetInterfaceVersionRequest> request(new (std::nothrow) _scnsvc__GetInterfaceVersionRequest());
@@ -112,6 +114,7 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
 
 ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket()
 {
+    platform::UseWindowsSocketSemantics();
     auto* proxy = new (std::nothrow) ScanServiceBindingProxy();
     if (proxy == nullptr)
         return nullptr;

@@ -9,6 +9,7 @@
 #include "FaultMapping.h"
 #include "ImageFiles.h"
 #include "SoapLogger.h"
+#include "Sockets.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
 
@@ -94,6 +95,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
                  const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path,
                  WriteFile writeFile)
 {
+    platform::UseWindowsSocketSemantics();
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
     std::unique_ptr<_scnsvc__GetImageFileRequest> request(new (std::nothrow) _scnsvc__GetImageFileRequest());
     std::unique_ptr<_scnsvc__GetImageFileResponse> response(new (std::nothrow) _scnsvc__GetImageFileResponse());

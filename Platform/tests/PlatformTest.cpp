@@ -3,13 +3,18 @@
 #include "AppDataFolder.h"
 #include "FileSystem.h"
 #include "MessageBox.h"
+#include "Sockets.h"
 #include "Modules.h"
 #include "TextConversion.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -188,4 +193,15 @@ TEST(MessageBox, ScriptedPromptSeesTheBoxAndAnswers)
     SetMessageBoxPrompt(nullptr);
     EXPECT_EQ(ShowMessageBox(L"t", L"c", MB_TOPMOST), IDOK);
     EXPECT_EQ(ShowMessageBox(L"t", L"c", MB_RETRYCANCEL | MB_TOPMOST), IDRETRY);
+}
+
+TEST(Sockets, AWriteToAClosedConnectionFailsInsteadOfEndingTheProcess)
+{
+    UseWindowsSocketSemantics();
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ::close(fds[1]);
+    EXPECT_EQ(::write(fds[0], "x", 1), -1);  // without the setting: SIGPIPE
+    EXPECT_EQ(errno, EPIPE);
+    ::close(fds[0]);
 }
