@@ -15,9 +15,18 @@ kelvo_wine_up() {
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
+  local fresh=0
+  [[ -f $WINEPREFIX/system.reg ]] || fresh=1
   mkdir -p "$WINEPREFIX"
   wineserver -p </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  if ((fresh)); then
+    # In a prefix made just now the RPC service does not come up, and every
+    # first window of a process then waits ~10 s for it: restart once.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+  fi
   # Without a window manager each hidden window would wait ~2 s for one.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1 || true
