@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the native tree (build/native) and runs a scan job through the
+# network scan client: without --url against a simulated device on loopback.
+# Usage: scripts/scan.sh [--url http://host:port] [--out folder] [--pages N]
+# Prints each notification as it arrives: 1004, 1005 <file> ..., 1006.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${KELVO_NATIVE_BUILD:-$top/build/native}
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target scan_host -j "$(nproc)" >/dev/null
+
+args=("$@")
+if [[ " $* " != *" --out "* ]]; then
+  args+=(--out "$build/scan-out")
+fi
+exec "$build/TestTools/ScanHost/scan_host" "${args[@]}"
