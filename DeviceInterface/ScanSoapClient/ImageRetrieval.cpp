@@ -197,6 +197,10 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
         Log(L"%s", text.get());
     }
     request->Token = nullptr;  // the caller's text
+    // The file is written and the fault read: free what the reply left in the
+    // context, or every page of the job would stay in memory until its end.
+    proxy->destroy();
+    response->soap_default(proxy);
     soapError = callResult;
     return status;
 }

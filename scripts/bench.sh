@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Benchmark of the network scan client, one run on this machine: a job of
+# PAGES pages of SIZE bytes fetched through CScanSoapClient from a simulated
+# device in another process (inline base64, then MTOM), and the same files
+# fetched by curl over plain HTTP from a loopback server. Prints MB/s, the
+# client/curl ratio and the client's peak resident memory against the page.
+# Usage: scripts/bench.sh [PAGES [SIZE]]   (default 20 pages of 8 MiB)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${KELVO_NATIVE_BUILD:-$top/build/native}
+pages=${1:-20}
+size=${2:-8388608}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target scan_client_bench simulated_device_server -j "$(nproc)" >/dev/null
+server="$build/TestTools/SimulatedDevice/simulated_device_server"
+bench="$build/DeviceInterface/ScanSoapClient/bench/scan_client_bench"
+
+# Starts a device in the background; sets device_url, files_url, server_pid.
+runs=0
+start_device() {
+  runs=$((runs + 1))
+  local fifo="$work/in.$runs"
+  mkfifo "$fifo"
+  "$server" --pages "$pages" --size "$size" --transfer "$1" <"$fifo" >"$work/urls.$runs" &
+  server_pid=$!
+  exec {hold}>"$fifo"   # stdin stays open until stop_device
+  for _ in $(seq 1 600); do
+    [[ $(wc -l <"$work/urls.$runs") -ge 2 ]] && break
+    sleep 0.1
+  done
+  device_url=$(awk '$1 == "DEVICE" {print $2}' "$work/urls.$runs")
+  files_url=$(awk '$1 == "FILES" {print $2}' "$work/urls.$runs")
+}
+stop_device() {
+  exec {hold}>&-
+  wait "$server_pid" || true
+}
+
+results=()
+for transfer in inline mtom; do
+  start_device "$transfer"
+  line=$("$bench" --url "$device_url" --out "$work/out-$transfer" --pages "$pages" --size "$size" \
+         --label "client $transfer")
+  echo "$line"
+  results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
+  stop_device
+done
+
+start_device inline
+urls=()
+for i in $(seq 1 "$pages"); do urls+=(-o "$work/curl-$i.jpg" "${files_url}page-$i.jpg"); done
+start=$(date +%s.%N)
+curl -s --fail "${urls[@]}"
+end=$(date +%s.%N)
+stop_device
+curl_mbs=$(awk -v s="$start" -v e="$end" -v b="$((pages * size))" 'BEGIN {printf "%.1f", b / 1e6 / (e - s)}')
+echo "curl plain HTTP: $pages files of $size bytes = $curl_mbs MB/s"
+awk -v i="${results[0]}" -v m="${results[1]}" -v c="$curl_mbs" \
+  'BEGIN {printf "client/curl: inline %.2f, MTOM %.2f\n", i / c, m / c}'
