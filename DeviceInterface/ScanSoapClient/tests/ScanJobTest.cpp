@@ -306,3 +306,37 @@ TEST(ScanJob, ASecondJobOnTheSameClientStartsAfresh)
     ASSERT_EQ(images.size(), 4u);
     EXPECT_EQ(images[3].jobId, "second");
 }
+
+TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther)
+{
+    JobSetup job("ipv6");
+    SimulatedDevice::Options options;
+    options.ipv6 = true;
+    SimulatedDevice device(options);
+    device.QueueImageReplies({ImageReply("v6.jpg", "six")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    ASSERT_NE(device.baseUrl().find("[::1]"), std::string::npos);
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+    EXPECT_EQ(ReadFile(job.jobFolder / "v6.jpg"), "six");
+}
+
+// The binding hands names over as Latin-1 bytes; the "C" locale converts
+// ASCII only, so such a name cannot become a path and the job ends.
+TEST(ScanJob, ANameTheNarrowCodePageCannotConvertEndsTheJob)
+{
+    JobSetup job("latin1");
+    LogCapture log;
+    SimulatedDevice device;
+    device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x")});  // UTF-8 on the wire
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
+    EXPECT_TRUE(log.Contains("Error: Image file name cannot be converted"));
+}
