@@ -14,6 +14,8 @@
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <new>
@@ -169,7 +171,13 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
                         break;
                     }
                     Log(L"Got Image..");
-                    WriteDataToFile(path.c_str(), ImageData(*response->Image), ImageSize(*response->Image));
+                    // A page that did not reach the disk is not announced:
+                    // the host would go looking for a file that is not there.
+                    if (!WriteDataToFile(path.c_str(), ImageData(*response->Image), ImageSize(*response->Image))) {
+                        Log(L"Error: Image file could not be written");
+                        status = -1;
+                        break;
+                    }
                     lastPath = std::move(path);
                     status = QRL_IMG_FILERETURNED;
                 }
@@ -216,7 +224,12 @@ bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int
             file.write(data, length);
         file.flush();
         file.close();
-        return true;  // a file that could not be opened or written is not reported
+        if (file.fail()) {
+            // Not opened, or not all of it written: leave no part of a page.
+            ::unlink(narrowPath.c_str());  // a file only, never a folder of that name
+            return false;
+        }
+        return true;
     } catch (const std::exception& e) {
         std::unique_ptr<wchar_t[]> text(ConvertMBCSToWCS(e.what()));
         Log(L"%s", text.get());

@@ -90,7 +90,7 @@ namespace {
 
 // One exchange for the synchronous requests: proxy, request and response
 // live only for the call. Fills `path` with the written file.
-template <typename WriteFile>
+template <typename WriteFile>  // bool(path, image): false when the file was not written
 int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, const std::string& jobId,
                  const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path,
                  WriteFile writeFile)
@@ -127,7 +127,10 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
         if (jobFolder.empty() || !ImagePath(jobFolder, *response->Image, path))
             return kSyncNoImage;
         Log(texts.gotImage);
-        writeFile(path, *response->Image);
+        if (!writeFile(path, *response->Image)) {
+            Log(L"Error: Image file could not be written");
+            return kSyncNoImage;
+        }
         return kSyncWritten;
     case ReplyStatus::NoMoreImages:
         Log(texts.noMoreImages);
@@ -149,7 +152,7 @@ int CScanSoapClient::GetImageV2(std::string* token, std::vector<std::wstring>& f
     std::wstring path;
     int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
                               kGetImageV2Texts, path, [this](const std::wstring& p, const scnsvc__ImageFile& image) {
-                                  WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
+                                  return WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
                               });
     if (status == kSyncWritten)
         files.push_back(path);
@@ -161,7 +164,7 @@ int CScanSoapClient::GetImageV2Threaded(std::string* token, std::wstring& lastPa
     std::wstring path;
     int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
                               kThreadedTexts, path, [this](const std::wstring& p, const scnsvc__ImageFile& image) {
-                                  WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
+                                  return WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
                               });
     if (status == kSyncWritten)
         lastPath = std::move(path);

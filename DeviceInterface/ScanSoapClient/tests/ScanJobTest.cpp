@@ -340,3 +340,24 @@ TEST(ScanJob, ANameTheNarrowCodePageCannotConvertEndsTheJob)
     EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
     EXPECT_TRUE(log.Contains("Error: Image file name cannot be converted"));
 }
+
+// A page that cannot be written is not announced as written: the job ends
+// with a connection failure instead of naming a file that is not there.
+TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
+{
+    JobSetup job("nowrite");
+    LogCapture log;
+    fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
+    SimulatedDevice device;
+    device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), ImageReply("3.jpg", "c")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
+    EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / "1.jpg").string()});
+    EXPECT_TRUE(log.Contains("Error: Image file could not be written"));
+    EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+    EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
+}
