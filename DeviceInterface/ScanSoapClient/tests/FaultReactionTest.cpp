@@ -398,3 +398,31 @@ TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdReque
     EXPECT_EQ(requests[2].token.size(), 17u);
     EXPECT_EQ(requests[3].token, requests[2].token);
 }
+
+// A fault the binding cannot read still leaves the runtime's own fault record
+// (no subcode): the device's alerts are asked for, then the error number's
+// category is reported.
+TEST(ImageFault, AnUnreadableFaultIsReportedByItsErrorCategory)
+{
+    // The call gives the reply's HTTP status, 200 included: the http category.
+    struct Case { int httpStatus; int categoryText; } cases[] = {{500, 14}, {200, 14}};
+    for (const Case& c : cases) {
+        JobSetup job("unreadable");
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(false, {});
+        FaultSpec fault = ServiceFault("InvalidEmailAddress");  // its required EmailAddress is missing
+        fault.httpStatus = c.httpStatus;
+        SimulatedDevice device;
+        device.QueueImageReplies({FaultReply(fault)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        SCOPED_TRACE(c.httpStatus);
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kConnFailure}));
+        EXPECT_EQ(BoxTexts(boxes), (std::vector<std::wstring>{ErrorText(kTextAlertsUnreadable), ErrorText(c.categoryText)}));
+        EXPECT_EQ(alerts.hostsAsked().size(), 1u);
+    }
+}
