@@ -187,6 +187,10 @@ std::string OpenTestLog()
             static fs::path dir = fs::temp_directory_path() / ("kelvo-scan-client-logs-" + std::to_string(::getpid()));
             fs::create_directories(dir);
             ::setenv("KELVO_LOG_DIR", dir.c_str(), 1);
+            std::atexit([] {
+                std::error_code ignored;
+                fs::remove_all(dir, ignored);
+            });
         }
         CKelvoLogger* logger = CKelvoLogger::GetLogInstance();
         logger->InitFile(L"scan-client-tests-" + std::to_wstring(::getpid()));
@@ -196,6 +200,10 @@ std::string OpenTestLog()
     }();
     return path;
 }
+
+// Every test program of the client logs into its own folder from the start,
+// not into the logger's default place.
+const std::string kTestLogPath = OpenTestLog();
 
 }  // namespace
 
