@@ -203,14 +203,23 @@ std::string serialise(const HttpResponse& resp, bool keepAlive) {
 
 }  // namespace
 
+// The first byte of a TLS handshake record; no HTTP request starts with it.
+constexpr unsigned char kTlsHandshakeRecord = 0x16;
+
 void LoopbackHttpServer::serve(std::shared_ptr<Connection> conn) {
+    // A connection in the wrong protocol is closed at once, as a device does,
+    // so that the client fails now rather than at its receive time-out.
     if (sslCtx_) {
         conn->ssl = SSL_new(static_cast<SSL_CTX*>(sslCtx_));
         SSL_set_fd(conn->ssl, conn->fd);
-        if (SSL_accept(conn->ssl) != 1) {
+        if (SSL_accept(conn->ssl) != 1) {  // plain HTTP, or our certificate refused
             ERR_clear_error();
-            return;  // a client that refuses our certificate ends here
+            ::shutdown(conn->fd, SHUT_RDWR);
+            return;
         }
+    } else if (!conn->readMore() || static_cast<unsigned char>(conn->buffer[0]) == kTlsHandshakeRecord) {
+        ::shutdown(conn->fd, SHUT_RDWR);
+        return;
     }
     while (!stopping_) {
         HttpRequest req;

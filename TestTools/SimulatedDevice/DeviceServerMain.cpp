@@ -37,9 +37,7 @@ int main(int argc, char** argv)
         contents.push_back(simdevice::PageBytes(page, size));
         replies.push_back(simdevice::ImageReply(PageName(page), contents.back(), transfer));
     }
-    simdevice::SimulatedDevice::Options options;
-    options.protocolFront = false;  // measured: no extra hop
-    simdevice::SimulatedDevice device(options);
+    simdevice::SimulatedDevice device;
     device.QueueImageReplies(std::move(replies));
 
     loopback::LoopbackHttpServer files([&](const loopback::HttpRequest& request) {

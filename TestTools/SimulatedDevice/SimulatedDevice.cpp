@@ -167,16 +167,12 @@ SimulatedDevice::SimulatedDevice(const Options& options)
     server_ = std::make_unique<loopback::LoopbackHttpServer>(
         [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
         options.ipv6);
-    if (options.protocolFront)
-        front_ = std::make_unique<ProtocolFront>(server_->port(), options.tls, options.ipv6);
 }
 
 SimulatedDevice::~SimulatedDevice() { stop(); }
 
 void SimulatedDevice::stop()
 {
-    if (front_)
-        front_->stop();
     if (server_)
         server_->stop();
 }
@@ -201,14 +197,7 @@ void SimulatedDevice::SetVersionReply(Reply reply)
     versionReply_ = std::move(reply);
 }
 
-std::string SimulatedDevice::baseUrl() const
-{
-    std::string url = server_->url();
-    if (!front_)
-        return url;
-    size_t colon = url.rfind(':');
-    return url.substr(0, colon + 1) + std::to_string(front_->port());
-}
+std::string SimulatedDevice::baseUrl() const { return server_->url(); }
 
 std::string SimulatedDevice::endpoint() const { return baseUrl() + kServicePath; }
 

@@ -7,7 +7,6 @@
 // the client's service definition shows up as a failed exchange.
 
 #include "LoopbackHttpServer.h"
-#include "ProtocolFront.h"
 
 #include <chrono>
 #include <deque>
@@ -77,9 +76,6 @@ public:
         bool tls = false;
         std::string certDir;  // where the test certificate is written (TLS only)
         bool ipv6 = false;
-        // Connections in the wrong protocol are closed at once by a front
-        // before the server; off only where every byte's cost counts.
-        bool protocolFront = true;
     };
 
     SimulatedDevice();
@@ -118,7 +114,6 @@ private:
     Reply versionReply_;
     std::vector<ReceivedRequest> received_;
     std::unique_ptr<loopback::LoopbackHttpServer> server_;
-    std::unique_ptr<ProtocolFront> front_;
 };
 
 // Deterministic page content: `size` bytes that differ per page number.

@@ -59,3 +59,23 @@ TEST(LoopbackHttpServer, DroppedConnectionSendsNothing) {
     });
     EXPECT_EQ(run("curl -s -o /dev/null -w '%{http_code}' " + server.url("/")), "000");
 }
+
+TEST(LoopbackHttpServer, WrongProtocolIsClosedAtOnce) {
+    char dir[] = "/tmp/loopback-tls-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    loopback::TlsFiles files = loopback::MakeTestCertificate(dir);
+    loopback::LoopbackHttpServer plain(echo);
+    loopback::LoopbackHttpServer tls(echo, &files);
+    // curl's own time-out would turn a hanging connection into "28"; a closed
+    // one fails at once with 35 (TLS to a plain server) or 52/56 (plain to TLS).
+    std::string toPlain = run("curl -s -m 10 -o /dev/null -w '%{exitcode}' --cacert " + files.certFile + " https://127.0.0.1:" +
+                              std::to_string(plain.port()) + "/");
+    std::string toTls = run("curl -s -m 10 -o /dev/null -w '%{exitcode}' http://127.0.0.1:" + std::to_string(tls.port()) + "/");
+    EXPECT_NE(toPlain, "28");
+    EXPECT_NE(toPlain, "0");
+    EXPECT_NE(toTls, "28");
+    EXPECT_NE(toTls, "0");
+    EXPECT_TRUE(plain.requests().empty());
+    EXPECT_TRUE(tls.requests().empty());
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
