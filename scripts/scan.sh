@@ -7,11 +7,17 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target scan_host -j "$(nproc)" >/dev/null
+# Build quietly; show the build's output only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$build" --target scan_host -j "$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 
 args=("$@")
 if [[ " $* " != *" --out "* ]]; then
   args+=(--out "$build/scan-out")
 fi
-exec "$build/TestTools/ScanHost/scan_host" "${args[@]}"
+"$build/TestTools/ScanHost/scan_host" "${args[@]}"
