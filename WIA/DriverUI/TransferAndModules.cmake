@@ -71,18 +71,18 @@ target_link_libraries(fake_wia PUBLIC ole32 oleaut32 uuid)
 kelvo_add_gtest(wia_transfer_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WiaTransferTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/TransferTestSupport.cpp
-  LIBS wia2driverui_objs fake_wia)
+  LIBS wia2driverui_objs fake_wia wintestsupport)
 kelvo_add_gtest(still_image_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/StillImageDeviceTest.cpp
   LIBS wia2driverui_objs fake_wia)
 kelvo_add_gtest(resource_modules_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ResourceModulesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/TransferTestSupport.cpp
-  LIBS wia2driverui_objs)
+  LIBS wia2driverui_objs wintestsupport)
 kelvo_add_gtest(wic_utility_tests
   SOURCES ${KELVO_STANDINS_DIR}/kelvoutil/tests/WICUtilityTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/TransferTestSupport.cpp
-  LIBS kelvoutil_wic)
+  LIBS kelvoutil_wic wintestsupport)
 target_include_directories(wic_utility_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
 add_dependencies(resource_modules_tests qrlscn_QRL_RES qrlscn_QRL_ENU)
 target_include_directories(resource_modules_tests PRIVATE ${KELVO_STANDINS_DIR}/QRL_RES)

@@ -16,17 +16,9 @@
 #include "ExtensionClassId.h"
 #include "ModuleLock.h"
 #include "ScanExtension.h"
+#include "ScratchFolder.h"
 
 namespace {
-
-// Writes a small file; the test only needs it to exist.
-void WriteSmallFile(const std::wstring& path, const char* content = "x") {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
-    CloseHandle(file);
-}
 
 const CLSID kOtherClsid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 const IID kUnknownIid = {0x99999999, 0x8888, 0x7777, {0x66, 0x66, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
@@ -53,31 +45,6 @@ std::wstring ModulePath(HMODULE module) {
     GetModuleFileNameW(module, path, MAX_PATH);
     return path;
 }
-
-// A folder of the test's own under the temporary folder, removed afterwards.
-struct TempFolder {
-    std::wstring path;
-    explicit TempFolder(const wchar_t* name) {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        path = std::wstring(base) + name;
-        CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileW((path + L"\\" + found.cFileName).c_str());
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryW(path.c_str());
-    }
-    std::wstring File(const wchar_t* name) const { return path + L"\\" + name; }
-    void Create(const wchar_t* name) const { WriteSmallFile(File(name), "x"); }
-    bool Has(const wchar_t* name) const { return GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
-};
 
 IClassFactory* NewFactory() {
     IClassFactory* factory = nullptr;
@@ -304,13 +271,13 @@ TEST(ExtensionObject, DeviceDialogWithoutDataIsRefused) {
 }
 
 TEST(ExtensionObject, FinalReleaseCleansTheDeviceFolderAndFreesThumbnails) {
-    TempFolder folder(L"wia_extension_cleanup");
+    ScratchFolder folder;
     for (const wchar_t* name : {L"page1.jpg", L"page1.tmb", L"page1.tif", L"UISettings.xml", L"notes.txt"})
         folder.Create(name);
 
     CQRL_ScanDS* extension = new CQRL_ScanDS();
     extension->AddRef();
-    extension->m_deviceFolder = folder.path;
+    extension->m_deviceFolder = folder.Path();
     HBITMAP thumbnail = CreateBitmap(4, 4, 1, 32, nullptr);
     ASSERT_NE(nullptr, thumbnail);
     extension->m_scannedImages[0] = ScannedImage{"page1.jpg", thumbnail};
@@ -325,13 +292,13 @@ TEST(ExtensionObject, FinalReleaseCleansTheDeviceFolderAndFreesThumbnails) {
 }
 
 TEST(ExtensionObject, EmptyDeviceFolderDeletesNothing) {
-    TempFolder folder(L"wia_extension_no_folder");
+    ScratchFolder folder;
     folder.Create(L"keep.jpg");
     folder.Create(L"keep.tif");
     wchar_t previous[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, previous);
     // Patterns without a folder would be taken from here.
-    SetCurrentDirectoryW(folder.path.c_str());
+    SetCurrentDirectoryW(folder.Path().c_str());
 
     CQRL_ScanDS* extension = new CQRL_ScanDS();
     extension->AddRef();

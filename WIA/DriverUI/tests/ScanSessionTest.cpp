@@ -21,6 +21,7 @@
 #include "ResourceModules.h"
 #include "ScanExtension.h"
 #include "ScanSession.h"
+#include "ScratchFolder.h"
 #include "TestWatchdog.h"
 
 namespace {
@@ -497,49 +498,16 @@ TEST_F(ScanSessionTest, ImageThatCannotBeConvertedIsDropped) {
     DeleteFileW(notAnImage.c_str());
 }
 
-namespace {
-
-struct CleanUpFolder {
-    std::wstring path;
-    explicit CleanUpFolder(const wchar_t* name = L"session_cleanup") {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        path = std::wstring(base) + name;
-        CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~CleanUpFolder() {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = path + L"\\" + found.cFileName;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveDirectoryW(name.c_str());
-                else
-                    DeleteFileW(name.c_str());
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryW(path.c_str());
-    }
-    void Create(const std::wstring& name) const { WriteSmallFile(path + L"\\" + name, "x"); }
-    bool Has(const std::wstring& name) const {
-        return GetFileAttributesW((path + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-};
-
-}  // namespace
-
 TEST_F(ScanSessionTest, CleanUpDeletesExactlyTheSessionsFiles) {
-    CleanUpFolder folder;
+    ScratchFolder folder;
     const std::wstring deleted[] = {L"page1.jpg", L"PAGE2.JPG", L"page1.tmb", L"page1.tif", L"a b.tif"};
     const std::wstring kept[] = {L"LastUsedSettings.xml", L"UISettings.xml", L"My preset.xml", L"page.jpeg",
                                  L"page.tif.bak", L"notes.txt", L"jpg"};
     for (const auto& name : deleted) folder.Create(name);
     for (const auto& name : kept) folder.Create(name);
-    CreateDirectoryW((folder.path + L"\\images.jpg").c_str(), nullptr);
+    CreateDirectoryW((folder.Path() + L"\\images.jpg").c_str(), nullptr);
 
-    session->CleanUp(folder.path);
+    session->CleanUp(folder.Path());
 
     for (const auto& name : deleted) EXPECT_FALSE(folder.Has(name)) << std::string(name.begin(), name.end());
     for (const auto& name : kept) EXPECT_TRUE(folder.Has(name)) << std::string(name.begin(), name.end());
@@ -547,11 +515,11 @@ TEST_F(ScanSessionTest, CleanUpDeletesExactlyTheSessionsFiles) {
 }
 
 TEST_F(ScanSessionTest, CleanUpWithoutFolderTouchesNothing) {
-    CleanUpFolder folder;
+    ScratchFolder folder;
     folder.Create(L"keep.jpg");
     wchar_t previous[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, previous);
-    SetCurrentDirectoryW(folder.path.c_str());
+    SetCurrentDirectoryW(folder.Path().c_str());
     session->CleanUp(L"");
     SetCurrentDirectoryW(previous);
     EXPECT_TRUE(folder.Has(L"keep.jpg"));
@@ -596,18 +564,18 @@ LONGLONG FileSize(const std::wstring& path) {
 TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
     const std::wstring log = OpenTestLog();
     ASSERT_NE(nullptr, ModuleLogger());
-    CleanUpFolder folder;
+    ScratchFolder folder;
     folder.Create(L"page1.jpg");
     folder.Create(L"page1.tmb");
     folder.Create(L"locked.tif");
     // Open without delete sharing: the delete fails as it would for a file
     // that a viewer holds open.
-    HANDLE holder = CreateFileW((folder.path + L"\\locked.tif").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE holder = CreateFileW((folder.Path() + L"\\locked.tif").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
 
     const LONGLONG before = FileSize(log);
-    session->CleanUp(folder.path);
+    session->CleanUp(folder.Path());
     const std::string written = ReadFileFrom(log, before);
     CloseHandle(holder);
 
@@ -619,8 +587,8 @@ TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
 
     // A folder without session files logs the two frame lines only.
     const LONGLONG second = FileSize(log);
-    CleanUpFolder empty(L"session_cleanup_empty");
-    session->CleanUp(empty.path);
+    ScratchFolder empty;
+    session->CleanUp(empty.Path());
     const std::string frame = ReadFileFrom(log, second);
     EXPECT_EQ(2, std::count(frame.begin(), frame.end(), '\n')) << frame;
 }

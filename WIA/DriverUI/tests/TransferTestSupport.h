@@ -1,24 +1,12 @@
-// Test support for the transfer and module tests: a scratch folder that is
-// removed again, and whole-file reads and writes.
+// Test support for the transfer and module tests: whole-file reads and
+// writes beside the shared scratch folder.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-class ScratchFolder {
-public:
-    ScratchFolder();  // a new, empty folder under the temporary folder
-    ~ScratchFolder();  // removes it with everything in it
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-};
+#include "ScratchFolder.h"
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
 std::string ReadWholeFile(const std::wstring& path);
