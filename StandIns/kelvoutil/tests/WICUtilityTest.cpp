@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "TransferTestSupport.h"
+#include "TestFiles.h"
 #include "WICUtility.h"
 
 namespace {

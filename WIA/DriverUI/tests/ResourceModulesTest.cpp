@@ -11,7 +11,7 @@
 #include "ErrorTextIds.h"
 #include "ResourceIds.h"
 #include "ResourceModules.h"
-#include "TransferTestSupport.h"
+#include "TestFiles.h"
 
 namespace {
 

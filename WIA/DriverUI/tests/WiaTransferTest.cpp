@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FakeWiaItem.h"
-#include "TransferTestSupport.h"
+#include "TestFiles.h"
 #include "WiaTransfer.h"
 #include "WiaTransferCallback.h"
 

@@ -1,5 +1,5 @@
-// File helpers for the transfer and module tests.
-#include "TransferTestSupport.h"
+// Whole-file helpers for Windows tests.
+#include "TestFiles.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
-// Test support for the transfer and module tests: whole-file reads and
-// writes beside the shared scratch folder.
+// Whole-file reads and writes and ANSI text for Windows tests, beside the
+// shared scratch folder.
 #pragma once
 
 #include <windows.h>
