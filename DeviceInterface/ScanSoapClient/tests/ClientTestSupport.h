@@ -19,6 +19,16 @@ namespace clienttest {
 
 namespace fs = std::filesystem;
 
+// Short names of the codes the tables of expected notifications use.
+constexpr int kReady = QRL_NOTIFY_XFERREADY;
+constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
+constexpr int kDone = QRL_NOTIFY_XFERDONE;
+constexpr int kClose = QRL_NOTIFY_CLOSEDSREQ;
+constexpr int kConnFailure = QRL_NOTIFY_CONNFAILURE;
+constexpr int kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS;
+constexpr int kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
+constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
+
 // A fresh folder under the temporary folder, removed at the end.
 class TempFolder {
 public:

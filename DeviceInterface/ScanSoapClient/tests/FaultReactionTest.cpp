@@ -14,15 +14,6 @@ using namespace simdevice;
 
 namespace {
 
-constexpr int kReady = QRL_NOTIFY_XFERREADY;
-constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
-constexpr int kDone = QRL_NOTIFY_XFERDONE;
-constexpr int kClose = QRL_NOTIFY_CLOSEDSREQ;
-constexpr int kConnFailure = QRL_NOTIFY_CONNFAILURE;
-constexpr int kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS;
-constexpr int kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
-constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
-
 constexpr int kCaptionFault = 8;
 constexpr int kTextAlertsUnreadable = 9;
 constexpr int kCaptionJam = 11;

@@ -11,11 +11,6 @@ using namespace simdevice;
 
 namespace {
 
-constexpr int kReady = QRL_NOTIFY_XFERREADY;
-constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
-constexpr int kDone = QRL_NOTIFY_XFERDONE;
-constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
-
 std::string WithScheme(const std::string& url, const std::string& scheme)
 {
     return scheme + url.substr(url.find(':'));

@@ -14,11 +14,6 @@ using namespace simdevice;
 
 namespace {
 
-constexpr int kDone = QRL_NOTIFY_XFERDONE;
-constexpr int kReady = QRL_NOTIFY_XFERREADY;
-constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
-constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
-
 }  // namespace
 
 TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
