@@ -128,6 +128,15 @@ public:
     ThemeFunctions m_themeFunctions;
     uint32_t m_presetComboFocusDrawn = 0;
 
+    // Devices, addresses and protocol (Devices/).
+
+    // Settings panel and presets (Settings/).
+
+    // Preview dialog and page thumbnails (Preview/).
+
+    // Main scan dialog (MainDialog/).
+
+
 private:
     // Only the final Release destroys the object.
     virtual ~CQRL_ScanDS();
