@@ -4,31 +4,23 @@
 // Usage: scan_host [--url http://host:port] [--out folder] [--pages N]
 // Without --url a simulated device on loopback serves N pages (default 3).
 #include "AppDataFolder.h"
-#include "Modules.h"
-#include "ScanSoapClient.h"
+#include "ScanDriver.h"
 #include "SimulatedDevice.h"
-#include "Threads.h"
 
 #include <clocale>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kServicePath = "/webservices/ScanService/2";
 constexpr const wchar_t* kPresetName = L"ScanHost.xml";
-// Waiting for the device's pages: as long as a scan can take.
-constexpr int kJobWaitSeconds = 600;
-constexpr DWORD kThreadEndWaitMs = 10000;
 constexpr size_t kSimulatedPageBytes = 256 * 1024;
 
 // The preset the host scans with, written into the folder when missing.
@@ -45,44 +37,12 @@ const char* const kPreset =
     "  <yvpjobmodel:Output><yvpjobmodel:DocumentFormat>JPEG</yvpjobmodel:DocumentFormat></yvpjobmodel:Output>\n"
     "</yvpjobmodel:JobProcessing>\n";
 
-const char* NotificationName(int code)
-{
-    switch (code) {
-    case QRL_NOTIFY_SCANNERJAM: return "QRL_NOTIFY_SCANNERJAM";
-    case QRL_NOTIFY_CLOSEDSREQ: return "QRL_NOTIFY_CLOSEDSREQ";
-    case QRL_NOTIFY_XFERREADY: return "QRL_NOTIFY_XFERREADY";
-    case QRL_NOTIFY_IMAGEREADY: return "QRL_NOTIFY_IMAGEREADY";
-    case QRL_NOTIFY_XFERDONE: return "QRL_NOTIFY_XFERDONE";
-    case QRL_NOTIFY_CONNFAILURE: return "QRL_NOTIFY_CONNFAILURE";
-    case QRL_NOTIFY_SCANNERJAM_RETRY: return "QRL_NOTIFY_SCANNERJAM_RETRY";
-    case QRL_NOTIFY_CLOSEPROGRESS: return "QRL_NOTIFY_CLOSEPROGRESS";
-    case QRL_NOTIFY_FAILURE_AND_DSCLOSE: return "QRL_NOTIFY_FAILURE_AND_DSCLOSE";
-    default: return "unknown";
-    }
-}
-
-// What the host learns of the job through its notification function.
-struct JobWatch {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int lastCode = 0;
-    bool over = false;
-};
-
 int OnNotification(ScanNotification* notification, void* context)
 {
-    auto* watch = static_cast<JobWatch*>(context);
-    std::printf("%d %s%s%s\n", notification->type, NotificationName(notification->type),
+    *static_cast<int*>(context) = notification->type;
+    std::printf("%d %s%s%s\n", notification->type, scandriver::NotificationName(notification->type),
                 notification->text[0] ? " " : "", notification->text);
     std::fflush(stdout);
-    std::lock_guard<std::mutex> lock(watch->mutex);
-    watch->lastCode = notification->type;
-    // The thread's last words: done, close request, or a connection failure
-    // that no "done" follows (a following 1006 simply replaces it).
-    if (notification->type == QRL_NOTIFY_XFERDONE || notification->type == QRL_NOTIFY_CLOSEDSREQ ||
-        notification->type == QRL_NOTIFY_CONNFAILURE)
-        watch->over = true;
-    watch->ended.notify_all();
     return 0;
 }
 
@@ -142,29 +102,22 @@ int main(int argc, char** argv)
         std::ofstream(options.out / kPresetName) << kPreset;
     if (!std::getenv(platform::kCommonAppDataEnv))
         platform::SetCommonAppDataFolder((options.out / "ProgramData").string());
-    HINSTANCE language = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
+    scandriver::UseUnattendedPrompt();
 
-    JobWatch watch;
-    QRL_FP_CALLBACK callback{&OnNotification, &watch};
+    int lastCode = 0;
+    QRL_FP_CALLBACK callback{&OnNotification, &lastCode};
     KelvoScanUIData settings;
     settings.presetName = kPresetName;
-    int exitCode = 1;
-    {
-        CScanSoapClient client;
-        client.SetUsingKelvoUI(1);
-        client.InitExceptionStrings(language);
-        client.InitScanConfigInfo(options.url, options.url + kServicePath, options.out.wstring());
-        long result = client.Scan(settings, &callback, options.out.wstring());
-        if (result != 0) {
-            std::printf("Scan failed: %ld\n", result);
-        } else {
-            std::unique_lock<std::mutex> lock(watch.mutex);
-            watch.ended.wait_for(lock, std::chrono::seconds(kJobWaitSeconds), [&] { return watch.over; });
-        }
-        // The client and the callback record must outlive the job's thread.
-        platform::WaitForStartedThreads(kThreadEndWaitMs);
-        exitCode = result == 0 && watch.lastCode == QRL_NOTIFY_XFERDONE ? 0 : 1;
+    scandriver::ScanDriver driver;
+    driver.InitExceptionStrings(scandriver::LanguageModule());
+    driver.Configure(options.url, options.url + scandriver::kServicePath, options.out.wstring());
+    long result = driver.Scan(settings, &callback, options.out.wstring());
+    if (result != 0) {
+        std::printf("Scan failed: %ld\n", result);
+        return 1;
     }
-    platform::FreeLibrary(language);
-    return exitCode;
+    // The client and the callback record must outlive the job's thread.
+    if (!driver.WaitForJobEnd())
+        return 1;
+    return lastCode == QRL_NOTIFY_XFERDONE ? 0 : 1;
 }
