@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -101,20 +102,8 @@ struct LoopbackHttpServer::Connection {
 };
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, bool ipv6)
-    : handler_(std::move(handler)), ipv6_(ipv6) {
-    if (tls) {
-        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-        if (!ctx || SSL_CTX_use_certificate_file(ctx, tls->certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
-            SSL_CTX_use_PrivateKey_file(ctx, tls->keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
-            if (ctx) SSL_CTX_free(ctx);
-            throw std::runtime_error("loopback: cannot load the test certificate");
-        }
-        sslCtx_ = ctx;
-    }
-    listenFd_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) throw std::runtime_error("loopback: socket failed");
-    int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    : handler_(std::move(handler)), ipv6_(ipv6), host_(ipv6 ? "[::1]" : "127.0.0.1") {
+    setUpTls(tls);
     sockaddr_storage addr{};
     socklen_t len;
     if (ipv6) {
@@ -128,13 +117,52 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, boo
         a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         len = sizeof *a4;
     }
+    listenOn(reinterpret_cast<sockaddr*>(&addr), len);
+}
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address,
+                                       uint16_t port)
+    : handler_(std::move(handler)), ipv6_(false), host_(address) {
+    sockaddr_in a4{};
+    a4.sin_family = AF_INET;
+    a4.sin_port = htons(port);
+    // Tests never listen beyond the loopback network.
+    if (::inet_pton(AF_INET, address.c_str(), &a4.sin_addr) != 1 || (ntohl(a4.sin_addr.s_addr) >> 24) != 127)
+        throw std::runtime_error("loopback: not an IPv4 loopback address: " + address);
+    setUpTls(tls);
+    listenOn(reinterpret_cast<sockaddr*>(&a4), sizeof a4);
+}
+
+void LoopbackHttpServer::setUpTls(const TlsFiles* tls) {
+    if (!tls) return;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx || SSL_CTX_use_certificate_file(ctx, tls->certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, tls->keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        if (ctx) SSL_CTX_free(ctx);
+        throw std::runtime_error("loopback: cannot load the test certificate");
+    }
+    sslCtx_ = ctx;
+}
+
+void LoopbackHttpServer::listenOn(const sockaddr* address, unsigned length) {
+    sockaddr_storage addr{};
+    std::memcpy(&addr, address, length);
+    socklen_t len = length;
+    listenFd_ = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) throw std::runtime_error("loopback: socket failed");
+    int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 64) != 0) {
+        int error = errno;
         ::close(listenFd_);
-        throw std::runtime_error("loopback: bind/listen failed");
+        listenFd_ = -1;
+        if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
+        sslCtx_ = nullptr;
+        throw BindError("loopback: bind/listen failed: " + std::string(std::strerror(error)), error);
     }
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                       : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    port_ = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                             : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
     acceptThread_ = std::thread(&LoopbackHttpServer::acceptLoop, this);
 }
 
@@ -161,8 +189,9 @@ void LoopbackHttpServer::stop() {
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-    std::string host = ipv6_ ? "[::1]" : "127.0.0.1";
-    return std::string(sslCtx_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + path;
+    bool standardPort = port_ == (sslCtx_ ? 443 : 80);
+    return std::string(sslCtx_ ? "https://" : "http://") + host_ + (standardPort ? "" : ":" + std::to_string(port_)) +
+           path;
 }
 
 std::vector<HttpRequest> LoopbackHttpServer::requests() const {
@@ -279,7 +308,7 @@ bool readBody(LoopbackHttpServer::Connection& c, HttpRequest& req) {
 
 }  // namespace
 
-TlsFiles MakeTestCertificate(const std::string& dir) {
+TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps) {
     TlsFiles files{dir + "/loopback-cert.pem", dir + "/loopback-key.pem"};
     EVP_PKEY* key = EVP_RSA_gen(2048);
     X509* cert = X509_new();
@@ -295,8 +324,9 @@ TlsFiles MakeTestCertificate(const std::string& dir) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    const char* exts[][2] = {{"subjectAltName", "IP:127.0.0.1,IP:::1,DNS:localhost"},
-                             {"basicConstraints", "critical,CA:TRUE"}};
+    std::string altNames = "IP:127.0.0.1,IP:::1,DNS:localhost";
+    for (const std::string& ip : extraIps) altNames += ",IP:" + ip;
+    const char* exts[][2] = {{"subjectAltName", altNames.c_str()}, {"basicConstraints", "critical,CA:TRUE"}};
     for (auto& e : exts) {
         X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, e[0], e[1]);
         if (!ext) throw std::runtime_error("loopback: certificate extension failed");

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+struct sockaddr;
 
 namespace loopback {
 
@@ -39,15 +42,25 @@ struct TlsFiles {
 };
 
 // Self-signed certificate and key for the loopback names (subjectAltName
-// IP:127.0.0.1, IP:::1, DNS:localhost), written into dir as PEM files. A
-// client trusts it through SSL_CERT_FILE.
-TlsFiles MakeTestCertificate(const std::string& dir);
+// IP:127.0.0.1, IP:::1, DNS:localhost, and each of extraIps), written into
+// dir as PEM files. A client trusts it through SSL_CERT_FILE.
+TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps = {});
+
+// The listening socket could not be bound; `error` is the errno value
+// (EACCES: a port below 1024 without the rights for it).
+struct BindError : std::runtime_error {
+    BindError(const std::string& what, int error) : std::runtime_error(what), error(error) {}
+    int error;
+};
 
 class LoopbackHttpServer {
 public:
     // Listens on 127.0.0.1 (or ::1) on a free port. Throws std::runtime_error
     // when the socket or the TLS context cannot be set up.
     explicit LoopbackHttpServer(Handler handler, const TlsFiles* tls = nullptr, bool ipv6 = false);
+    // Listens on the IPv4 loopback address `address` (127.x.y.z) at `port`
+    // (0: a free one). Throws BindError when that cannot be bound.
+    LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address, uint16_t port);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -56,7 +69,8 @@ public:
     void stop();
 
     uint16_t port() const { return port_; }
-    // "http://127.0.0.1:PORT" + path ("https" with TLS, "[::1]" with IPv6).
+    // "http://127.0.0.1:PORT" + path ("https" with TLS, "[::1]" with IPv6,
+    // the address it was given; no ":PORT" for the scheme's standard port).
     std::string url(const std::string& path = "") const;
     std::vector<HttpRequest> requests() const;
     size_t connectionCount() const { return connections_.load(); }
@@ -64,11 +78,14 @@ public:
     struct Connection;  // one accepted socket; defined in the source
 
 private:
+    void setUpTls(const TlsFiles* tls);
+    void listenOn(const sockaddr* address, unsigned length);
     void acceptLoop();
     void serve(std::shared_ptr<Connection> conn);
 
     Handler handler_;
     bool ipv6_;
+    std::string host_;
     int listenFd_ = -1;
     uint16_t port_ = 0;
     void* sslCtx_ = nullptr;  // SSL_CTX*, kept opaque so users need no OpenSSL headers

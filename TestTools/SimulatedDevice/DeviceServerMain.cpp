@@ -1,7 +1,13 @@
-// simulated_device_server: a simulated device with one job of N pages in a
-// process of its own, and the same pages as plain files for an HTTP client.
+// simulated_device_server: a simulated device in a process of its own that
+// serves every job the same N pages, and the pages as plain files too.
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
-// Prints "DEVICE <base url>" and "FILES <url prefix>", serves until stdin closes.
+//                                [--address 127.0.0.N --cert-dir DIR] [--stall]
+// Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
+// url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
+// until stdin closes. --address listens at the standard ports 80 and 443 of
+// that address (a free port there when the rights are missing, said on
+// standard error). --stall keeps each job open after its pages
+// ("NoReadyImages") instead of ending it.
 #include "SimulatedDevice.h"
 
 #include <cstdio>
@@ -21,14 +27,23 @@ int main(int argc, char** argv)
 {
     int pages = 20;
     size_t size = 8u << 20;
+    bool stall = false;
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--pages"))
-            pages = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--size"))
-            size = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--transfer"))
-            transfer = std::strcmp(argv[i + 1], "mtom") ? simdevice::Transfer::Inline : simdevice::Transfer::Mtom;
+    simdevice::SimulatedDevice::Options options;
+    for (int i = 1; i < argc; ++i) {
+        bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--stall"))
+            stall = true;
+        else if (hasValue && !std::strcmp(argv[i], "--pages"))
+            pages = std::atoi(argv[++i]);
+        else if (hasValue && !std::strcmp(argv[i], "--size"))
+            size = std::strtoull(argv[++i], nullptr, 10);
+        else if (hasValue && !std::strcmp(argv[i], "--transfer"))
+            transfer = std::strcmp(argv[++i], "mtom") ? simdevice::Transfer::Inline : simdevice::Transfer::Mtom;
+        else if (hasValue && !std::strcmp(argv[i], "--address"))
+            options.address = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--cert-dir"))
+            options.certDir = argv[++i];
     }
 
     std::vector<std::string> contents;
@@ -37,8 +52,10 @@ int main(int argc, char** argv)
         contents.push_back(simdevice::PageBytes(page, size));
         replies.push_back(simdevice::ImageReply(PageName(page), contents.back(), transfer));
     }
-    simdevice::SimulatedDevice device;
-    device.QueueImageReplies(std::move(replies));
+    simdevice::SimulatedDevice device(options);
+    device.ScriptPagesPerJob(std::move(replies));
+    if (stall)
+        device.SetEndOfPagesReply(simdevice::NoReadyImages());
 
     loopback::LoopbackHttpServer files([&](const loopback::HttpRequest& request) {
         loopback::HttpResponse response;
@@ -54,7 +71,10 @@ int main(int argc, char** argv)
         return response;
     });
 
-    std::cout << "DEVICE " << device.baseUrl() << "\nFILES " << files.url("/files/") << std::endl;
+    std::cout << "DEVICE " << device.baseUrl() << "\n";
+    if (!options.address.empty())
+        std::cout << "DEVICE_TLS " << device.tlsBaseUrl() << "\nCERT " << device.tlsFiles().certFile << "\n";
+    std::cout << "FILES " << files.url("/files/") << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
     }

@@ -5,11 +5,19 @@
 #include "ReplyTemplates.h"
 #include "RequestReader.h"
 
+#include <cerrno>
+#include <stdexcept>
+#include <cstdio>
+#include <cstring>
+
 namespace simdevice {
 
 const char* const kServiceNamespace = "http://www.kelvo.example/webservices/scanservice/2";
 
 namespace {
+
+constexpr uint16_t kStandardHttpPort = 80;
+constexpr uint16_t kStandardHttpsPort = 443;
 
 const char* const kSoap12Type = "application/soap+xml; charset=utf-8";
 const char* const kSoap11Type = "text/xml; charset=utf-8";
@@ -162,11 +170,35 @@ SimulatedDevice::SimulatedDevice(const Options& options)
 {
     jobReplies_.push_back(JobAccepted("kelvo-job-1"));
     versionReply_ = VersionReply(2, 1, 0);
+    endOfPagesReply_ = NoMoreImages();
+    if (!options.address.empty()) {
+        if (options.certDir.empty())
+            throw std::runtime_error("simulated device: an address of its own needs a folder for its certificate");
+        tls_ = loopback::MakeTestCertificate(options.certDir, {options.address});
+        server_ = ListenAt(options.address, kStandardHttpPort, false);
+        tlsServer_ = ListenAt(options.address, kStandardHttpsPort, true);
+        return;
+    }
     if (options.tls)
         tls_ = loopback::MakeTestCertificate(options.certDir);
     server_ = std::make_unique<loopback::LoopbackHttpServer>(
         [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
         options.ipv6);
+}
+
+std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const std::string& address, uint16_t port,
+                                                                       bool tls)
+{
+    auto handler = [this](const loopback::HttpRequest& request) { return Answer(request); };
+    try {
+        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, port);
+    } catch (const loopback::BindError& error) {
+        if (error.error != EACCES && error.error != EPERM)
+            throw;
+        std::fprintf(stderr, "simulated device: no rights to listen on %s:%u (%s); listening on a free port there\n",
+                     address.c_str(), port, std::strerror(error.error));
+        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, 0);
+    }
 }
 
 SimulatedDevice::~SimulatedDevice() { stop(); }
@@ -175,6 +207,8 @@ void SimulatedDevice::stop()
 {
     if (server_)
         server_->stop();
+    if (tlsServer_)
+        tlsServer_->stop();
 }
 
 void SimulatedDevice::ScriptJobReplies(std::vector<Reply> replies)
@@ -191,6 +225,19 @@ void SimulatedDevice::QueueImageReplies(std::vector<Reply> replies)
         imageReplies_.push_back(std::move(reply));
 }
 
+void SimulatedDevice::ScriptPagesPerJob(std::vector<Reply> pages)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobPages_ = std::move(pages);
+    nextJobPage_ = jobPages_.size();  // the first job starts them
+}
+
+void SimulatedDevice::SetEndOfPagesReply(Reply reply)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    endOfPagesReply_ = std::move(reply);
+}
+
 void SimulatedDevice::SetVersionReply(Reply reply)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -198,6 +245,8 @@ void SimulatedDevice::SetVersionReply(Reply reply)
 }
 
 std::string SimulatedDevice::baseUrl() const { return server_->url(); }
+
+std::string SimulatedDevice::tlsBaseUrl() const { return tlsServer_ ? tlsServer_->url() : std::string(); }
 
 std::string SimulatedDevice::endpoint() const { return baseUrl() + kServicePath; }
 
@@ -222,7 +271,10 @@ std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operat
     return matching;
 }
 
-size_t SimulatedDevice::connectionCount() const { return server_->connectionCount(); }
+size_t SimulatedDevice::connectionCount() const
+{
+    return server_->connectionCount() + (tlsServer_ ? tlsServer_->connectionCount() : 0);
+}
 
 loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request)
 {
@@ -242,12 +294,15 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
         if (seen.operation == "InitiateScanWithTicketRequest") {
             size_t index = std::min(jobRepliesUsed_++, jobReplies_.size() - 1);
             reply = jobReplies_[index];
+            nextJobPage_ = 0;
         } else if (seen.operation == "GetImageFileRequest") {
-            if (imageReplies_.empty()) {
-                reply = NoMoreImages();
-            } else {
+            if (!imageReplies_.empty()) {
                 reply = std::move(imageReplies_.front());
                 imageReplies_.pop_front();
+            } else if (nextJobPage_ < jobPages_.size()) {
+                reply = jobPages_[nextJobPage_++];
+            } else {
+                reply = endOfPagesReply_;
             }
         } else if (seen.operation == "GetInterfaceVersionRequest") {
             reply = versionReply_;

@@ -74,8 +74,15 @@ class SimulatedDevice {
 public:
     struct Options {
         bool tls = false;
-        std::string certDir;  // where the test certificate is written (TLS only)
+        std::string certDir;  // where the test certificate is written (TLS, standard ports)
         bool ipv6 = false;
+        // A loopback address of the device's own (127.0.0.N): the device then
+        // answers there at the standard ports, http on 80 and https on 443
+        // (tls is ignored), so that URLs built from a bare host reach it.
+        // Where a port cannot be bound for want of rights (not root, no
+        // CAP_NET_BIND_SERVICE), the device says so on standard error and
+        // takes a free port on the same address; the URLs then name it.
+        std::string address;
     };
 
     SimulatedDevice();
@@ -90,9 +97,17 @@ public:
     // Replies to GetImageFile in order; when they run out the device says
     // "NoMoreImagesForJob".
     void QueueImageReplies(std::vector<Reply> replies);
+    // The pages of every job: each accepted InitiateScanJob starts them
+    // again, after any queued replies.
+    void ScriptPagesPerJob(std::vector<Reply> pages);
+    // What the device answers once a job's pages are out (default:
+    // "NoMoreImagesForJob"; "NoReadyImages" keeps the job open for ever).
+    void SetEndOfPagesReply(Reply reply);
     void SetVersionReply(Reply reply);
 
-    std::string baseUrl() const;   // "http://127.0.0.1:PORT"
+    std::string baseUrl() const;   // "http://127.0.0.1:PORT" ("http://127.0.0.N" at the standard port)
+    // With an address of its own: "https://127.0.0.N"; otherwise "".
+    std::string tlsBaseUrl() const;
     std::string endpoint() const;  // baseUrl() + kServicePath
     std::string hostAndPort() const;
     const loopback::TlsFiles& tlsFiles() const { return tls_; }
@@ -105,15 +120,20 @@ public:
 
 private:
     loopback::HttpResponse Answer(const loopback::HttpRequest& request);
+    std::unique_ptr<loopback::LoopbackHttpServer> ListenAt(const std::string& address, uint16_t port, bool tls);
 
     loopback::TlsFiles tls_;
     mutable std::mutex mutex_;
     std::vector<Reply> jobReplies_;
     size_t jobRepliesUsed_ = 0;
     std::deque<Reply> imageReplies_;
+    std::vector<Reply> jobPages_;
+    size_t nextJobPage_ = 0;
+    Reply endOfPagesReply_;
     Reply versionReply_;
     std::vector<ReceivedRequest> received_;
     std::unique_ptr<loopback::LoopbackHttpServer> server_;
+    std::unique_ptr<loopback::LoopbackHttpServer> tlsServer_;  // with an address of its own
 };
 
 // Deterministic page content: `size` bytes that differ per page number.
