@@ -114,7 +114,7 @@ void ScanBridgeConnection::InitExceptionStrings(HMODULE languageModule)
     }
     if (request.languageModule.empty() && languageModule != nullptr)
         request.languageModule = "?";  // a module the bridge cannot name still loads texts there
-    m_stream.Send(FrameType::ExceptionStrings, bridge::Encode(request));
+    bridge::WriteFrame(m_stream, FrameType::ExceptionStrings, bridge::Encode(request));
 }
 
 void ScanBridgeConnection::SetScanConfig(const std::string& baseUrl, const std::string& serviceEndpoint,
@@ -132,7 +132,7 @@ void ScanBridgeConnection::SetScanConfig(const std::string& baseUrl, const std::
         Log(L"ScanBridgeConnection: refused the configuration; no Linux name for %s", settingsFolder.c_str());
         return;
     }
-    m_stream.Send(FrameType::ScanConfig, bridge::Encode(request));
+    bridge::WriteFrame(m_stream, FrameType::ScanConfig, bridge::Encode(request));
 }
 
 int ScanBridgeConnection::ScanInterfaceVersion(std::string& url, short /*major*/, short /*minor*/)
@@ -220,7 +220,7 @@ void ScanBridgeConnection::SendAndWait(Pending pending, FrameType type, const st
     }
     // A failed send means the bridge is gone: the receiver finds that too
     // and answers the pending request.
-    if (!m_stream.Send(type, payload))
+    if (!bridge::WriteFrame(m_stream, type, payload))
         m_stream.Shutdown();
     WaitLettingSentMessagesThrough(m_answered, kAnswerWaitMs);
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -68,12 +68,6 @@ bool WinsockStream::WriteAll(const void* data, size_t size)
     return true;
 }
 
-bool WinsockStream::Send(bridge::FrameType type, const std::string& payload)
-{
-    std::string bytes = bridge::FrameBytes(type, payload);
-    return WriteAll(bytes.data(), bytes.size());
-}
-
 void WinsockStream::Shutdown()
 {
     if (m_socket != INVALID_SOCKET)

@@ -19,7 +19,6 @@ public:
     bool Connect(unsigned short port);
     bool ReadAll(void* data, size_t size) override;
     bool WriteAll(const void* data, size_t size) override;
-    bool Send(bridge::FrameType type, const std::string& payload);
     // Ends both directions: a read blocked on another thread returns.
     void Shutdown();
 

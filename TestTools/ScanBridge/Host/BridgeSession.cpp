@@ -90,7 +90,7 @@ bool BridgeSession::Handle(const Frame& frame, std::string& fault)
         answer.result = m_driver.QueryVersion(request.url, major, minor);
         answer.major = major;
         answer.minor = minor;
-        m_stream.Send(FrameType::VersionAnswer, Encode(answer));
+        WriteFrame(m_stream, FrameType::VersionAnswer, Encode(answer));
         return true;
     }
     case FrameType::Scan:
@@ -118,7 +118,7 @@ bool BridgeSession::HandleScan(const Frame& frame, std::string& fault)
     settings.clientOption = request.clientOption;
     ScanAnswer answer;
     answer.result = static_cast<int32_t>(m_driver.Scan(settings, &m_callback, folder));
-    m_stream.Send(FrameType::ScanAnswer, Encode(answer));
+    WriteFrame(m_stream, FrameType::ScanAnswer, Encode(answer));
     if (answer.result == 0)
         m_jobWatcher = std::thread(&BridgeSession::WatchJob, this);
     return true;
@@ -127,7 +127,7 @@ bool BridgeSession::HandleScan(const Frame& frame, std::string& fault)
 void BridgeSession::WatchJob()
 {
     if (m_driver.WaitForJobEnd())
-        m_stream.Send(FrameType::EndOfThread, std::string());
+        WriteFrame(m_stream, FrameType::EndOfThread, std::string());
     else
         std::fprintf(stderr, "scan_bridge: connection %u: the job did not end in time\n", m_id);
 }
@@ -140,7 +140,7 @@ int BridgeSession::OnNotification(ScanNotification* notification, void* context)
     frame.priority = notification->priority;
     frame.text.assign(notification->text, strnlen(notification->text, sizeof notification->text));
     // A peer that went away misses the rest of the job; the job runs on.
-    session->m_stream.Send(FrameType::Notification, Encode(frame));
+    WriteFrame(session->m_stream, FrameType::Notification, Encode(frame));
     return 0;
 }
 

@@ -45,12 +45,6 @@ bool SocketStream::WriteAll(const void* data, size_t size)
     return true;
 }
 
-bool SocketStream::Send(FrameType type, const std::string& payload)
-{
-    std::string bytes = FrameBytes(type, payload);
-    return WriteAll(bytes.data(), bytes.size());
-}
-
 void SocketStream::Shutdown() { ::shutdown(m_fd, SHUT_RDWR); }
 
 }  // namespace bridge

@@ -19,7 +19,6 @@ public:
     bool ReadAll(void* data, size_t size) override;
     // Serialised: the session thread and the job's thread both send frames.
     bool WriteAll(const void* data, size_t size) override;
-    bool Send(FrameType type, const std::string& payload);
 
     // Ends both directions; a read blocked in another thread returns.
     void Shutdown();

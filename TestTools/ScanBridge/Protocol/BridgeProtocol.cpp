@@ -233,14 +233,10 @@ ReadResult ReadFrame(ByteStream& stream, Frame& frame)
     return ReadResult::Frame;
 }
 
-const char* ReadResultName(ReadResult result)
+bool WriteFrame(ByteStream& stream, FrameType type, const std::string& payload)
 {
-    switch (result) {
-    case ReadResult::Frame: return "frame";
-    case ReadResult::Closed: return "stream closed";
-    case ReadResult::Oversized: return "oversized frame";
-    }
-    return "unknown";
+    std::string bytes = FrameBytes(type, payload);
+    return stream.WriteAll(bytes.data(), bytes.size());
 }
 
 }  // namespace bridge

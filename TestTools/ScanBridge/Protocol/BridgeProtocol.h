@@ -125,6 +125,8 @@ enum class ReadResult {
 };
 
 ReadResult ReadFrame(ByteStream& stream, Frame& frame);
-const char* ReadResultName(ReadResult result);
+// One WriteAll call per frame, so that a stream that serialises its writes
+// never interleaves two frames.
+bool WriteFrame(ByteStream& stream, FrameType type, const std::string& payload);
 
 }  // namespace bridge
