@@ -2,6 +2,8 @@
 // interface's order, answers and the job's notifications in on a thread.
 #include "ScanBridgeConnection.h"
 
+#include "WinsockStream.h"
+
 #include "BridgeText.h"
 #include "KelvoLogger.h"
 
@@ -73,9 +75,10 @@ bool ToNotifiedPath(const std::string& linuxPath, std::string& ansiPath)
 }  // namespace
 
 ScanBridgeConnection::ScanBridgeConnection(unsigned short port)
-    : m_answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_jobEnded(CreateEventW(nullptr, TRUE, TRUE, nullptr))
+    : m_stream(std::make_unique<scanbridge::WinsockStream>()),
+      m_answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_jobEnded(CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
-    m_connected = m_stream.Connect(port);
+    m_connected = m_stream->Connect(port);
     if (!m_connected) {
         Log(L"ScanBridgeConnection: no bridge on the loopback port");
         m_lost = true;
@@ -90,7 +93,7 @@ ScanBridgeConnection::~ScanBridgeConnection()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closing = true;
     }
-    m_stream.Shutdown();
+    m_stream->Shutdown();
     if (m_receiver.joinable())
         m_receiver.join();
     CloseHandle(m_answered);
@@ -114,7 +117,7 @@ void ScanBridgeConnection::InitExceptionStrings(HMODULE languageModule)
     }
     if (request.languageModule.empty() && languageModule != nullptr)
         request.languageModule = "?";  // a module the bridge cannot name still loads texts there
-    bridge::WriteFrame(m_stream, FrameType::ExceptionStrings, bridge::Encode(request));
+    bridge::WriteFrame(*m_stream, FrameType::ExceptionStrings, bridge::Encode(request));
 }
 
 void ScanBridgeConnection::SetScanConfig(const std::string& baseUrl, const std::string& serviceEndpoint,
@@ -132,7 +135,7 @@ void ScanBridgeConnection::SetScanConfig(const std::string& baseUrl, const std::
         Log(L"ScanBridgeConnection: refused the configuration; no Linux name for %s", settingsFolder.c_str());
         return;
     }
-    bridge::WriteFrame(m_stream, FrameType::ScanConfig, bridge::Encode(request));
+    bridge::WriteFrame(*m_stream, FrameType::ScanConfig, bridge::Encode(request));
 }
 
 int ScanBridgeConnection::ScanInterfaceVersion(std::string& url, short /*major*/, short /*minor*/)
@@ -220,14 +223,14 @@ void ScanBridgeConnection::SendAndWait(Pending pending, FrameType type, const st
     }
     // A failed send means the bridge is gone: the receiver finds that too
     // and answers the pending request.
-    if (!bridge::WriteFrame(m_stream, type, payload))
-        m_stream.Shutdown();
+    if (!bridge::WriteFrame(*m_stream, type, payload))
+        m_stream->Shutdown();
     WaitLettingSentMessagesThrough(m_answered, kAnswerWaitMs);
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_pending != Pending::None) {
         lock.unlock();
         Log(L"ScanBridgeConnection: no answer from the bridge; connection closed");
-        m_stream.Shutdown();
+        m_stream->Shutdown();
         WaitForSingleObject(m_answered, INFINITE);  // the receiver answers as it ends
     }
 }
@@ -236,7 +239,7 @@ void ScanBridgeConnection::Receive()
 {
     for (;;) {
         bridge::Frame frame;
-        bridge::ReadResult result = bridge::ReadFrame(m_stream, frame);
+        bridge::ReadResult result = bridge::ReadFrame(*m_stream, frame);
         std::string fault;
         if (result == bridge::ReadResult::Oversized)
             fault = "oversized frame";
@@ -245,7 +248,7 @@ void ScanBridgeConnection::Receive()
         if (!fault.empty()) {
             std::wstring text(fault.begin(), fault.end());
             Log(L"ScanBridgeConnection: %s from the bridge; connection closed", text);
-            m_stream.Shutdown();
+            m_stream->Shutdown();
         }
         if (result != bridge::ReadResult::Frame || !fault.empty())
             break;

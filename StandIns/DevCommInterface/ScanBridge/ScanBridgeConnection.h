@@ -2,10 +2,10 @@
 // native bridge host, where a real scan client runs them against the device.
 #pragma once
 
-#include "WinsockStream.h"
-
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +19,14 @@
 // must stay valid until WaitForJobEnd says the job is over. Paths cross as
 // the Linux names of the same files (Wine's drive mapping); a name that has
 // no such form is refused, never altered.
+namespace bridge {
+struct Frame;
+enum class FrameType : uint32_t;
+}  // namespace bridge
+namespace scanbridge {
+class WinsockStream;
+}  // namespace scanbridge
+
 class ScanBridgeConnection {
 public:
     // Connects to the bridge host on 127.0.0.1:port (see Connected()).
@@ -62,7 +70,7 @@ private:
     void AnswerLocked();
     void EndJobLocked();
 
-    scanbridge::WinsockStream m_stream;
+    std::unique_ptr<scanbridge::WinsockStream> m_stream;  // kept out of this header: it brings Winsock
     bool m_connected = false;
     std::thread m_receiver;
     std::mutex m_callMutex;  // one request awaits its answer at a time

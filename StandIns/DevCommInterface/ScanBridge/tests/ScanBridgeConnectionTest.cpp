@@ -1,5 +1,7 @@
 // Tests of ScanBridgeConnection under Wine against the real bridge host and
 // simulated devices of the native tree, started by run-with-bridge.sh.
+#include <winsock2.h>
+
 #include "ScanBridgeConnection.h"
 
 #include "BridgeText.h"
