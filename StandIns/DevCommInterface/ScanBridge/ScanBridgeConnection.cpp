@@ -78,8 +78,7 @@ ScanBridgeConnection::ScanBridgeConnection(unsigned short port)
     : m_stream(std::make_unique<scanbridge::WinsockStream>()),
       m_answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_jobEnded(CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
-    m_connected = m_stream->Connect(port);
-    if (!m_connected) {
+    if (!m_stream->Connect(port)) {
         Log(L"ScanBridgeConnection: no bridge on the loopback port");
         m_lost = true;
         return;

@@ -71,7 +71,6 @@ private:
     void EndJobLocked();
 
     std::unique_ptr<scanbridge::WinsockStream> m_stream;  // kept out of this header: it brings Winsock
-    bool m_connected = false;
     std::thread m_receiver;
     std::mutex m_callMutex;  // one request awaits its answer at a time
 
