@@ -105,14 +105,15 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             if (!proxy)
                 return endEarly(L"Error: image thread could not reconnect after a scanner jam");
             reconnected = true;
+            platform::Sleep(kBusyOrReconnectWaitMs);
         } else if (EndsWithCloseRequest(status)) {
             Notify(callback, QRL_NOTIFY_CLOSEDSREQ);
             break;
         } else if (status == SOAP_TYPE_scnsvc__DeviceBusy) {
-            if (reconnected) {
-                platform::Sleep(kBusyAfterReconnectWaitMs);
+            // The device decides when the job ends; it is only asked less often.
+            platform::Sleep(kBusyOrReconnectWaitMs);
+            if (reconnected)
                 Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
-            }
         } else {
             ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI);
             break;
@@ -149,8 +150,8 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
 
         if (callResult != SOAP_OK) {
             bool deviceAlert = false;
-            status = MapSoapFaultToStatus(callback, proxy->fault, 1, &deviceAlert, m_errorDictionary.get(),
-                                          m_usingOwnUI);
+            status = MapSoapFaultToStatus(callback, DeviceFault(proxy, callResult), 1, &deviceAlert,
+                                          m_errorDictionary.get(), m_usingOwnUI);
             if (deviceAlert)
                 ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());
             Log(L"...received error.\n");

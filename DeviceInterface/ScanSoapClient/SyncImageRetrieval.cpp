@@ -8,6 +8,7 @@
 #include "ErrorCodeDictionary.h"
 #include "FaultMapping.h"
 #include "ImageFiles.h"
+#include "ProxySettings.h"
 #include "SoapLogger.h"
 #include "Sockets.h"
 #include "Threads.h"
@@ -102,6 +103,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
     if (!proxy || !request || !response || endpoint.size() >= kEndpointBufferSize)
         return kSyncNoImage;
 
+    LimitReplySize(proxy.get());
     proxy->soap_endpoint = endpoint.c_str();
     request->JobID = jobId;
     request->Token = token;
@@ -112,7 +114,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
     if (callResult != SOAP_OK) {
         ReportSoapError(nullptr, callResult, dictionary, 1);
         bool deviceAlert = false;
-        int status = MapSoapFaultToStatus(nullptr, proxy->fault, 1, &deviceAlert, dictionary, 1);
+        int status = MapSoapFaultToStatus(nullptr, DeviceFault(proxy.get(), callResult), 1, &deviceAlert, dictionary, 1);
         Log(texts.receivedError);
         Log(L"Received fault from Kelvo Scanning GetImage:\n");
         SoapLogger::WriteSoapFault(proxy.get());

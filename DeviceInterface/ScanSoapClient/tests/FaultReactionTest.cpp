@@ -241,7 +241,9 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
     }
 }
 
-TEST(ImageFault, ABusyDeviceRightAfterAJamRetryGetsAPauseOtherwiseNone)
+// A busy device and a jam retry are each followed by a pause, never by an
+// instant request; the job goes on for as long as the device keeps it going.
+TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 {
     JobSetup job("busy");
     LogCapture log;
@@ -265,9 +267,10 @@ TEST(ImageFault, ABusyDeviceRightAfterAJamRetryGetsAPauseOtherwiseNone)
     auto gap = [&](size_t i) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count();
     };
-    EXPECT_LT(gap(0), 900);   // busy, no reconnect before it: at once
-    EXPECT_LT(gap(1), 900);   // the jam retry: at once
-    EXPECT_GE(gap(2), 1000);  // busy right after the reconnect: the pause
+    EXPECT_GE(gap(0), 1000);  // busy
+    EXPECT_GE(gap(1), 1000);  // the jam retry
+    EXPECT_GE(gap(2), 1000);  // busy right after the reconnect
+    EXPECT_LT(gap(3), 900);   // a page: at once
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 1u);
 }
 

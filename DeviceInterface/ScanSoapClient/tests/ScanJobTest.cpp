@@ -151,21 +151,30 @@ TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
     }
 }
 
-TEST(ScanJob, WithoutASettingsFolderTheAcceptedJobStillFails)
+// Without a job folder the pages would have nowhere to go: the device is
+// never asked to scan.
+TEST(ScanJob, WithoutASettingsOrJobFolderTheJobIsRefusedBeforeTheDeviceIsAsked)
 {
-    JobSetup job("nosettings");
-    job.settingsFolder.clear();
-    LogCapture log;
-    SimulatedDevice device;
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    struct Case { bool settingsFolder; bool jobFolder; } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        JobSetup job("nosettings");
+        if (!c.settingsFolder)
+            job.settingsFolder.clear();
+        LogCapture log;
+        SimulatedDevice device;
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
-    EXPECT_TRUE(log.Contains("...success.\n"));
-    EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);
-    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+        long result = client.Scan(job.settings, recorder.callback(), c.jobFolder ? job.jobFolder.wstring() : L"");
+
+        SCOPED_TRACE(c.settingsFolder ? "no job folder" : "no settings folder");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        EXPECT_TRUE(log.Contains("Error....No job folder, the scan job is not sent."));
+        EXPECT_TRUE(device.received().empty());
+        EXPECT_TRUE(platform::WaitForStartedThreads(0));  // no image thread
+    }
 }
 
 TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
