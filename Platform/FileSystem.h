@@ -23,6 +23,21 @@ bool FileExists(const std::wstring& path);
 // compared without regard to case as FindFirstFile does.
 bool FolderHasMatch(const std::wstring& folder, const std::wstring& pattern);
 
+// A new empty file in `folder` named prefix + a unique part + suffix, created
+// exclusively (CREATE_NEW) for writing; its descriptor, or -1.
+int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                     std::string& path);
+// All of the bytes, or false.
+bool WriteToFile(int fd, const char* data, size_t size);
+bool CloseFile(int fd);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: a file of the new name is
+// replaced; a folder of that name is not.
+bool ReplaceFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+// Appends the bytes to the file, created when missing. A symbolic link in
+// the file's place is refused, never followed.
+bool AppendToFileNoFollow(const std::string& path, const std::string& data);
+
 // CopyFile with bFailIfExists: an existing destination is kept and the call
 // fails.
 bool CopyFileNoOverwrite(const std::wstring& from, const std::wstring& to);

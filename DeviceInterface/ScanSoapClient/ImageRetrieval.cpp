@@ -10,6 +10,7 @@
 #include "ImageFiles.h"
 #include "ImageStatus.h"
 #include "SoapLogger.h"
+#include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
@@ -146,6 +147,7 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
         request->JobID = m_jobId;
         request->Token = token;
         proxy->imode = kImageInputMode;
+        StreamedAttachments attachments(proxy, m_jobFolder);
         callResult = proxy->GetImageFile(request, *response);
 
         if (callResult != SOAP_OK) {
@@ -174,7 +176,10 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
                     Log(L"Got Image..");
                     // A page that did not reach the disk is not announced:
                     // the host would go looking for a file that is not there.
-                    if (!WriteDataToFile(path.c_str(), ImageData(*response->Image), ImageSize(*response->Image))) {
+                    const scnsvc__ImageFile& image = *response->Image;
+                    if (!StoreImage(attachments, image, path, [&] {
+                            return WriteDataToFile(path.c_str(), ImageData(image), ImageSize(image));
+                        })) {
                         Log(L"Error: Image file could not be written");
                         status = -1;
                         break;

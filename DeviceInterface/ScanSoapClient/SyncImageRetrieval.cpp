@@ -10,6 +10,7 @@
 #include "ImageFiles.h"
 #include "ProxySettings.h"
 #include "SoapLogger.h"
+#include "StreamedAttachments.h"
 #include "Sockets.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
@@ -108,6 +109,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
     request->JobID = jobId;
     request->Token = token;
     proxy->imode = kImageInputMode;
+    StreamedAttachments attachments(proxy.get(), jobFolder);
     int callResult = proxy->GetImageFile(nullptr, nullptr, request.get(), *response);
     request->Token = nullptr;
 
@@ -121,7 +123,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
         return status;
     }
     switch (StatusOf(*response)) {
-    case ReplyStatus::FileReturned:
+    case ReplyStatus::FileReturned: {
         if (response->Image == nullptr) {
             Log(texts.nullImage);
             return texts.nullImageStatus;
@@ -129,11 +131,13 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
         if (jobFolder.empty() || !ImagePath(jobFolder, *response->Image, path))
             return kSyncNoImage;
         Log(texts.gotImage);
-        if (!writeFile(path, *response->Image)) {
+        const scnsvc__ImageFile& image = *response->Image;
+        if (!StoreImage(attachments, image, path, [&] { return writeFile(path, image); })) {
             Log(L"Error: Image file could not be written");
             return kSyncNoImage;
         }
         return kSyncWritten;
+    }
     case ReplyStatus::NoMoreImages:
         Log(texts.noMoreImages);
         return kSyncNoMoreImages;

@@ -170,6 +170,7 @@ public:
         client.m_jobFolder = jobFolder;
     }
     static int CreateDefXML(CScanSoapClient& client) { return client.CreateDefXML(); }
+    static ScanServiceBindingProxy* CreateSoapSocket(CScanSoapClient& client) { return client.CreateSoapSocket(); }
     static int GetImageV2(CScanSoapClient& client, std::string* token, std::vector<std::wstring>& files)
     {
         return client.GetImageV2(token, files);

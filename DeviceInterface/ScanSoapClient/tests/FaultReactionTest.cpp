@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace clienttest;
@@ -369,6 +370,34 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
     EXPECT_TRUE(log.Contains("Error :: soap tcp error...."));
     EXPECT_TRUE(log.Contains("Sending CONNFAILURE Notification to DS ...\n"));
     EXPECT_TRUE(log.Contains("Received fault from Kelvo Scanning GetImage:\n"));
+}
+
+// The device goes away in the middle of a page: the part that arrived is
+// not left behind, and the job ends on the transport error.
+TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
+{
+    JobSetup job("cut");
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    Reply page = ImageReply("2.jpg", PageBytes(2, 300000), Transfer::Mtom);
+    const size_t half = page.body.size() / 2;
+    device.QueueImageReplies({ImageReply("1.jpg", "a", Transfer::Mtom), CutShort(page, half), ImageReply("3.jpg", "c")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});  // end of input: tcp
+    EXPECT_TRUE(alerts.hostsAsked().empty());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(job.jobFolder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }
 
 TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)
