@@ -55,13 +55,13 @@ bool CreateDirectoryOne(const std::wstring& path)
     return WideToNarrow(path, narrow) && CreateDirectoryOne(narrow);
 }
 
-bool CreateDirectoryTree(const std::string& path)
+bool CreateDirectoryTree(const std::string& path, unsigned mode)
 {
     if (path.empty())
         return false;
     for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1)) {
         std::string part = path.substr(0, pos);
-        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
             return false;
         if (pos == std::string::npos)
             break;

@@ -11,9 +11,13 @@ namespace platform {
 bool CreateDirectoryOne(const std::string& path);
 bool CreateDirectoryOne(const std::wstring& path);
 
+// Folder rights: the umask's choice, or the owner's alone.
+constexpr unsigned kSharedFolder = 0777;
+constexpr unsigned kOwnerOnlyFolder = 0700;
+
 // With every missing parent, like SHCreateDirectoryEx; true when the folder
-// exists afterwards.
-bool CreateDirectoryTree(const std::string& path);
+// exists afterwards. Folders it makes get the given rights.
+bool CreateDirectoryTree(const std::string& path, unsigned mode = kSharedFolder);
 bool CreateDirectoryTree(const std::wstring& path);
 
 bool DirectoryExists(const std::string& path);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 using namespace clienttest;
 using namespace simdevice;
@@ -175,6 +176,26 @@ TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
     EXPECT_EQ(afterSecond, afterFirst + afterFirst);  // earlier entries stay
     EXPECT_EQ(log.Count("  ...received error.\n"), 2u);
     EXPECT_EQ(log.Count("Received fault from Kelvo Scanning InitiateScan:\n"), 2u);
+}
+
+// Someone who could put a link where the fault log goes must not make the
+// host append to a file of its choice.
+TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed)
+{
+    JobSetup job("faultlink");
+    fs::create_directories(job.appData / "Kelvo" / "Logs");
+    const fs::path victim = job.root.path() / "victim.txt";
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, FaultLogPath(job.appData));
+    SimulatedDevice device;
+    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
+    CScanSoapClient client;
+    job.Configure(client, device, 0);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(ReadFile(victim), "mine");
+    EXPECT_TRUE(fs::is_symlink(FaultLogPath(job.appData)));
 }
 
 TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
