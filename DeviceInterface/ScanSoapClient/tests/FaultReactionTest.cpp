@@ -109,6 +109,28 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
     }
 }
 
+// A subcode too short to hold a prefix (a blank Value reads as "") makes the
+// fault mapping throw; the start still ends as a failed one.
+TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode)
+{
+    JobSetup job("shortsubcode");
+    LogCapture log;
+    BoxScript boxes;
+    SimulatedDevice device;
+    FaultSpec fault = ServiceFault("DeviceBusy");
+    fault.subcode = " ";
+    device.ScriptJobReplies({FaultReply(fault)});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(log.Contains("Exception::ScanV2TicketCallback"));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+}
+
 TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
 {
     struct Case { bool readable; AlertStatusList alerts; std::wstring text; } cases[] = {
@@ -215,6 +237,7 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
 {
     for (const FaultCase& c : kFaultCases) {
         JobSetup job("imagefault");
+        fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(false, {});
@@ -234,6 +257,8 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
             expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
         EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_EQ(FaultLogEntries(job), 1u);  // the failed request, not the good one
+        EXPECT_NE(ReadFile(FaultLogPath(job.appData)).find(c.name), std::string::npos);
     }
 }
 
@@ -294,6 +319,31 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
     EXPECT_GE(gap(2), 1000);  // busy right after the reconnect
     EXPECT_LT(gap(3), 900);   // a page: at once
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 1u);
+}
+
+// The flag that marks a busy reply as the first after a jam reconnect is
+// cleared by a written page and by "NoReadyImages".
+TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam)
+{
+    JobSetup job("reconnected");
+    LogCapture log;
+    BoxScript boxes;
+    boxes.Answer({platform::IDRETRY, platform::IDOK, platform::IDRETRY, platform::IDOK});
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a"),
+                              FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
+                              NoReadyImages(), FaultReply(ServiceFault("DeviceBusy"))});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kJamRetry, kReady, kImage, kCloseProgress,
+                                                  kCloseProgress, kJamRetry, kCloseProgress, kDone}));
+    EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 0u);
 }
 
 TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
