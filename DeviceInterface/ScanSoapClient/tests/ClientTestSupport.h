@@ -144,6 +144,8 @@ private:
 };
 
 std::string ReadFile(const fs::path& path);
+// The names in a folder, sorted: what a job left behind.
+std::vector<std::string> FolderNames(const fs::path& folder);
 fs::path FaultLogPath(const fs::path& appData);
 
 }  // namespace clienttest

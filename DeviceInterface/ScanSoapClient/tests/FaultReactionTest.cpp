@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -464,11 +463,7 @@ TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
     EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
     EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});  // end of input: tcp
     EXPECT_TRUE(alerts.hostsAsked().empty());
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(job.jobFolder))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
+    EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }
 
 TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 using namespace clienttest;
@@ -54,10 +53,6 @@ TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp: end of input
         EXPECT_TRUE(alerts.hostsAsked().empty());
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(job.jobFolder))
-            left.push_back(entry.path().filename().string());
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
     }
 }

@@ -7,25 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 using namespace clienttest;
 using namespace simdevice;
-
-namespace {
-
-// The names in a folder, sorted: what a job left behind.
-std::vector<std::string> FolderNames(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
 
 TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
 {
