@@ -72,8 +72,14 @@ int CScanSoapClient::ScanV2Ticket(const std::wstring& presetName, std::string& t
             if (m_simulateTokenFault && counter == kSubstituteTokenFromRequest)
                 token = SubstituteJobToken();
             int status = GetImageV2(&token, files);
-            if (status == kSyncWritten || status == kSyncNoReadyImages || status == SOAP_TYPE_scnsvc__DeviceBusy)
+            if (status == kSyncWritten)
                 continue;
+            // As on the image thread: a device without a page, or busy, is
+            // asked again after a pause, not hundreds of times a second.
+            if (status == kSyncNoReadyImages || status == SOAP_TYPE_scnsvc__DeviceBusy) {
+                platform::Sleep(status == kSyncNoReadyImages ? kNoReadyImagesWaitMs : kBusyOrReconnectWaitMs);
+                continue;
+            }
             if (status == kSyncNoMoreImages)
                 return counter == 0 ? kSyncNoMoreImages : 0;
             if (status == SOAP_TYPE_scnsvc__ScannerJammed)
