@@ -10,8 +10,10 @@ namespace platform {
 constexpr const char* kCommonAppDataEnv = "KELVO_COMMON_APPDATA";
 
 // The root, in this order: the one given to SetCommonAppDataFolder, the
-// environment variable, else "<temp dir>/kelvo-common-appdata". An empty
-// text returns the process to the environment/default choice.
+// environment variable, else a folder of the user's own:
+// "$XDG_STATE_HOME/kelvo-common-appdata", "$XDG_CACHE_HOME/...", or
+// "~/.local/state/kelvo-common-appdata", created owner-only. An empty text
+// returns the process to the environment/default choice.
 void SetCommonAppDataFolder(const std::string& root);
 
 // The folder, created (with its parents) when missing; false when it cannot

@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace platform {
 namespace {
@@ -21,6 +24,9 @@ std::string Narrow(const std::wstring& w)
     WideToNarrow(w, s);
     return s;
 }
+
+// Unique names are tried this many times before the folder counts as unusable.
+constexpr int kUniqueNameTries = 100;
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -49,13 +55,13 @@ bool CreateDirectoryOne(const std::wstring& path)
     return WideToNarrow(path, narrow) && CreateDirectoryOne(narrow);
 }
 
-bool CreateDirectoryTree(const std::string& path)
+bool CreateDirectoryTree(const std::string& path, unsigned mode)
 {
     if (path.empty())
         return false;
     for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1)) {
         std::string part = path.substr(0, pos);
-        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!part.empty() && ::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
             return false;
         if (pos == std::string::npos)
             break;
@@ -99,6 +105,43 @@ bool FolderHasMatch(const std::wstring& folder, const std::wstring& pattern)
     }
     ::closedir(dir);
     return found;
+}
+
+int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                     std::string& path)
+{
+    static std::atomic<unsigned> sequence{0};
+    std::random_device random;
+    for (int i = 0; i < kUniqueNameTries; ++i) {
+        char unique[48];
+        std::snprintf(unique, sizeof unique, "%ld-%u-%08x", static_cast<long>(::getpid()), ++sequence, random());
+        std::string candidate = folder + "/" + prefix + unique + suffix;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool WriteToFile(int fd, const char* data, size_t size) { return fd >= 0 && WriteAll(fd, data, size); }
+
+bool CloseFile(int fd) { return fd >= 0 && ::close(fd) == 0; }
+
+bool ReplaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool AppendToFileNoFollow(const std::string& path, const std::string& data)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, data.data(), data.size());
+    return (::close(fd) == 0) && ok;
 }
 
 bool CopyFileNoOverwrite(const std::wstring& from, const std::wstring& to)

@@ -11,9 +11,13 @@ namespace platform {
 bool CreateDirectoryOne(const std::string& path);
 bool CreateDirectoryOne(const std::wstring& path);
 
+// Folder rights: the umask's choice, or the owner's alone.
+constexpr unsigned kSharedFolder = 0777;
+constexpr unsigned kOwnerOnlyFolder = 0700;
+
 // With every missing parent, like SHCreateDirectoryEx; true when the folder
-// exists afterwards.
-bool CreateDirectoryTree(const std::string& path);
+// exists afterwards. Folders it makes get the given rights.
+bool CreateDirectoryTree(const std::string& path, unsigned mode = kSharedFolder);
 bool CreateDirectoryTree(const std::wstring& path);
 
 bool DirectoryExists(const std::string& path);
@@ -22,6 +26,21 @@ bool FileExists(const std::wstring& path);
 // True when at least one entry of `folder` matches the pattern ("*.xml"),
 // compared without regard to case as FindFirstFile does.
 bool FolderHasMatch(const std::wstring& folder, const std::wstring& pattern);
+
+// A new empty file in `folder` named prefix + a unique part + suffix, created
+// exclusively (CREATE_NEW) for writing; its descriptor, or -1.
+int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                     std::string& path);
+// All of the bytes, or false.
+bool WriteToFile(int fd, const char* data, size_t size);
+bool CloseFile(int fd);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: a file of the new name is
+// replaced; a folder of that name is not.
+bool ReplaceFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+// Appends the bytes to the file, created when missing. A symbolic link in
+// the file's place is refused, never followed.
+bool AppendToFileNoFollow(const std::string& path, const std::string& data);
 
 // CopyFile with bFailIfExists: an existing destination is kept and the call
 // fails.

@@ -47,10 +47,10 @@ void* Trampoline(void* raw)
     void* parameter = start->parameter;
     delete start;
     proc(parameter);
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        --g_running;
-    }
+    // Notify under the lock: a waiter that sees the count reach zero may let
+    // the process end, and with it the condition variable.
+    std::lock_guard<std::mutex> lock(g_mutex);
+    --g_running;
     g_changed.notify_all();
     return nullptr;
 }

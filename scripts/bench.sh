@@ -3,13 +3,17 @@
 # PAGES pages of SIZE bytes fetched through CScanSoapClient from a simulated
 # device in another process (inline base64, then MTOM), and the same files
 # fetched by curl over plain HTTP from a loopback server. Prints MB/s, the
-# client/curl ratio and the client's peak resident memory against the page.
+# client/curl ratio and the client's peak resident memory against the page;
+# then an MTOM job of 2 pages of 128 MiB, whose peak memory should match the
+# small pages' one (attachments are streamed to disk).
 # Usage: scripts/bench.sh [PAGES [SIZE]]   (default 20 pages of 8 MiB)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
 pages=${1:-20}
 size=${2:-8388608}
+big_pages=2
+big_size=134217728
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +28,7 @@ start_device() {
   runs=$((runs + 1))
   local fifo="$work/in.$runs"
   mkfifo "$fifo"
-  "$server" --pages "$pages" --size "$size" --transfer "$1" <"$fifo" >"$work/urls.$runs" &
+  "$server" --pages "${2:-$pages}" --size "${3:-$size}" --transfer "$1" <"$fifo" >"$work/urls.$runs" &
   server_pid=$!
   exec {hold}>"$fifo"   # stdin stays open until stop_device
   for _ in $(seq 1 600); do
@@ -40,12 +44,14 @@ stop_device() {
 }
 
 results=()
+peaks=()
 for transfer in inline mtom; do
   start_device "$transfer"
   line=$("$bench" --url "$device_url" --out "$work/out-$transfer" --pages "$pages" --size "$size" \
          --label "client $transfer")
   echo "$line"
   results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
+  peaks+=("$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")")
   stop_device
 done
 
@@ -60,3 +66,12 @@ curl_mbs=$(awk -v s="$start" -v e="$end" -v b="$((pages * size))" 'BEGIN {printf
 echo "curl plain HTTP: $pages files of $size bytes = $curl_mbs MB/s"
 awk -v i="${results[0]}" -v m="${results[1]}" -v c="$curl_mbs" \
   'BEGIN {printf "client/curl: inline %.2f, MTOM %.2f\n", i / c, m / c}'
+
+start_device mtom "$big_pages" "$big_size"
+line=$("$bench" --url "$device_url" --out "$work/out-big" --pages "$big_pages" --size "$big_size" \
+       --label "client mtom")
+echo "$line"
+stop_device
+big_peak=$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")
+awk -v s="${peaks[1]}" -v b="$big_peak" -v ss="$size" -v bs="$big_size" \
+  'BEGIN {printf "MTOM peak RSS: %.1f MiB with %d-byte pages, %.1f MiB with %d-byte pages (%+.1f%%)\n", s, ss, b, bs, (b - s) * 100 / s}'

@@ -2,6 +2,9 @@
 # Builds the native tree (build/native) and runs a scan job through the
 # network scan client: without --url against a simulated device on loopback.
 # Usage: scripts/scan.sh [--url http://host:port] [--out folder] [--pages N]
+#                        [--jam-answer cancel|retry] [--jam]
+# Message boxes go to standard error; a scanner jam is cancelled unless
+# --jam-answer retry is given (--jam: the simulated device jams once).
 # Prints each notification as it arrives: 1004, 1005 <file> ..., 1006.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,6 +1,9 @@
 // Time-outs, waits and limits of the scan client, each with its reason.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace scanclient {
 
 // A device may take long to scan the next page before it answers.
@@ -10,10 +13,23 @@ constexpr int kSendTimeoutSeconds = 30;
 constexpr int kConnectTimeoutSeconds = 30;
 constexpr int kAcceptTimeoutSeconds = 30;
 
+// The version probe runs on the dialog's thread: a device that accepts the
+// connection and never answers must not hang the dialog. A device answers
+// this small query at once when it answers at all.
+constexpr int kVersionConnectTimeoutSeconds = 3;
+constexpr int kVersionSendTimeoutSeconds = 3;
+constexpr int kVersionReceiveTimeoutSeconds = 5;
+
+// What one reply may bring: far above any real page (a 600 dpi colour A3
+// page is some hundred MB), far below what makes a host run out of memory.
+constexpr uint64_t kMaxReplyBytes = uint64_t(1) << 30;
+
 // The device has no page ready yet: ask again after this pause.
 constexpr unsigned kNoReadyImagesWaitMs = 1000;
-// A device still busy just after a scanner-jam reconnect gets this pause.
-constexpr unsigned kBusyAfterReconnectWaitMs = 1000;
+// A busy device, or one just reconnected after a scanner jam, is asked
+// again only after this pause: at once it would be asked hundreds of times
+// a second while it works.
+constexpr unsigned kBusyOrReconnectWaitMs = 1000;
 // The synchronous job waits this long before submitting to a busy device again.
 constexpr unsigned kBusyResubmitWaitMs = 500;
 

@@ -85,6 +85,14 @@ bool IsTransportError(int soapError)
            soapError == 30 || InRange(soapError, 100, 599);
 }
 
+SOAP_ENV__Fault* DeviceFault(struct soap* context, int callResult)
+{
+    if (context == nullptr)
+        return nullptr;
+    const bool connectionFailed = callResult == SOAP_EOF || callResult == SOAP_TCP_ERROR || callResult == SOAP_SSL_ERROR;
+    return connectionFailed ? nullptr : context->fault;
+}
+
 const ErrorCategory* FindErrorCategory(int e)
 {
     if (InRange(e, 3, 7) || e == 9 || InRange(e, 23, 26) || InRange(e, 42, 46) || e == 48 || InRange(e, 50, 53))

@@ -5,12 +5,18 @@
 #include "ScanNotification.h"
 
 struct SOAP_ENV__Fault;
+struct soap;
 class CErrorCodeDictionary;
 
 namespace scanclient {
 
 // Transport-class gSOAP errors: the ones an http/https switch may cure.
 bool IsTransportError(int soapError);
+
+// The fault the device sent for a failed call, or NULL. For a connection
+// that failed (refused, TLS, time-out, dropped) the runtime fills a fault
+// record of its own, without a subcode: that is no fault of the device.
+SOAP_ENV__Fault* DeviceFault(struct soap* context, int callResult);
 
 // Category of a gSOAP error number for the report; NULL when it has none.
 struct ErrorCategory {

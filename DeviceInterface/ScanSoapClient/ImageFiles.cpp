@@ -4,6 +4,7 @@
 #include "ClientLog.h"
 #include "ImageFileName.h"
 #include "ImageStatus.h"
+#include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "soapH.h"
 
@@ -37,6 +38,14 @@ bool ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image, st
     }
     path = jobFolder + wideName;
     return true;
+}
+
+bool StoreImage(StreamedAttachments& attachments, const scnsvc__ImageFile& image, const std::wstring& path,
+                const std::function<bool()>& writeInline)
+{
+    if (image.Bytes != nullptr && attachments.Holds(image.Bytes->__item))
+        return attachments.KeepAs(image.Bytes->__item, path);
+    return writeInline();
 }
 
 const char* ImageData(const scnsvc__ImageFile& image)

@@ -2,12 +2,15 @@
 // image status text of a reply.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class scnsvc__ImageFile;
 class _scnsvc__GetImageFileResponse;
 
 namespace scanclient {
+
+class StreamedAttachments;
 
 enum class ReplyStatus { FileReturned, NoMoreImages, NoReadyImages, Unknown };
 
@@ -18,7 +21,13 @@ ReplyStatus StatusOf(const _scnsvc__GetImageFileResponse& response);
 // device's name is refused or cannot be converted.
 bool ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image, std::wstring& path);
 
-// The image's bytes (none when the device sent an empty Bytes element).
+// Puts a returned image into the file at `path`: a streamed attachment is
+// moved there, inline bytes are written by `writeInline`. False when the page
+// did not reach the disk; no part of it is left then.
+bool StoreImage(StreamedAttachments& attachments, const scnsvc__ImageFile& image, const std::wstring& path,
+                const std::function<bool()>& writeInline);
+
+// The image's inline bytes (none when the device sent an empty Bytes element).
 const char* ImageData(const scnsvc__ImageFile& image);
 int ImageSize(const scnsvc__ImageFile& image);
 

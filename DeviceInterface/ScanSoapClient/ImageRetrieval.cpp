@@ -10,6 +10,7 @@
 #include "ImageFiles.h"
 #include "ImageStatus.h"
 #include "SoapLogger.h"
+#include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
@@ -105,14 +106,15 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             if (!proxy)
                 return endEarly(L"Error: image thread could not reconnect after a scanner jam");
             reconnected = true;
+            platform::Sleep(kBusyOrReconnectWaitMs);
         } else if (EndsWithCloseRequest(status)) {
             Notify(callback, QRL_NOTIFY_CLOSEDSREQ);
             break;
         } else if (status == SOAP_TYPE_scnsvc__DeviceBusy) {
-            if (reconnected) {
-                platform::Sleep(kBusyAfterReconnectWaitMs);
+            // The device decides when the job ends; it is only asked less often.
+            platform::Sleep(kBusyOrReconnectWaitMs);
+            if (reconnected)
                 Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
-            }
         } else {
             ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI);
             break;
@@ -145,12 +147,13 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
         request->JobID = m_jobId;
         request->Token = token;
         proxy->imode = kImageInputMode;
+        StreamedAttachments attachments(proxy, m_jobFolder);
         callResult = proxy->GetImageFile(request, *response);
 
         if (callResult != SOAP_OK) {
             bool deviceAlert = false;
-            status = MapSoapFaultToStatus(callback, proxy->fault, 1, &deviceAlert, m_errorDictionary.get(),
-                                          m_usingOwnUI);
+            status = MapSoapFaultToStatus(callback, DeviceFault(proxy, callResult), 1, &deviceAlert,
+                                          m_errorDictionary.get(), m_usingOwnUI);
             if (deviceAlert)
                 ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());
             Log(L"...received error.\n");
@@ -173,7 +176,10 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
                     Log(L"Got Image..");
                     // A page that did not reach the disk is not announced:
                     // the host would go looking for a file that is not there.
-                    if (!WriteDataToFile(path.c_str(), ImageData(*response->Image), ImageSize(*response->Image))) {
+                    const scnsvc__ImageFile& image = *response->Image;
+                    if (!StoreImage(attachments, image, path, [&] {
+                            return WriteDataToFile(path.c_str(), ImageData(image), ImageSize(image));
+                        })) {
                         Log(L"Error: Image file could not be written");
                         status = -1;
                         break;

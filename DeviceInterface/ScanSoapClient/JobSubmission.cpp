@@ -58,6 +58,13 @@ long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback,
         Log(L"Error from ScanV2TicketCallback....Callback is not valid. Bailing out of scan....");
         return 1;
     }
+    // Without a job folder the pages have nowhere to go: the device would
+    // scan a job that the client abandons at its first page.
+    if (m_settingsFolder.empty() || folder.empty()) {
+        Log(L"Error....No job folder, the scan job is not sent.");
+        Notify(callback, QRL_NOTIFY_FAILURE_AND_DSCLOSE);
+        return 1;
+    }
 
     try {
         std::string token = scanclient::JobToken();
@@ -148,9 +155,10 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
         }
     } else {
         bool deviceAlert = false;
-        result = scanclient::MapSoapFaultToStatus(nullptr, proxy->fault, mappingFlag, &deviceAlert,
-                                                  m_errorDictionary.get(), m_usingOwnUI);
-        if (proxy->fault == nullptr && scanclient::IsTransportError(callResult))
+        SOAP_ENV__Fault* fault = scanclient::DeviceFault(proxy.get(), callResult);
+        result = scanclient::MapSoapFaultToStatus(nullptr, fault, mappingFlag, &deviceAlert, m_errorDictionary.get(),
+                                                  m_usingOwnUI);
+        if (fault == nullptr && scanclient::IsTransportError(callResult))
             switchProtocolFlag = 1;
         else if (deviceAlert)
             ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());

@@ -6,6 +6,7 @@
 #include "ClientTunables.h"
 #include "ErrorCodeDictionary.h"
 #include "LibraryState.h"
+#include "ProxySettings.h"
 #include "Sockets.h"
 #include "soapScanServiceBindingProxy.h"
 
@@ -93,7 +94,7 @@ void CScanSoapClient::InitScanConfigInfo(const std::string& baseUrl, const std::
 int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, short& minor)
 {
     platform::UseWindowsSocketSemantics();
-    // Default time-outs and TLS flags: server authentication stays required.
+    // The runtime's default TLS flags: server authentication stays required.
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
     std::unique_ptr<_scnsvc__GetInterfaceVersionRequest> request(new (std::nothrow) _scnsvc__GetInterfaceVersionRequest());
     std::unique_ptr<scnsvc__GetInterfaceVersionResponseType> response(
@@ -101,6 +102,10 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
     if (!proxy || !request || !response || url.size() >= scanclient::kEndpointBufferSize)
         return 1;
 
+    // The runtime's default time-outs are "none": a silent device would hold
+    // the caller (the dialog's thread) for ever.
+    scanclient::SetVersionTimeouts(proxy.get());
+    scanclient::LimitReplySize(proxy.get());
     proxy->soap_endpoint = url.c_str();
     proxy->imode = scanclient::kImageInputMode;
     if (proxy->GetInterfaceVersion(request.get(), *response) != SOAP_OK)
@@ -118,9 +123,7 @@ ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket()
     auto* proxy = new (std::nothrow) ScanServiceBindingProxy();
     if (proxy == nullptr)
         return nullptr;
-    proxy->recv_timeout = scanclient::kReceiveTimeoutSeconds;
-    proxy->send_timeout = scanclient::kSendTimeoutSeconds;
-    proxy->connect_timeout = scanclient::kConnectTimeoutSeconds;
-    proxy->accept_timeout = scanclient::kAcceptTimeoutSeconds;
+    scanclient::SetJobTimeouts(proxy);
+    scanclient::LimitReplySize(proxy);
     return proxy;
 }

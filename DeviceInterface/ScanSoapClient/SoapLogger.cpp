@@ -8,7 +8,6 @@
 #include "Paths.h"
 #include "soapH.h"
 
-#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -40,9 +39,6 @@ void SoapLogger::WriteSoapFault(struct soap* context)
     entry << "\r\n";
     const std::string text = entry.str();
 
-    if (FILE* file = std::fopen(path.c_str(), "ab")) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fflush(file);
-        std::fclose(file);
-    }
+    // A link planted in the log's place must not redirect the entry.
+    platform::AppendToFileNoFollow(path, text);
 }

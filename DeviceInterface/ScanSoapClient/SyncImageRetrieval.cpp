@@ -8,7 +8,9 @@
 #include "ErrorCodeDictionary.h"
 #include "FaultMapping.h"
 #include "ImageFiles.h"
+#include "ProxySettings.h"
 #include "SoapLogger.h"
+#include "StreamedAttachments.h"
 #include "Sockets.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
@@ -70,8 +72,14 @@ int CScanSoapClient::ScanV2Ticket(const std::wstring& presetName, std::string& t
             if (m_simulateTokenFault && counter == kSubstituteTokenFromRequest)
                 token = SubstituteJobToken();
             int status = GetImageV2(&token, files);
-            if (status == kSyncWritten || status == kSyncNoReadyImages || status == SOAP_TYPE_scnsvc__DeviceBusy)
+            if (status == kSyncWritten)
                 continue;
+            // As on the image thread: a device without a page, or busy, is
+            // asked again after a pause, not hundreds of times a second.
+            if (status == kSyncNoReadyImages || status == SOAP_TYPE_scnsvc__DeviceBusy) {
+                platform::Sleep(status == kSyncNoReadyImages ? kNoReadyImagesWaitMs : kBusyOrReconnectWaitMs);
+                continue;
+            }
             if (status == kSyncNoMoreImages)
                 return counter == 0 ? kSyncNoMoreImages : 0;
             if (status == SOAP_TYPE_scnsvc__ScannerJammed)
@@ -102,24 +110,26 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
     if (!proxy || !request || !response || endpoint.size() >= kEndpointBufferSize)
         return kSyncNoImage;
 
+    LimitReplySize(proxy.get());
     proxy->soap_endpoint = endpoint.c_str();
     request->JobID = jobId;
     request->Token = token;
     proxy->imode = kImageInputMode;
+    StreamedAttachments attachments(proxy.get(), jobFolder);
     int callResult = proxy->GetImageFile(nullptr, nullptr, request.get(), *response);
     request->Token = nullptr;
 
     if (callResult != SOAP_OK) {
         ReportSoapError(nullptr, callResult, dictionary, 1);
         bool deviceAlert = false;
-        int status = MapSoapFaultToStatus(nullptr, proxy->fault, 1, &deviceAlert, dictionary, 1);
+        int status = MapSoapFaultToStatus(nullptr, DeviceFault(proxy.get(), callResult), 1, &deviceAlert, dictionary, 1);
         Log(texts.receivedError);
         Log(L"Received fault from Kelvo Scanning GetImage:\n");
         SoapLogger::WriteSoapFault(proxy.get());
         return status;
     }
     switch (StatusOf(*response)) {
-    case ReplyStatus::FileReturned:
+    case ReplyStatus::FileReturned: {
         if (response->Image == nullptr) {
             Log(texts.nullImage);
             return texts.nullImageStatus;
@@ -127,11 +137,13 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
         if (jobFolder.empty() || !ImagePath(jobFolder, *response->Image, path))
             return kSyncNoImage;
         Log(texts.gotImage);
-        if (!writeFile(path, *response->Image)) {
+        const scnsvc__ImageFile& image = *response->Image;
+        if (!StoreImage(attachments, image, path, [&] { return writeFile(path, image); })) {
             Log(L"Error: Image file could not be written");
             return kSyncNoImage;
         }
         return kSyncWritten;
+    }
     case ReplyStatus::NoMoreImages:
         Log(texts.noMoreImages);
         return kSyncNoMoreImages;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -139,6 +141,110 @@ TEST(AppDataFolder, SetterBeatsEnvironmentAndTheFolderIsCreated)
     ::unsetenv(kCommonAppDataEnv);
     fs::remove_all(fromEnv);
     fs::remove_all(fromSetter.parent_path());
+}
+
+namespace {
+
+// Sets or unsets environment variables for a test and puts them back after it.
+class ScopedEnv {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+unsigned Rights(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 0777; }
+
+}  // namespace
+
+// Another local user must not be able to plant files or links in the root
+// that the fault log is written into.
+TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly)
+{
+    fs::path base = FreshFolder("peruser");
+    const std::string state = (base / "state").string(), cache = (base / "cache").string(),
+                      home = (base / "home").string();
+    struct Case { const char* state; const char* cache; fs::path expected; } cases[] = {
+        {state.c_str(), cache.c_str(), base / "state" / "kelvo-common-appdata"},
+        {"relative/state", cache.c_str(), base / "cache" / "kelvo-common-appdata"},  // relative: ignored
+        {nullptr, nullptr, base / "home" / ".local" / "state" / "kelvo-common-appdata"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.Set(kCommonAppDataEnv, nullptr);
+        env.Set("XDG_STATE_HOME", c.state);
+        env.Set("XDG_CACHE_HOME", c.cache);
+        env.Set("HOME", home.c_str());
+        SetCommonAppDataFolder("");
+        std::string folder;
+        SCOPED_TRACE(c.expected.string());
+        ASSERT_TRUE(GetCommonAppDataFolder(folder));
+        EXPECT_EQ(folder, c.expected.string());
+        EXPECT_EQ(Rights(folder), 0700u);
+
+        fs::permissions(folder, fs::perms(0755));  // made wider by someone: narrowed again
+        ASSERT_TRUE(GetCommonAppDataFolder(folder));
+        EXPECT_EQ(Rights(folder), 0700u);
+    }
+    fs::remove_all(base);
+}
+
+TEST(FileSystem, AppendingRefusesALinkInTheFilesPlace)
+{
+    fs::path dir = FreshFolder("append");
+    fs::create_directories(dir);
+    const fs::path log = dir / "log.txt", victim = dir / "victim.txt", link = dir / "link.txt";
+    EXPECT_TRUE(AppendToFileNoFollow(log.string(), "one\r\n"));
+    EXPECT_TRUE(AppendToFileNoFollow(log.string(), "two\r\n"));
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, link);
+    EXPECT_FALSE(AppendToFileNoFollow(link.string(), "planted"));
+
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(read(log), "one\r\ntwo\r\n");
+    EXPECT_EQ(read(victim), "mine");
+    fs::remove_all(dir);
+}
+
+TEST(FileSystem, UniqueFilesAreNewAndReplacingKeepsFoldersInTheWay)
+{
+    fs::path dir = FreshFolder("unique");
+    fs::create_directories(dir / "busy.jpg");
+    std::string first, second;
+    int a = CreateUniqueFile(dir.string(), ".p-", ".part", first);
+    int b = CreateUniqueFile(dir.string(), ".p-", ".part", second);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path(), dir);
+    EXPECT_TRUE(WriteToFile(a, "abc", 3));
+    EXPECT_TRUE(CloseFile(a));
+    EXPECT_TRUE(CloseFile(b));
+    EXPECT_LT(CreateUniqueFile((dir / "missing").string(), ".p-", ".part", first), 0);
+
+    EXPECT_TRUE(ReplaceFile(second, (dir / "page.jpg").string()));
+    EXPECT_TRUE(ReplaceFile(first, (dir / "page.jpg").string()));  // an existing file is replaced
+    std::ifstream page(dir / "page.jpg", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(page)), {}), "abc");
+    EXPECT_FALSE(ReplaceFile((dir / "page.jpg").string(), (dir / "busy.jpg").string()));  // a folder stays
+    EXPECT_TRUE(fs::is_directory(dir / "busy.jpg"));
+    EXPECT_TRUE(RemoveFile((dir / "page.jpg").string()));
+    EXPECT_FALSE(RemoveFile((dir / "busy.jpg").string()));  // files only
+    fs::remove_all(dir);
 }
 
 TEST(FileSystem, FoldersFilesAndPatterns)

@@ -261,7 +261,13 @@ void LoopbackHttpServer::serve(std::shared_ptr<Connection> conn) {
         if (resp.dropConnection) break;
         bool keepAlive = !resp.closeAfter && !iequals(req.header("Connection"), "close") &&
                          (req.version == "HTTP/1.1" || iequals(req.header("Connection"), "keep-alive"));
-        if (!conn->writeAll(serialise(resp, keepAlive)) || !keepAlive) break;
+        std::string out = serialise(resp, keepAlive);
+        if (resp.bodyBytesSent < resp.body.size()) {
+            out.resize(out.size() - resp.body.size() + resp.bodyBytesSent);
+            conn->writeAll(out);
+            break;
+        }
+        if (!conn->writeAll(out) || !keepAlive) break;
     }
     if (conn->ssl) SSL_shutdown(conn->ssl);
     ::shutdown(conn->fd, SHUT_RDWR);

@@ -33,6 +33,9 @@ struct HttpResponse {
     std::string body;
     bool dropConnection = false;  // close the socket without sending anything
     bool closeAfter = false;      // send, then close (else keep-alive when asked for)
+    // Only this many bytes of the body are sent (the full length is still
+    // announced), then the connection closes: a transfer cut short.
+    size_t bodyBytesSent = static_cast<size_t>(-1);
 };
 
 using Handler = std::function<HttpResponse(const HttpRequest&)>;

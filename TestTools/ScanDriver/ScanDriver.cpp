@@ -58,13 +58,15 @@ HINSTANCE LanguageModule()
     return module;
 }
 
-void UseUnattendedPrompt()
+void UseUnattendedPrompt(int retryCancelAnswer)
 {
-    platform::SetMessageBoxPrompt([](const platform::MessageBoxRequest& box) {
+    platform::SetMessageBoxPrompt([retryCancelAnswer](const platform::MessageBoxRequest& box) {
         bool retryCancel = (box.style & platform::kMessageBoxButtonsMask) == platform::MB_RETRYCANCEL;
+        int answer = retryCancel ? retryCancelAnswer : platform::IDOK;
         std::fprintf(stderr, "[message box] %ls: %ls [%s] -> %s\n", box.caption.c_str(), box.text.c_str(),
-                     retryCancel ? "Retry/Cancel" : "OK", retryCancel ? "Cancel" : "OK");
-        return retryCancel ? platform::IDCANCEL : platform::IDOK;
+                     retryCancel ? "Retry/Cancel" : "OK",
+                     answer == platform::IDRETRY ? "Retry" : answer == platform::IDCANCEL ? "Cancel" : "OK");
+        return answer;
     });
 }
 

@@ -2,6 +2,7 @@
 // interface does; shared by scan_host and the scan bridge host.
 #pragma once
 
+#include "MessageBox.h"
 #include "ScanSoapClient.h"
 
 #include <atomic>
@@ -22,8 +23,9 @@ HINSTANCE LanguageModule();
 
 // Message boxes of the client without a person to answer them: each box is
 // written to standard error, OK boxes are taken, Retry/Cancel is answered
-// Cancel so that a job the device keeps refusing ends instead of looping.
-void UseUnattendedPrompt();
+// Cancel (unless told otherwise) so that a job the device keeps refusing ends
+// instead of looping.
+void UseUnattendedPrompt(int retryCancelAnswer = platform::IDCANCEL);
 
 // One scan client, called in the device client interface's order:
 // construct, SetUsingKelvoUI(1), InitExceptionStrings, InitScanConfigInfo,

@@ -2,7 +2,11 @@
 // construct, SetUsingKelvoUI, InitExceptionStrings, InitScanConfigInfo, Scan,
 // then prints each notification until the job's last one and its thread end.
 // Usage: scan_host [--url http://host:port] [--out folder] [--pages N]
-// Without --url a simulated device on loopback serves N pages (default 3).
+//                  [--jam-answer cancel|retry] [--jam]
+// Without --url a simulated device on loopback serves N pages (default 3),
+// after a scanner jam with --jam. Nobody sits at this host: message boxes are
+// printed, a Retry/Cancel box is answered as --jam-answer says (Cancel), any
+// other box with OK.
 #include "AppDataFolder.h"
 #include "ScanDriver.h"
 #include "SimulatedDevice.h"
@@ -50,15 +54,26 @@ struct Options {
     std::string url;
     fs::path out = fs::current_path() / "scan-out";
     int pages = 3;
+    int jamAnswer = platform::IDCANCEL;
+    bool jam = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--jam") {
+            options.jam = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
-        if (arg == "--url")
+        if (arg == "--jam-answer") {
+            std::string answer = argv[++i];
+            if (answer != "cancel" && answer != "retry")
+                return false;
+            options.jamAnswer = answer == "retry" ? platform::IDRETRY : platform::IDCANCEL;
+        } else if (arg == "--url")
             options.url = argv[++i];
         else if (arg == "--out")
             options.out = argv[++i];
@@ -78,7 +93,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scan_host [--url http://host:port] [--out folder] [--pages N]\n");
+        std::fprintf(stderr, "usage: scan_host [--url http://host:port] [--out folder] [--pages N] "
+                             "[--jam-answer cancel|retry] [--jam]\n");
         return 2;
     }
     std::setlocale(LC_CTYPE, "");  // the narrow code page of the session
@@ -87,6 +103,8 @@ int main(int argc, char** argv)
     if (options.url.empty()) {
         device = std::make_unique<simdevice::SimulatedDevice>();
         std::vector<simdevice::Reply> pages;
+        if (options.jam)
+            pages.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
         for (int page = 1; page <= options.pages; ++page) {
             char name[32];
             std::snprintf(name, sizeof name, "scan-%04d.jpg", page);
@@ -102,7 +120,7 @@ int main(int argc, char** argv)
         std::ofstream(options.out / kPresetName) << kPreset;
     if (!std::getenv(platform::kCommonAppDataEnv))
         platform::SetCommonAppDataFolder((options.out / "ProgramData").string());
-    scandriver::UseUnattendedPrompt();
+    scandriver::UseUnattendedPrompt(options.jamAnswer);
 
     int lastCode = 0;
     QRL_FP_CALLBACK callback{&OnNotification, &lastCode};

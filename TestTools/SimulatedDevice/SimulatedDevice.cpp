@@ -154,6 +154,13 @@ Reply DropConnection()
     return reply;
 }
 
+Reply CutShort(Reply reply, size_t bytes)
+{
+    reply.bytesSent = bytes;
+    reply.label += " cut after " + std::to_string(bytes) + " bytes";
+    return reply;
+}
+
 Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body)
 {
     Reply reply;
@@ -321,6 +328,7 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
     if (!reply.contentType.empty())
         response.headers.emplace_back("Content-Type", reply.contentType);
     response.body = std::move(reply.body);
+    response.bodyBytesSent = reply.bytesSent;
     return response;
 }
 

@@ -41,6 +41,7 @@ struct Reply {
     std::string contentType;
     std::string body;
     bool drop = false;   // close the connection without answering
+    size_t bytesSent = static_cast<size_t>(-1);  // of the body, before the connection is cut
     std::string label;   // what it is, for test messages
 };
 
@@ -56,6 +57,8 @@ Reply JobAccepted(const std::string& jobId);  // "" is sent as <svc:JobID/>
 Reply VersionReply(short major, short minor, short revision);
 Reply FaultReply(const FaultSpec& fault);
 Reply DropConnection();
+// The reply cut off after `bytes` of its body, its full length announced.
+Reply CutShort(Reply reply, size_t bytes);
 Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body);
 
 // What one request carried, as the device read it.

@@ -2,11 +2,14 @@
 // copies, the version query, Dump, the controller family, alert texts.
 #include "ClientTestSupport.h"
 
+#include "ClientTunables.h"
 #include "ErrorCodeDictionary.h"
+#include "SilentListener.h"
 #include "TextConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 using namespace clienttest;
@@ -167,6 +170,26 @@ TEST(GetScanInterfaceVersion, NoDeviceAndNoLogLines)
     EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
     EXPECT_EQ(major, 1);
     EXPECT_TRUE(log.messages().empty());
+}
+
+// The dialog asks on its own thread: a device that accepts and never answers
+// ends the query after the receive time-out, as a failure.
+TEST(GetScanInterfaceVersion, ASilentDeviceEndsTheQueryAfterTheReceiveTimeout)
+{
+    loopback::SilentListener silent;
+    CScanSoapClient client;
+    std::string url = silent.url("/webservices/ScanService/2");
+    short major = 4, minor = 4;
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(silent.acceptedCount(), 1u);
+    EXPECT_GE(seconds, scanclient::kVersionReceiveTimeoutSeconds - 0.5);
+    EXPECT_LT(seconds, scanclient::kVersionReceiveTimeoutSeconds + 5);
+    EXPECT_EQ(major, 4);
+    EXPECT_EQ(minor, 4);
 }
 
 TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile)

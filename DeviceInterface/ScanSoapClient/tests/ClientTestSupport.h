@@ -144,6 +144,8 @@ private:
 };
 
 std::string ReadFile(const fs::path& path);
+// The names in a folder, sorted: what a job left behind.
+std::vector<std::string> FolderNames(const fs::path& folder);
 fs::path FaultLogPath(const fs::path& appData);
 
 }  // namespace clienttest
@@ -170,6 +172,7 @@ public:
         client.m_jobFolder = jobFolder;
     }
     static int CreateDefXML(CScanSoapClient& client) { return client.CreateDefXML(); }
+    static ScanServiceBindingProxy* CreateSoapSocket(CScanSoapClient& client) { return client.CreateSoapSocket(); }
     static int GetImageV2(CScanSoapClient& client, std::string* token, std::vector<std::wstring>& files)
     {
         return client.GetImageV2(token, files);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 using namespace clienttest;
 using namespace simdevice;
@@ -107,6 +108,28 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
     }
 }
 
+// A subcode too short to hold a prefix (a blank Value reads as "") makes the
+// fault mapping throw; the start still ends as a failed one.
+TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode)
+{
+    JobSetup job("shortsubcode");
+    LogCapture log;
+    BoxScript boxes;
+    SimulatedDevice device;
+    FaultSpec fault = ServiceFault("DeviceBusy");
+    fault.subcode = " ";
+    device.ScriptJobReplies({FaultReply(fault)});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(log.Contains("Exception::ScanV2TicketCallback"));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+}
+
 TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
 {
     struct Case { bool readable; AlertStatusList alerts; std::wstring text; } cases[] = {
@@ -176,6 +199,26 @@ TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
     EXPECT_EQ(log.Count("Received fault from Kelvo Scanning InitiateScan:\n"), 2u);
 }
 
+// Someone who could put a link where the fault log goes must not make the
+// host append to a file of its choice.
+TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed)
+{
+    JobSetup job("faultlink");
+    fs::create_directories(job.appData / "Kelvo" / "Logs");
+    const fs::path victim = job.root.path() / "victim.txt";
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, FaultLogPath(job.appData));
+    SimulatedDevice device;
+    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
+    CScanSoapClient client;
+    job.Configure(client, device, 0);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(ReadFile(victim), "mine");
+    EXPECT_TRUE(fs::is_symlink(FaultLogPath(job.appData)));
+}
+
 TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
 {
     JobSetup job("nomaker");
@@ -193,6 +236,7 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
 {
     for (const FaultCase& c : kFaultCases) {
         JobSetup job("imagefault");
+        fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(false, {});
@@ -212,6 +256,8 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
             expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
         EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_EQ(FaultLogEntries(job), 1u);  // the failed request, not the good one
+        EXPECT_NE(ReadFile(FaultLogPath(job.appData)).find(c.name), std::string::npos);
     }
 }
 
@@ -241,7 +287,9 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
     }
 }
 
-TEST(ImageFault, ABusyDeviceRightAfterAJamRetryGetsAPauseOtherwiseNone)
+// A busy device and a jam retry are each followed by a pause, never by an
+// instant request; the job goes on for as long as the device keeps it going.
+TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 {
     JobSetup job("busy");
     LogCapture log;
@@ -265,10 +313,36 @@ TEST(ImageFault, ABusyDeviceRightAfterAJamRetryGetsAPauseOtherwiseNone)
     auto gap = [&](size_t i) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count();
     };
-    EXPECT_LT(gap(0), 900);   // busy, no reconnect before it: at once
-    EXPECT_LT(gap(1), 900);   // the jam retry: at once
-    EXPECT_GE(gap(2), 1000);  // busy right after the reconnect: the pause
+    EXPECT_GE(gap(0), 1000);  // busy
+    EXPECT_GE(gap(1), 1000);  // the jam retry
+    EXPECT_GE(gap(2), 1000);  // busy right after the reconnect
+    EXPECT_LT(gap(3), 900);   // a page: at once
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 1u);
+}
+
+// The flag that marks a busy reply as the first after a jam reconnect is
+// cleared by a written page and by "NoReadyImages".
+TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam)
+{
+    JobSetup job("reconnected");
+    LogCapture log;
+    BoxScript boxes;
+    boxes.Answer({platform::IDRETRY, platform::IDOK, platform::IDRETRY, platform::IDOK});
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a"),
+                              FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
+                              NoReadyImages(), FaultReply(ServiceFault("DeviceBusy"))});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kJamRetry, kReady, kImage, kCloseProgress,
+                                                  kCloseProgress, kJamRetry, kCloseProgress, kDone}));
+    EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 0u);
 }
 
 TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
@@ -366,6 +440,30 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
     EXPECT_TRUE(log.Contains("Error :: soap tcp error...."));
     EXPECT_TRUE(log.Contains("Sending CONNFAILURE Notification to DS ...\n"));
     EXPECT_TRUE(log.Contains("Received fault from Kelvo Scanning GetImage:\n"));
+}
+
+// The device goes away in the middle of a page: the part that arrived is
+// not left behind, and the job ends on the transport error.
+TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
+{
+    JobSetup job("cut");
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    Reply page = ImageReply("2.jpg", PageBytes(2, 300000), Transfer::Mtom);
+    const size_t half = page.body.size() / 2;
+    device.QueueImageReplies({ImageReply("1.jpg", "a", Transfer::Mtom), CutShort(page, half), ImageReply("3.jpg", "c")});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});  // end of input: tcp
+    EXPECT_TRUE(alerts.hostsAsked().empty());
+    EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }
 
 TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)

@@ -30,6 +30,16 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+// The nothrow form too, or a sanitizer's own would pair with the free below.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* p, size_t size) noexcept
 {
     if (p && size == sizeof(ScanNotification))

@@ -29,6 +29,9 @@ TEST(ProtocolFallback, HttpsToAPlainDeviceSwitchesBothUrlsOnceAndKeepsTheSwitch)
 {
     JobSetup job("tohttp");
     LogCapture log;
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
     SimulatedDevice device;  // plain HTTP
     device.QueueImageReplies({ImageReply("1.jpg", "a"), NoMoreImages(), ImageReply("2.jpg", "b")});
     CScanSoapClient client;
@@ -38,6 +41,9 @@ TEST(ProtocolFallback, HttpsToAPlainDeviceSwitchesBothUrlsOnceAndKeepsTheSwitch)
     EXPECT_EQ(job.RunJob(client, first), 0);
 
     EXPECT_EQ(first.codes(), (std::vector<int>{kReady, kImage, kDone}));
+    // The failed TLS attempt carries no fault of the device: no alert query, no box.
+    EXPECT_TRUE(alerts.hostsAsked().empty());
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(ScanClientTestAccess::BaseUrl(client), device.baseUrl());
     EXPECT_EQ(ScanClientTestAccess::Endpoint(client), device.endpoint());
     EXPECT_TRUE(log.Contains("Switching to different protocol."));
@@ -139,4 +145,25 @@ TEST(ProtocolFallback, AFaultFromTheDeviceIsNeverResent)
     EXPECT_EQ(job.RunJob(client, recorder), 1);
     EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);
     EXPECT_FALSE(log.Contains("Switching to different protocol."));
+}
+
+TEST(ProtocolFallback, ARefusedConnectionShowsOnlyTheErrorCategoryBox)
+{
+    JobSetup job("refused");
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    device.stop();  // nothing listens on either scheme
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
+    EXPECT_TRUE(alerts.hostsAsked().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp
+    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
 }

@@ -12,10 +12,6 @@
 using namespace clienttest;
 using namespace simdevice;
 
-namespace {
-
-}  // namespace
-
 TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
 {
     JobSetup job("pages");
@@ -151,21 +147,30 @@ TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
     }
 }
 
-TEST(ScanJob, WithoutASettingsFolderTheAcceptedJobStillFails)
+// Without a job folder the pages would have nowhere to go: the device is
+// never asked to scan.
+TEST(ScanJob, WithoutASettingsOrJobFolderTheJobIsRefusedBeforeTheDeviceIsAsked)
 {
-    JobSetup job("nosettings");
-    job.settingsFolder.clear();
-    LogCapture log;
-    SimulatedDevice device;
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    struct Case { bool settingsFolder; bool jobFolder; } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        JobSetup job("nosettings");
+        if (!c.settingsFolder)
+            job.settingsFolder.clear();
+        LogCapture log;
+        SimulatedDevice device;
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
-    EXPECT_TRUE(log.Contains("...success.\n"));
-    EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);
-    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+        long result = client.Scan(job.settings, recorder.callback(), c.jobFolder ? job.jobFolder.wstring() : L"");
+
+        SCOPED_TRACE(c.settingsFolder ? "no job folder" : "no settings folder");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        EXPECT_TRUE(log.Contains("Error....No job folder, the scan job is not sent."));
+        EXPECT_TRUE(device.received().empty());
+        EXPECT_TRUE(platform::WaitForStartedThreads(0));  // no image thread
+    }
 }
 
 TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
@@ -218,18 +223,46 @@ TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
 
 TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameReplacesTheFirst)
 {
-    JobSetup job("names");
+    for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
+        JobSetup job("names");
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first", transfer),
+                                  ImageReply("scan 10:42:07.jpg", "second", transfer)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        const std::string expected = (job.jobFolder / "scan 104207.jpg").string();
+        EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{expected, expected}));
+        EXPECT_EQ(ReadFile(expected), "second");
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "scan 104207.jpg"}));
+    }
+}
+
+// MTOM pages go to disk as they arrive, in pieces of the runtime's buffer:
+// sizes below, at and across its 64 KiB arrive byte for byte, and nothing
+// but the pages is left in the folder.
+TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
+{
+    JobSetup job("streamed");
     SimulatedDevice device;
-    device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first"), ImageReply("scan 10:42:07.jpg", "second")});
+    const std::string small = PageBytes(1, 1), buffer = PageBytes(2, 65536), large = PageBytes(3, 3 * 65536 + 7);
+    device.QueueImageReplies({ImageReply("1.jpg", small, Transfer::Mtom), ImageReply("2.jpg", buffer, Transfer::Mtom),
+                              ImageReply("3.jpg", large, Transfer::Mtom)});
     CScanSoapClient client;
     job.Configure(client, device);
     NotificationRecorder recorder;
 
     EXPECT_EQ(job.RunJob(client, recorder), 0);
 
-    const std::string expected = (job.jobFolder / "scan 104207.jpg").string();
-    EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{expected, expected}));
-    EXPECT_EQ(ReadFile(expected), "second");
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
+    EXPECT_EQ(ReadFile(job.jobFolder / "1.jpg"), small);
+    EXPECT_EQ(ReadFile(job.jobFolder / "2.jpg"), buffer);
+    EXPECT_EQ(ReadFile(job.jobFolder / "3.jpg"), large);
+    EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "ColorA4.xml"}));
 }
 
 // The device names the file; the name must not lead out of the job folder.
@@ -340,19 +373,25 @@ TEST(ScanJob, ANameTheNarrowCodePageCannotConvertEndsTheJob)
 // with a connection failure instead of naming a file that is not there.
 TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
 {
-    JobSetup job("nowrite");
-    LogCapture log;
-    fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
-    SimulatedDevice device;
-    device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), ImageReply("3.jpg", "c")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
+        JobSetup job("nowrite");
+        LogCapture log;
+        fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("1.jpg", "a", transfer), ImageReply("2.jpg", "b", transfer),
+                                  ImageReply("3.jpg", "c", transfer)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
-    EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / "1.jpg").string()});
-    EXPECT_TRUE(log.Contains("Error: Image file could not be written"));
-    EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
-    EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        EXPECT_EQ(recorder.codes(),
+                  (std::vector<int>{kReady, kImage, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
+        EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / "1.jpg").string()});
+        EXPECT_TRUE(log.Contains("Error: Image file could not be written"));
+        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "ColorA4.xml"}));
+    }
 }

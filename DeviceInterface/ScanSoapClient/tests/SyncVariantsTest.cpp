@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace clienttest;
 using namespace simdevice;
 
@@ -48,7 +50,10 @@ TEST(ScanV2Ticket, HasNoJobFolderSoAReturnedFileIsNotWrittenAnywhere)
     EXPECT_TRUE(files.empty());
     EXPECT_TRUE(ScanClientTestAccess::JobFolder(client).empty());
     EXPECT_FALSE(fs::exists("/page.jpg"));
-    EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+    auto requests = device.received("GetImageFileRequest");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[1].when - requests[0].when).count(),
+              1000);  // no page ready: asked again after the pause
 }
 
 TEST(GetImageV2, StatusesOfOneRequest)

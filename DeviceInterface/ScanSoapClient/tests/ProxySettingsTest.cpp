@@ -1,0 +1,58 @@
+// What every proxy of the client is given: the time-outs of job and image
+// requests, and the bound on one reply with what passing it does to a job.
+#include "ClientTestSupport.h"
+#include "ClientTunables.h"
+#include "ProxySettings.h"
+#include "soapScanServiceBindingProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace clienttest;
+using namespace simdevice;
+
+TEST(CreateSoapSocket, JobProxiesGetTheirFourTimeoutsAndTheReplyBound)
+{
+    CScanSoapClient client;
+    std::unique_ptr<ScanServiceBindingProxy> proxy(ScanClientTestAccess::CreateSoapSocket(client));
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->recv_timeout, 60);
+    EXPECT_EQ(proxy->send_timeout, 30);
+    EXPECT_EQ(proxy->connect_timeout, 30);
+    EXPECT_EQ(proxy->accept_timeout, 30);
+    EXPECT_EQ(proxy->transfer_timeout, 0);  // a long page must not be cut off
+    EXPECT_EQ(proxy->recv_maxlength, uint64_t(1) << 30);
+    EXPECT_EQ(proxy->soap_endpoint, nullptr);
+}
+
+// A device (or anything on the way) that sends more than one reply may
+// bring: the job ends on the transport error, and no part of the page stays.
+TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
+{
+    constexpr uint64_t kTestBound = 100000;
+    for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
+        scanclient::SetMaxReplyBytesForTesting(kTestBound);
+        JobSetup job("bound");
+        BoxScript boxes;
+        AlertScript alerts;
+        alerts.Answer(false, {});
+        SimulatedDevice device;
+        device.QueueImageReplies({ImageReply("1.jpg", PageBytes(1, 1000), transfer),
+                                  ImageReply("2.jpg", PageBytes(2, 3 * kTestBound), transfer),
+                                  ImageReply("3.jpg", "c", transfer)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        scanclient::SetMaxReplyBytesForTesting(0);
+
+        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp: end of input
+        EXPECT_TRUE(alerts.hostsAsked().empty());
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
+    }
+}
