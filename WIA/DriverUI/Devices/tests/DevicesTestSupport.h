@@ -16,6 +16,18 @@ constexpr const char* kDeviceC = "127.0.0.32";
 constexpr const char* kSilentDevice = "127.0.0.39";
 
 std::wstring Wide(const std::string& text);
+// Each character's low byte (the catalogue's names are ASCII).
+std::string Narrow(const std::wstring& text);
+
+// The management tool's program path for one test, as the registry holds it
+// (terminated or not); removed again afterwards.
+class ToolPath {
+public:
+    explicit ToolPath(const std::wstring& path, bool terminated = true);
+    ~ToolPath();
+    ToolPath(const ToolPath&) = delete;
+    ToolPath& operator=(const ToolPath&) = delete;
+};
 
 class ExtensionTest : public ::testing::Test {
 protected:
