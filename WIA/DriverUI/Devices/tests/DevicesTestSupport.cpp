@@ -2,6 +2,7 @@
 // answers echoes except the silent one.
 #include "DevicesTestSupport.h"
 
+#include "ModuleLog.h"
 #include "SharedKeyConstants.h"
 
 ToolPath::ToolPath(const std::wstring& path, bool terminated) {
@@ -35,3 +36,44 @@ void ExtensionTest::TearDown() {
     extension->Release();
     extension = nullptr;
 }
+
+namespace {
+
+std::wstring TestLogPath() {
+    static const std::wstring path = [] {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        const std::wstring folder = std::wstring(base) + L"devices_test_logs";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
+        OpenModuleLog();
+        return folder + L"\\WIA.log";
+    }();
+    return path;
+}
+
+std::string ReadFrom(const std::wstring& path, long long offset) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::string text;
+    if (size.QuadPart > offset) {
+        LARGE_INTEGER start;
+        start.QuadPart = offset;
+        SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+        text.resize(static_cast<size_t>(size.QuadPart - offset));
+        DWORD read = 0;
+        ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+        text.resize(read);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+}  // namespace
+
+LogWatch::LogWatch() : m_path(TestLogPath()), m_start(static_cast<long long>(ReadFrom(m_path, 0).size())) {}
+
+std::string LogWatch::Lines() const { return ReadFrom(m_path, m_start); }
