@@ -1,4 +1,5 @@
-// Device text conversions.
+// Device text conversions: through the ANSI code page for addresses and host
+// names, byte by byte for model texts.
 #include "DeviceText.h"
 
 #include <windows.h>

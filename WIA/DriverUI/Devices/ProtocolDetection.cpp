@@ -29,8 +29,10 @@ std::string HostOf(const Device& device) {
 }
 
 // The two version probes, on a thread of their own: the dialog thread waits
-// answering its messages, and each probe is bounded by the client.
-std::string ProbeScheme(const std::shared_ptr<DeviceClientInterface>& client, std::string httpUrl,
+// answering its messages, and each probe is bounded by the client. The
+// client is held here too, since a message handled meanwhile may let go of
+// the dialog's reference.
+std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::string httpUrl,
                         std::string httpsUrl) {
     std::string scheme = kNoConnectivity;
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);

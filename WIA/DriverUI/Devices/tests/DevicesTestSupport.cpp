@@ -4,6 +4,7 @@
 
 #include "ModuleLog.h"
 #include "SharedKeyConstants.h"
+#include "TestLog.h"
 
 ToolPath::ToolPath(const std::wstring& path, bool terminated) {
     HKEY key = nullptr;
@@ -40,40 +41,12 @@ void ExtensionTest::TearDown() {
 namespace {
 
 std::wstring TestLogPath() {
-    static const std::wstring path = [] {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        const std::wstring folder = std::wstring(base) + L"devices_test_logs";
-        CreateDirectoryW(folder.c_str(), nullptr);
-        SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
-        OpenModuleLog();
-        return folder + L"\\WIA.log";
-    }();
+    static const std::wstring path = OpenTestLog(L"devices_test_logs", &OpenModuleLog);
     return path;
-}
-
-std::string ReadFrom(const std::wstring& path, long long offset) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "";
-    LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    std::string text;
-    if (size.QuadPart > offset) {
-        LARGE_INTEGER start;
-        start.QuadPart = offset;
-        SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
-        text.resize(static_cast<size_t>(size.QuadPart - offset));
-        DWORD read = 0;
-        ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
-        text.resize(read);
-    }
-    CloseHandle(file);
-    return text;
 }
 
 }  // namespace
 
-LogWatch::LogWatch() : m_path(TestLogPath()), m_start(static_cast<long long>(ReadFrom(m_path, 0).size())) {}
+LogWatch::LogWatch() : m_path(TestLogPath()), m_start(FileSize(m_path)) {}
 
-std::string LogWatch::Lines() const { return ReadFrom(m_path, m_start); }
+std::string LogWatch::Lines() const { return ReadFileFrom(m_path, m_start); }
