@@ -131,6 +131,7 @@ public:
     // Devices, addresses and protocol (Devices/).
 
     // Settings panel and presets (Settings/).
+    uint32_t m_collectPass = 0;  // the SettingsCollectPass that CollectControlSettings runs
 
     // Preview dialog and page thumbnails (Preview/).
 
