@@ -88,7 +88,7 @@ void ApplyDeviceDefaults(CQRL_ScanDS* extension, HWND panel) {
         SetPicture(extension, panel, IDC_PAPER_PICTURE, IDB_PAPER_AUTO);
     } else {
         SetPicture(extension, panel, IDC_PAPER_PICTURE, IDB_PAPER_FIXED);
-        paper = IsLetterPaperCountry(UserLocaleCountry()) ? kPaperLetter : kPaperA4;
+        paper = IsLetterPaperCountry(GetLocaleCountryCode()) ? kPaperLetter : kPaperA4;
     }
     SelectIndented(panel, IDC_PAPER_COMBO, LoadLanguageString(paper.itemString));
     record.mediaSize = paper.ticketValue;

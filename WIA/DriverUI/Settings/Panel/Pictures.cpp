@@ -39,7 +39,7 @@ void SetPicture(CQRL_ScanDS* extension, HWND window, int controlId, int bitmapId
     HWND control = GetDlgItem(window, controlId);
     if (!control) return;
     HBITMAP bitmap = nullptr;
-    if (!LoadPngResource(extension, &bitmap, bitmapId) || !bitmap) return;
+    if (!LoadPngResource(extension, bitmap, bitmapId) || !bitmap) return;
     HGDIOBJ replaced = reinterpret_cast<HGDIOBJ>(
         SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     if (replaced && replaced != bitmap) DeleteObject(replaced);

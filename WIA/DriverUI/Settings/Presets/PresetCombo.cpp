@@ -345,7 +345,7 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
     SetBkColor(dc, oldBack);
 
     if (index == static_cast<int>(extension->m_presetMarkIndex) && rect.left == 0) {
-        if (!g_markBitmap) LoadPngResource(extension, &g_markBitmap, IDB_PRESET_MARK);
+        if (!g_markBitmap) LoadPngResource(extension, g_markBitmap, IDB_PRESET_MARK);
         HDC memory = g_markBitmap ? CreateCompatibleDC(dc) : nullptr;
         if (memory) {
             BITMAP info = {};

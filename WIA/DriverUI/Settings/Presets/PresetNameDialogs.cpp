@@ -57,7 +57,7 @@ void Init(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
     SetDlgItemTextW(dialog, d.cancel, LoadLanguageString(kStrCancel).c_str());
     CenterOnScreen(extension, dialog);
     HICON icon = nullptr;
-    if (LoadPngResource(extension, &icon, IDB_NAME_ICON) && icon) {
+    if (LoadPngResource(extension, icon, IDB_NAME_ICON) && icon) {
         SendDlgItemMessageW(dialog, IDC_NAME_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         SetPropW(dialog, kIconProp, icon);
     }
