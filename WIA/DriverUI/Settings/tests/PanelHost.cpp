@@ -90,6 +90,11 @@ PanelHost::~PanelHost() {
 }
 
 void PanelHost::Open(const Device& current, const std::wstring& country) {
+    Prepare(current, country);
+    CreatePanel();
+}
+
+void PanelHost::Prepare(const Device& current, const std::wstring& country) {
     Close();
     g_country = country;
     g_appData = appDataKnown ? appData.Path() : std::wstring();
@@ -107,6 +112,9 @@ void PanelHost::Open(const Device& current, const std::wstring& country) {
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     extension->m_hMainDialog = host;
     m_params = ScanDialogParams{&m_dialogData, extension};
+}
+
+void PanelHost::CreatePanel() {
     panel = CreateDialogParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_SETTINGS_PANEL), host, SettingsPanelProc,
                                reinterpret_cast<LPARAM>(&m_params));
 }

@@ -37,6 +37,9 @@ public:
     // Opens the panel for device with the locale country given through the
     // system queries seam. The device folder keeps its files between openings.
     void Open(const Device& device, const std::wstring& country = L"US");
+    // Open in two steps: the host and the extension object, then the panel.
+    void Prepare(const Device& device, const std::wstring& country = L"US");
+    void CreatePanel();
     void Close();
 
     // Selects item index of a combo and sends the panel the notification a
