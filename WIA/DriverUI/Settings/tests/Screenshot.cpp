@@ -5,9 +5,18 @@
 
 #include <vector>
 
+#include "MessagePumpWait.h"
+
+namespace {
+// Time for the windows on screen to paint before the capture: the caller's
+// own messages are handled meanwhile, and a dialog thread paints its own.
+constexpr DWORD kSettleMs = 400;
+}  // namespace
+
 void SaveScreenshot(const std::wstring& name) {
     wchar_t folder[MAX_PATH] = {};
     if (!GetEnvironmentVariableW(L"KELVO_SCREENSHOT_DIR", folder, MAX_PATH)) return;
+    WaitPumpingMessages(nullptr, kSettleMs);
     HDC screen = GetDC(nullptr);
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
