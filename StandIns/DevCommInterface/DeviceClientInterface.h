@@ -17,7 +17,7 @@
 // The whole of one version query (connect, request, reply): a device that
 // accepts and stays silent must not hold the opening of the scan dialog for
 // long, and the dialog asks at most twice.
-constexpr DWORD kVersionQueryBudgetMs = 1500;
+constexpr DWORD kVersionQueryBudgetMs = 1000;
 // A version reply is a few hundred bytes; more is not a device's answer.
 constexpr size_t kVersionReplyLimitBytes = 64 * 1024;
 
