@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 const std::wstring kTestData = L"" KELVO_TESTDATA_DIR;
@@ -54,32 +57,15 @@ TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
 }
 
 // SavedPreset.xml is what the Windows tree's preset writer makes (its test
-// compares its output with this file): the client must read it as it is.
+// compares its output with this file). It holds only ticket elements, in the
+// ticket's order, so the client's ticket is the file itself.
 TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
 {
     XmlDOMLoader loader;
     std::string ticket;
     ASSERT_EQ(loader.GetXMLTicketAsString(L"SavedPreset.xml", ticket, kTestData), 0);
-    const char* expected =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<yvpjobmodel:JobProcessing xmlns:yvpjobmodel=\"http://www.kelvo.example/schemas/yvp/jobmodel/1\">\n"
-        "  <yvpjobmodel:Input>\n"
-        "    <yvpjobmodel:ColorMode>FullColor</yvpjobmodel:ColorMode>\n"
-        "    <yvpjobmodel:Resolution>300x300</yvpjobmodel:Resolution>\n"
-        "    <yvpjobmodel:Sides>OneSided</yvpjobmodel:Sides>\n"
-        "    <yvpjobmodel:InputMediaSize>\n"
-        "      <yvpjobmodel:MediaSizeType>ISO_A4SEF</yvpjobmodel:MediaSizeType>\n"
-        "      <yvpjobmodel:Dimensions>\n"
-        "        <yvpjobmodel:XDimension>210</yvpjobmodel:XDimension>\n"
-        "        <yvpjobmodel:YDimension>297</yvpjobmodel:YDimension>\n"
-        "      </yvpjobmodel:Dimensions>\n"
-        "    </yvpjobmodel:InputMediaSize>\n"
-        "    <yvpjobmodel:ImageOptions>\n"
-        "      <yvpjobmodel:AutoExposure>Off</yvpjobmodel:AutoExposure>\n"
-        "      <yvpjobmodel:Contrast>5</yvpjobmodel:Contrast>\n"
-        "      <yvpjobmodel:Darkness>-20</yvpjobmodel:Darkness>\n"
-        "    </yvpjobmodel:ImageOptions>\n"
-        "  </yvpjobmodel:Input>\n"
-        "</yvpjobmodel:JobProcessing>\n";
-    EXPECT_EQ(ticket, expected);
+    std::ifstream file(std::string(KELVO_TESTDATA_DIR) + "/SavedPreset.xml", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ticket, saved);
+    EXPECT_NE(ticket.find("<yvpjobmodel:Darkness>-20</yvpjobmodel:Darkness>"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "ModuleLog.h"
 #include "Pictures.h"
 #include "PresetFiles.h"
+#include "PresetValues.h"
 #include "ScanExtension.h"
 #include "SettingsDialogIds.h"
 #include "SystemQueries.h"
@@ -61,12 +62,6 @@ void SelectIndented(HWND panel, int controlId, const std::wstring& text, int aft
     SendDlgItemMessageW(panel, controlId, CB_SETCURSEL, found, 0);
 }
 
-std::wstring DisplayOf(CQRL_DeviceBase& data, const std::string& value, uint32_t fieldId) {
-    std::wstring display;
-    data.MapXMLtoDisplayString(value, display, fieldId);
-    return display;
-}
-
 }  // namespace
 
 bool IsLetterPaperCountry(const std::wstring& code) {
@@ -96,17 +91,17 @@ void ApplyDeviceDefaults(CQRL_ScanDS* extension, HWND panel) {
     record.mediaHeight = paper.heightMm;
 
     SelectIndented(panel, IDC_SIDES_COMBO, LoadLanguageString(kStrOneSided));
-    SetSidesIcon(extension, panel, DisplayOf(data, "OneSided", kFieldSides));
+    SetSidesIcon(extension, panel, MappedDisplayText(extension, "OneSided", kFieldSides));
     record.sides = "OneSided";
 
     const ValueRow resolution = ResolutionRow(data.m_defaultResolution);
     SelectIndented(panel, IDC_RESOLUTION_COMBO, LoadLanguageString(resolution.itemString), 1);
-    SetResolutionIcon(extension, panel, DisplayOf(data, resolution.ticketValue, kFieldResolution));
+    SetResolutionIcon(extension, panel, MappedDisplayText(extension, resolution.ticketValue, kFieldResolution));
     record.resolution = resolution.ticketValue;
 
     const ValueRow color = ColorRow(data.m_defaultColor);
     SelectIndented(panel, IDC_COLOR_COMBO, LoadLanguageString(color.itemString));
-    SetColorModeIcon(extension, panel, DisplayOf(data, color.ticketValue, kFieldColorMode));
+    SetColorModeIcon(extension, panel, MappedDisplayText(extension, color.ticketValue, kFieldColorMode));
     record.colorMode = color.ticketValue;
 
     wcscpy_s(extension->m_advancedValue1, L"0");

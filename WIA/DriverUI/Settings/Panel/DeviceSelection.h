@@ -1,4 +1,5 @@
-// The current device as the settings panel and its dialogs see it.
+// The current device as the settings panel and its dialogs see it, by the
+// devices area's pick from the device data object's list.
 #pragma once
 
 #include "DeviceRecord.h"

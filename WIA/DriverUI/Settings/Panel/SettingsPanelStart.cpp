@@ -11,7 +11,6 @@
 #include "CapabilityLists.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
-#include "DeviceSelection.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "Pictures.h"
@@ -60,9 +59,15 @@ void AppendKeys(std::vector<std::string>& list, uint32_t& count, const char* con
     count = static_cast<uint32_t>(list.size());
 }
 
-Device PrepareDevice(CQRL_ScanDS* extension) {
-    Device device = CurrentDeviceCopy(extension);
+// The device of the WIA root item, marked in the device list; the list's
+// pick wins when it has one.
+Device PrepareDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
+    Device device;
+    extension->GetDeviceIP(dialogData, device);
     if (!extension->m_deviceBase) return device;
+    extension->MarkSelectedDevice(device, extension->m_deviceBase.get());
+    extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
+    extension->ApplyModelFlags(Widen(device.modelTail));
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     if (extension->m_snmpManager) {
         extension->m_snmpManager->DetermineActiveScanProtocol(Widen(device.address).c_str(), device.scanProtocol,
@@ -117,7 +122,7 @@ void StartTheming(CQRL_ScanDS* extension, HWND panel) {
 
 void StartSettingsPanel(CQRL_ScanDS* extension, HWND panel, DEVICEDIALOGDATA2* dialogData) {
     extension->m_hSettingsPanel = panel;
-    Device device = PrepareDevice(extension);
+    Device device = PrepareDevice(extension, dialogData);
     LoadResourceModules();
     SetTexts(extension, panel);
     const std::vector<std::wstring> names = PreparePresets(extension, panel, dialogData);

@@ -238,7 +238,7 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
         ReturnToLastSelection(extension, panel);
         return;
     }
-    const bool caseOnly = CompareStringOrdinal(oldName.c_str(), -1, newName.c_str(), -1, TRUE) == CSTR_EQUAL;
+    const bool caseOnly = SameFileText(oldName, newName);
     UIManager* manager = extension->m_uiManager.get();
     HWND combo = Combo(panel);
     if (replace && !caseOnly) {

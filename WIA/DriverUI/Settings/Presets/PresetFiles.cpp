@@ -9,16 +9,16 @@
 
 namespace {
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
+
+bool SameFileText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
 
 bool BuildFilePath(const std::wstring& folder, const std::wstring& name, std::wstring& path) {
     path.clear();
@@ -38,7 +38,7 @@ bool BuildPresetPath(const std::wstring& folder, const std::wstring& presetName,
 
 bool IsSettingsFileName(const std::wstring& name) {
     for (const std::wstring* file : {&kTempXmlFile, &kLastUsedSettingsFile, &kUiSettingsFile}) {
-        if (SameText(name, file->substr(0, file->size() - kPresetExtension.size()))) return true;
+        if (SameFileText(name, file->substr(0, file->size() - kPresetExtension.size()))) return true;
     }
     return false;
 }
@@ -55,7 +55,7 @@ std::vector<std::wstring> ListXmlFiles(const std::wstring& folder) {
         const std::wstring name = found.cFileName;
         // The short-name match lets "*.xml" find "a.xmlx" too.
         if (name.size() < kPresetExtension.size() ||
-            !SameText(name.substr(name.size() - kPresetExtension.size()), kPresetExtension))
+            !SameFileText(name.substr(name.size() - kPresetExtension.size()), kPresetExtension))
             continue;
         names.push_back(name);
     } while (FindNextFileW(find, &found));
@@ -122,7 +122,7 @@ PresetRenameResult RenamePresetFile(const std::wstring& folder, const std::wstri
     if (!Exists(oldPath)) return PresetRenameResult::SourceMissing;
     if (oldPath == newPath) return PresetRenameResult::Unchanged;
     // A rename in letter case only is a move of a file onto itself: never a replacement.
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !SameText(oldPath, newPath) ? MOVEFILE_REPLACE_EXISTING : 0);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !SameFileText(oldPath, newPath) ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExW(oldPath.c_str(), newPath.c_str(), flags)) {
         WriteLog(L"Preset %s not renamed to %s (error %lu)", oldName.c_str(), newName.c_str(), GetLastError());
         return PresetRenameResult::Failed;

@@ -18,6 +18,9 @@ inline const std::wstring kPresetExtension = L".xml";
 // The name under which the preset manager keeps a record a rename replaced.
 inline const std::wstring kRemovedPresetName = L"RemovedPreset";
 
+// Names compared as the file system compares them: without case.
+bool SameFileText(const std::wstring& a, const std::wstring& b);
+
 // "folder\name" into path; false (path empty) when the folder is unknown or
 // the path would not fit in MAX_PATH characters: a cut path names another
 // file and is never used.

@@ -16,11 +16,6 @@ const wchar_t kRefusedCharacters[] = L"/\\:*?\"<>|";
 const wchar_t* const kDeviceNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
 const wchar_t* const kNumberedDeviceNames[] = {L"COM", L"LPT"};
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 std::wstring TrimPresetName(const std::wstring& text) {
@@ -41,10 +36,10 @@ bool IsDeviceName(const std::wstring& name) {
     std::wstring base = name.substr(0, name.find(L'.'));
     base = base.substr(0, base.find_last_not_of(L' ') + 1);
     for (const wchar_t* device : kDeviceNames) {
-        if (SameText(base, device)) return true;
+        if (SameFileText(base, device)) return true;
     }
     for (const wchar_t* prefix : kNumberedDeviceNames) {
-        if (base.size() == 4 && SameText(base.substr(0, 3), prefix) && base[3] >= L'0' && base[3] <= L'9')
+        if (base.size() == 4 && SameFileText(base.substr(0, 3), prefix) && base[3] >= L'0' && base[3] <= L'9')
             return true;
     }
     return false;
@@ -54,7 +49,7 @@ PresetNameVerdict JudgePresetName(const std::wstring& name) {
     if (name.empty() || HasRefusedCharacter(name)) return PresetNameVerdict::Refused;
     for (UINT id : kReservedNameStrings) {
         const std::wstring reserved = LoadLanguageString(id);
-        if (!reserved.empty() && SameText(name, reserved)) return PresetNameVerdict::Reserved;
+        if (!reserved.empty() && SameFileText(name, reserved)) return PresetNameVerdict::Reserved;
     }
     if (IsSettingsFileName(name) || IsDeviceName(name)) return PresetNameVerdict::Refused;
     return PresetNameVerdict::Accepted;

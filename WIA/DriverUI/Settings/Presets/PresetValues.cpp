@@ -49,12 +49,6 @@ std::string Mapped(CQRL_DeviceBase& data, const std::wstring& value, uint32_t fi
     return mapped;
 }
 
-std::wstring Display(CQRL_DeviceBase& data, const std::string& value, uint32_t fieldId) {
-    std::wstring display;
-    data.MapXMLtoDisplayString(value, display, fieldId);
-    return display;
-}
-
 }  // namespace
 
 long ParseAdvancedNumber(const std::wstring& text) {
@@ -107,17 +101,23 @@ void ApplyPresetValues(CQRL_ScanDS* extension, UIManager* manager, const std::ve
     }
 }
 
+std::wstring MappedDisplayText(CQRL_ScanDS* extension, const std::string& ticketValue, uint32_t fieldId) {
+    std::wstring display;
+    if (extension && extension->m_deviceBase)
+        extension->m_deviceBase->MapXMLtoDisplayString(ticketValue, display, fieldId);
+    return display;
+}
+
 void RefreshPresetDisplayTexts(CQRL_ScanDS* extension, UIManager* manager) {
     if (!extension || !manager || !extension->m_deviceBase) return;
-    CQRL_DeviceBase& data = *extension->m_deviceBase;
     HWND window = extension->m_hMainDialog.load();
     for (KelvoScanUIData& record : manager->m_presets) {
-        record.colorModeDisplay = Display(data, record.colorMode, kFieldColorMode);
+        record.colorModeDisplay = MappedDisplayText(extension, record.colorMode, kFieldColorMode);
         SetColorModeIcon(extension, window, record.colorModeDisplay);
-        record.sidesDisplay = Display(data, record.sides, kFieldSides);
+        record.sidesDisplay = MappedDisplayText(extension, record.sides, kFieldSides);
         SetSidesIcon(extension, window, record.sidesDisplay);
-        record.mediaSizeDisplay = Display(data, record.mediaSize, kFieldPaper);
-        record.resolutionDisplay = Display(data, record.resolution, kFieldResolution);
+        record.mediaSizeDisplay = MappedDisplayText(extension, record.mediaSize, kFieldPaper);
+        record.resolutionDisplay = MappedDisplayText(extension, record.resolution, kFieldResolution);
         SetResolutionIcon(extension, window, record.resolutionDisplay);
     }
 }

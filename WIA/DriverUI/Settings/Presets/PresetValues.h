@@ -28,5 +28,9 @@ std::wstring NegatedAdvancedText(const std::wstring& text);
 void ApplyPresetValues(CQRL_ScanDS* extension, UIManager* manager, const std::vector<uint32_t>& fieldIds,
                        const std::vector<std::wstring>& values, const std::wstring& presetFile);
 
+// The device data object's display text of a ticket value; empty when the
+// value or the object is unknown.
+std::wstring MappedDisplayText(CQRL_ScanDS* extension, const std::string& ticketValue, uint32_t fieldId);
+
 // Maps every loaded record's ticket values to display texts.
 void RefreshPresetDisplayTexts(CQRL_ScanDS* extension, UIManager* manager);
