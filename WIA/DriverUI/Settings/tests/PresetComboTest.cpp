@@ -164,6 +164,8 @@ TEST_F(PresetComboTest, SaveDialogReportsAFailedCopyAndHandsNoNameBack) {
     });
     host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
     EXPECT_EQ(1, ok.AnsweredCount());
+    EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrSaveFailed)}, ok.AnsweredTexts());
+    EXPECT_FALSE(LoadLanguageString(kStrSaveFailed).empty());
     EXPECT_FALSE(host.device.Has(L"Office.xml"));
     EXPECT_TRUE(UserPresets().empty());
     EXPECT_EQ(1u, host.extension->m_noUserPreset);
@@ -237,6 +239,7 @@ TEST_F(PresetComboTest, RenameOfAMissingFileKeepsEveryFileAndTellsTheUser) {
         MessageBoxAnswerer told(LoadLanguageString(kStrPresetCaption), IDOK);
         Rename(L"B");
         EXPECT_EQ(1, told.AnsweredCount());
+        ASSERT_FALSE(LoadLanguageString(kStrRenameFailed).empty());
         EXPECT_EQ(LoadLanguageString(kStrRenameFailed), told.AnsweredTexts().at(0));
     }
     EXPECT_EQ(b, ReadWholeFile(host.device.File(L"B.xml"))) << "the target survives";
