@@ -11,6 +11,7 @@
 
 #include "CollectControlSettings.h"
 #include "ComboItems.h"
+#include "DeviceBase.h"
 #include "LanguageText.h"
 #include "PanelHost.h"
 #include "PresetFiles.h"
@@ -133,4 +134,30 @@ TEST_F(CollectControlSettingsTest, NothingIsSavedWhileTheDeviceFolderIsUnknown) 
     RunSettingsCollection(host.extension, host.host, SettingsCollectPass::First);
     RunSettingsCollection(host.extension, host.host, SettingsCollectPass::Second);
     EXPECT_EQ(before, ReadWholeFile(host.device.File(kLastUsedSettingsFile)));
+}
+
+TEST_F(CollectControlSettingsTest, PresetValuesGoOnlyIntoAPresetTheManagerHolds) {
+    UIManager& manager = *host.extension->m_uiManager;
+    KelvoScanUIData& temp = manager.GetSelectedItemForPreset(kTempXmlFile);
+    temp.modified = 0;
+    ApplyPresetValues(host.extension, &manager, {kFieldPaper, kFieldResolution}, {LoadLanguageString(37), LoadLanguageString(3)},
+                      kTempXmlFile);
+    EXPECT_EQ(1, temp.modified);
+    EXPECT_EQ("ISO_A4SEF", temp.mediaSize);
+    EXPECT_EQ(210u, temp.mediaWidth);
+    EXPECT_EQ(297u, temp.mediaHeight);
+    EXPECT_EQ("300x300", temp.resolution);
+    EXPECT_EQ(LoadLanguageString(37), temp.mediaSizeDisplay);
+
+    // An unknown paper text keeps the ticket fields; pairs past the shorter list are ignored.
+    ApplyPresetValues(host.extension, &manager, {kFieldPaper, kFieldColorMode}, {L"no such paper"}, kTempXmlFile);
+    EXPECT_EQ("ISO_A4SEF", temp.mediaSize);
+    EXPECT_EQ(210u, temp.mediaWidth);
+    EXPECT_EQ(L"no such paper", temp.mediaSizeDisplay);
+
+    const size_t before = manager.m_presets.size();
+    ApplyPresetValues(host.extension, &manager, {kFieldColorMode}, {LoadLanguageString(57)}, L"Unknown.xml");
+    EXPECT_EQ(before, manager.m_presets.size());
+    EXPECT_TRUE(manager.GetSelectedItemForPreset(L"Unknown.xml").presetName.empty());
+    EXPECT_EQ(0, manager.GetSelectedItemForPreset(L"Unknown.xml").modified);
 }

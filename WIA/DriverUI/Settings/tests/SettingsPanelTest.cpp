@@ -15,6 +15,8 @@
 #include "PanelHost.h"
 #include "Pictures.h"
 #include "DeviceDefaults.h"
+#include "ComboItems.h"
+#include "SystemQueries.h"
 #include "CapabilityLists.h"
 #include "PresetCombo.h"
 #include "PresetFiles.h"
@@ -214,4 +216,76 @@ TEST_F(SettingsPanelTest, ListsStopAtTheirOwnLengthWhateverTheirCount) {
     SendDlgItemMessageW(host.panel, IDC_COLOR_COMBO, CB_RESETCONTENT, 0, 0);
     FillColorCombo(host.extension, host.panel);
     EXPECT_EQ(Strings({57, 58, 59}), host.Items(IDC_COLOR_COMBO));
+}
+
+TEST_F(SettingsPanelTest, ComboTextsLoseOnlyALeadingIndent) {
+    host.Open(OfficeDevice());
+    HWND combo = GetDlgItem(host.panel, IDC_COLOR_COMBO);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    const std::wstring longText(600, L'x');
+    for (const std::wstring& item : {std::wstring(L"    Color"), std::wstring(L"Plain"), std::wstring(L"A    B"),
+                                     std::wstring(L"        Twice"), L"    " + longText})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    const std::wstring expected[] = {L"Color", L"Plain", L"A    B", L"    Twice", longText};
+    for (int i = 0; i < 5; ++i) {
+        std::wstring text = L"unchanged";
+        EXPECT_NE(CB_ERR, GetComboItemText(nullptr, host.panel, IDC_COLOR_COMBO, i, text));
+        EXPECT_EQ(expected[i], text) << i;
+    }
+    std::wstring text = L"unchanged";
+    EXPECT_EQ(CB_ERR, GetComboItemText(nullptr, host.panel, IDC_COLOR_COMBO, -1, text));
+    EXPECT_EQ(CB_ERR, GetComboItemText(nullptr, host.panel, IDC_COLOR_COMBO, 9, text));
+    EXPECT_EQ(L"unchanged", text);
+    EXPECT_EQ(0, FindIndentedComboItem(nullptr, host.panel, IDC_COLOR_COMBO, 0, L"absent"));
+    EXPECT_EQ(0, FindIndentedComboItem(nullptr, nullptr, IDC_COLOR_COMBO, 0, L"Plain"));
+    EXPECT_EQ(0, FindIndentedComboItem(nullptr, host.panel, IDC_COLOR_COMBO, 0, L"color")) << "case ignored";
+}
+
+TEST_F(SettingsPanelTest, LegacyWindowsComesFromTheVersionSeam) {
+    host.Prepare(OfficeDevice());
+    SystemQueryTable table = SetSystemQueries(SystemQueryTable{});
+    table.windowsMajorVersion = [] { return DWORD{5}; };
+    SetSystemQueries(table);
+    host.CreatePanel();
+    EXPECT_EQ(1u, host.extension->m_isLegacyWindows);
+    host.Open(OfficeDevice());
+    EXPECT_EQ(0u, host.extension->m_isLegacyWindows) << "Wine reports 6.1 by itself";
+}
+
+TEST(CapabilityFilters, LeaveOutWhatTheDeviceCannotScan) {
+    struct Case {
+        uint32_t clientOption;
+        int protocol;
+        bool special;
+        std::vector<std::string> paper, sides, resolutions;  // what stays
+    } cases[] = {
+        {2, 1, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+         {"72x72", "150x150", "400x400"}},
+        {5, 1, false, {"ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"}, {"72x72", "150x150", "400x400"}},
+        {5, 4, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
+        {2, 4, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"}, {}},
+        {2, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+         {"150x150", "400x400"}},
+        {3, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
+        {6, 1, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
+        {6, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+         {"72x72", "150x150", "400x400"}},
+        {2, 1, true, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided"}, {"72x72", "150x150", "400x400"}},
+    };
+    for (const Case& c : cases) {
+        Device device;
+        device.clientOption = c.clientOption;
+        device.scanProtocol = static_cast<ScanInterface>(c.protocol);
+        if (c.special) device.modelTail = kSpecialModelTail;
+        std::vector<std::string> paper, sides, resolutions;
+        for (const char* v : {"NA_8.5x14SEF", "ISO_A4SEF"})
+            if (!OmitPaperSize(v, device)) paper.push_back(v);
+        for (const char* v : {"OneSided", "TwoSided", "SecondSideRotation"})
+            if (!OmitSides(v, device)) sides.push_back(v);
+        for (const char* v : {"72x72", "150x150", "400x400"})
+            if (!OmitResolution(v, device)) resolutions.push_back(v);
+        EXPECT_EQ(c.paper, paper) << c.clientOption << "/" << c.protocol;
+        EXPECT_EQ(c.sides, sides) << c.clientOption << "/" << c.protocol << (c.special ? " special" : "");
+        EXPECT_EQ(c.resolutions, resolutions) << c.clientOption << "/" << c.protocol;
+    }
 }
