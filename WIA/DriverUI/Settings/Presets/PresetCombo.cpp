@@ -269,10 +269,14 @@ bool Delete(CQRL_ScanDS* extension, HWND panel) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
-    DeleteComboItemByText(Combo(panel), name);
     std::wstring path;
-    if (BuildPresetPath(extension->m_deviceFolder, name, path) && PathFileExistsW(path.c_str()))
-        DeleteFileW(path.c_str());
+    if (!extension->m_deviceFolder.empty() && !BuildPresetPath(extension->m_deviceFolder, name, path)) {
+        // A path that does not fit would name another file: delete nothing.
+        ReturnToLastSelection(extension, panel);
+        return true;
+    }
+    DeleteComboItemByText(Combo(panel), name);
+    if (!path.empty() && PathFileExistsW(path.c_str())) DeleteFileW(path.c_str());
     if (extension->m_uiManager) extension->m_uiManager->DeletePreset(name + kPresetExtension);
     Reset(extension, panel);
     return true;
