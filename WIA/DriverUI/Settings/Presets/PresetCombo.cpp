@@ -335,16 +335,16 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
         DeleteObject(pen);
     }
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    wchar_t text[kMaxItemChars + 1] = {};
     const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, index, 0);
-    if (length != CB_ERR && length <= kMaxItemChars)
-        SendMessageW(item.hwndItem, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    std::vector<wchar_t> buffer(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+    if (length > 0) SendMessageW(item.hwndItem, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    const std::wstring text(buffer.data(), wcsnlen(buffer.data(), kMaxItemChars));
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
     const int baseUnit = LOWORD(GetDialogBaseUnits()) / 4;
     const int y = (rect.top + rect.bottom - metrics.tmHeight) / 2;
-    ExtTextOutW(dc, baseUnit + kTextIndent, y, ETO_OPAQUE | ETO_CLIPPED, &rect, text,
-                static_cast<UINT>(wcslen(text)), nullptr);
+    ExtTextOutW(dc, baseUnit + kTextIndent, y, ETO_OPAQUE | ETO_CLIPPED, &rect, text.c_str(),
+                static_cast<UINT>(text.size()), nullptr);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
 
