@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 
 #include "AddressLookup.h"
+#include "DeviceText.h"
 #include "ModuleLog.h"
 #include "Reachability.h"
 #include "RegistryText.h"
@@ -27,22 +28,6 @@ public:
 private:
     HKEY m_key = nullptr;
 };
-
-// Each UTF-16 character's low 8 bits.
-std::string NarrowLow8(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow.push_back(static_cast<char>(c & 0xFF));
-    return narrow;
-}
-
-std::string AnsiText(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return std::string();
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrow[0], bytes, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(bytes) - 1);
-    return narrow;
-}
 
 void ReadUsbEntry(HKEY key, Device& device) {
     device.isUsb = 1;
@@ -83,7 +68,7 @@ static bool ReadNetworkEntry(CQRL_ScanDS& extension, HKEY key, Device& device) {
         WriteLog(L"HostName not readable");
         return false;
     }
-    const std::string host = AnsiText(hostName);
+    const std::string host = WideToAnsi(hostName);
     const IPVersion version = extension.GetIPVersion(host.c_str());
     if (version == IPV_NOT_DETECTED) {
         WriteLog(L"IPVersion not detected");

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <string>
 
+#include "DeviceText.h"
 #include "ResourceIds.h"
 #include "ScanDialogParams.h"
 #include "ScanExtension.h"
@@ -20,12 +21,6 @@ constexpr Gdiplus::ARGB kPictureBackground = 0xFFFFFFFF;
 // One scan dialog per process, so one panel.
 HBRUSH g_panelBrush = nullptr;
 HBITMAP g_panelPicture = nullptr;
-
-std::wstring WidenBytes(const std::string& text) {
-    std::wstring wide;
-    for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return wide;
-}
 
 std::wstring UpperCase(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));

@@ -1,6 +1,7 @@
 // The current device from the properties of the dialog's WIA root item: its
 // description tells USB from network, then its name or its address.
 #include "AddressLookup.h"
+#include "DeviceText.h"
 #include "ModuleLog.h"
 #include "ScanExtension.h"
 
@@ -16,19 +17,7 @@ constexpr ULONG kDevicePropertyCount = 3;
 const char kUsbMarker[] = "USB";
 
 std::string AnsiText(const PROPVARIANT& value) {
-    if (value.vt != VT_BSTR || !value.bstrVal) return std::string();
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, value.bstrVal, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return std::string();
-    std::string text(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, value.bstrVal, -1, &text[0], bytes, nullptr, nullptr);
-    text.resize(static_cast<size_t>(bytes) - 1);
-    return text;
-}
-
-std::wstring WidenBytes(const std::string& text) {
-    std::wstring wide;
-    for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return wide;
+    return value.vt == VT_BSTR && value.bstrVal ? WideToAnsi(value.bstrVal) : std::string();
 }
 
 // The three properties, read in one call; false when the item gives none.

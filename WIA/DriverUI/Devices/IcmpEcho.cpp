@@ -1,4 +1,5 @@
-// The IP Helper echo functions as the default table of the ICMP seam.
+// The IP Helper echo functions as the default table of the ICMP seam, and
+// the setter that tests use to put their own table in.
 #include "IcmpEcho.h"
 
 #include <atomic>

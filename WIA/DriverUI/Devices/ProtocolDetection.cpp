@@ -5,6 +5,7 @@
 
 #include "AddressLookup.h"
 #include "DeviceClientInterface.h"
+#include "DeviceText.h"
 #include "MessageWait.h"
 #include "ModuleLog.h"
 #include "SNMPManager.h"
@@ -15,21 +16,6 @@ namespace {
 const char kSchemeHttp[] = "http://";
 const char kSchemeHttps[] = "https://";
 const char kNoConnectivity[] = "NoConnectivity";
-
-std::wstring AnsiToWide(const std::string& text) {
-    const int chars = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (chars <= 1) return std::wstring();
-    std::wstring wide(static_cast<size_t>(chars), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], chars);
-    wide.resize(static_cast<size_t>(chars) - 1);
-    return wide;
-}
-
-std::wstring WidenBytes(const std::string& text) {
-    std::wstring wide;
-    for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return wide;
-}
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -43,8 +29,10 @@ std::string HostOf(const Device& device) {
 }
 
 // The two version probes, on a thread of their own: the dialog thread waits
-// answering its messages, and each probe is bounded by the client.
-std::string ProbeScheme(const std::shared_ptr<DeviceClientInterface>& client, std::string httpUrl,
+// answering its messages, and each probe is bounded by the client. The
+// client is held here too, since a message handled meanwhile may let go of
+// the dialog's reference.
+std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::string httpUrl,
                         std::string httpsUrl) {
     std::string scheme = kNoConnectivity;
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);

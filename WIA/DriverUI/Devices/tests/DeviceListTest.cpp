@@ -140,6 +140,7 @@ std::vector<RegistryCase> RegistryCases() {
 class DeviceListTest : public ExtensionTest {};
 
 TEST_F(DeviceListTest, RegistryCases) {
+    LogWatch log;
     SetAddressFamilyQuery(&FamilyWithAppleTalk);
     for (const RegistryCase& c : RegistryCases()) {
         ImagingClassKeys keys(c.entries);
@@ -160,6 +161,9 @@ TEST_F(DeviceListTest, RegistryCases) {
         }
     }
     SetAddressFamilyQuery(nullptr);
+    EXPECT_NE(std::string::npos, log.Lines().find("Device address not usable: 127.0.0.30 x"));
+    EXPECT_NE(std::string::npos, log.Lines().find("IPVersion not detected"));
+    EXPECT_NE(std::string::npos, log.Lines().find("HostName not readable"));
     for (const std::string& destination : icmp.Destinations()) {
         EXPECT_TRUE(destination.rfind("127.", 0) == 0 || destination == "::1") << destination;
         EXPECT_EQ(std::string::npos, destination.find(' ')) << "no raw host text is echoed";

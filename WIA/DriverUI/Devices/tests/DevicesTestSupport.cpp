@@ -2,7 +2,9 @@
 // answers echoes except the silent one.
 #include "DevicesTestSupport.h"
 
+#include "ModuleLog.h"
 #include "SharedKeyConstants.h"
+#include "TestLog.h"
 
 ToolPath::ToolPath(const std::wstring& path, bool terminated) {
     HKEY key = nullptr;
@@ -35,3 +37,16 @@ void ExtensionTest::TearDown() {
     extension->Release();
     extension = nullptr;
 }
+
+namespace {
+
+std::wstring TestLogPath() {
+    static const std::wstring path = OpenTestLog(L"devices_test_logs", &OpenModuleLog);
+    return path;
+}
+
+}  // namespace
+
+LogWatch::LogWatch() : m_path(TestLogPath()), m_start(FileSize(m_path)) {}
+
+std::string LogWatch::Lines() const { return ReadFileFrom(m_path, m_start); }

@@ -29,6 +29,18 @@ public:
     ToolPath& operator=(const ToolPath&) = delete;
 };
 
+// The lines the module log got while the object lived (the log is opened in
+// a folder of the tests' own on first use).
+class LogWatch {
+public:
+    LogWatch();
+    std::string Lines() const;
+
+private:
+    std::wstring m_path;
+    long long m_start;
+};
+
 class ExtensionTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,4 +1,5 @@
-// Registry entries of the imaging-device class for tests.
+// Registry entries of the imaging-device class for tests: written as the
+// driver package would write them, stored with or without their NUL.
 #include "ImagingClassKeys.h"
 
 #include "DeviceList.h"

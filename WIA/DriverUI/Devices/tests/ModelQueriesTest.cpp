@@ -117,7 +117,9 @@ TEST_F(ModelQueriesTest, PicturePathBeyondThePathLimitIsRefused) {
     const std::wstring folder = L"C:\\" + std::wstring(230, L'f') + L"\\";
     ToolPath tool(folder + L"QrlFenbrook.exe");
     ASSERT_GE(folder.size() + 13 + row.PrinterMimic.size(), static_cast<size_t>(MAX_PATH));
+    LogWatch log;
     EXPECT_EQ(L"", extension->GetPrinterMimicPath(row.ModelName)) << "never a cut path";
+    EXPECT_NE(std::string::npos, log.Lines().find("Picture path too long, not used"));
     EXPECT_EQ(folder + L"PrinterMimic\\", extension->GetPrinterMimicPath(L"Acme")) << "within the limit it stands";
 }
 

@@ -211,6 +211,7 @@ struct BaseUrlCase {
 };
 
 TEST_F(ProtocolDetectionTest, BaseUrlJoinsSchemeAndHostOnce) {
+    LogWatch log;
     const BaseUrlCase cases[] = {
         {"IPv4", "127.0.0.30", IPV_4, "http://", 0, true, "http://127.0.0.30"},
         {"IPv6 in brackets", "::1", IPV_6, "https://", 0, true, "https://[::1]"},
@@ -244,6 +245,7 @@ TEST_F(ProtocolDetectionTest, BaseUrlJoinsSchemeAndHostOnce) {
         EXPECT_EQ(c.baseUrl, device.address) << c.what << " (second build)";
         EXPECT_EQ(prefix + kScanService, config.scanServicePath) << c.what << " (second build)";
     }
+    EXPECT_NE(std::string::npos, log.Lines().find("No base address for a device without connectivity: NoConnectivity"));
 }
 
 TEST_F(ProtocolDetectionTest, SchemeChangedAfterABuildRebuildsFromTheHost) {

@@ -1,4 +1,5 @@
-// Screen capture of a window through GDI, written as PNG by GDI+.
+// Screen capture of a window through GDI, written as PNG by GDI+, so that a
+// dialog can be looked at after a test run.
 #include "WindowScreenshot.h"
 
 #include <objidl.h>

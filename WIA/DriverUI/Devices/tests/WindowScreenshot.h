@@ -1,4 +1,5 @@
-// A window as it shows on the screen, saved as a PNG file for looking at.
+// A window as it shows on the screen, saved as a PNG file for looking at
+// (an in-process capture: no screenshot tool is needed).
 #pragma once
 
 #include <windows.h>

@@ -22,6 +22,7 @@
 #include "ScanExtension.h"
 #include "ScanSession.h"
 #include "ScratchFolder.h"
+#include "TestLog.h"
 #include "TestWatchdog.h"
 
 namespace {
@@ -528,41 +529,12 @@ TEST_F(ScanSessionTest, CleanUpWithoutFolderTouchesNothing) {
 namespace {
 
 // The process-wide log, pointed at a folder of the tests' own.
-std::wstring OpenTestLog() {
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    const std::wstring folder = std::wstring(base) + L"session_test_logs";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
-    OpenModuleLog();
-    return folder + L"\\WIA.log";
-}
-
-std::string ReadFileFrom(const std::wstring& path, LONGLONG offset) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "";
-    LARGE_INTEGER start;
-    start.QuadPart = offset;
-    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
-    std::string text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read) text.append(chunk, read);
-    CloseHandle(file);
-    return text;
-}
-
-LONGLONG FileSize(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+std::wstring OpenSessionTestLog() { return OpenTestLog(L"session_test_logs", &OpenModuleLog); }
 
 }  // namespace
 
 TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
-    const std::wstring log = OpenTestLog();
+    const std::wstring log = OpenSessionTestLog();
     ASSERT_NE(nullptr, ModuleLogger());
     ScratchFolder folder;
     folder.Create(L"page1.jpg");
