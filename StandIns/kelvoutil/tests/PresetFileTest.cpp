@@ -11,6 +11,7 @@
 #include "KelvoLogger.h"
 #include "ScratchFolder.h"
 #include "TestFiles.h"
+#include "TestLog.h"
 #include "UIManager.h"
 #include "XmlDOMLoader.h"
 
@@ -99,9 +100,9 @@ TEST(PresetFile, ReadsThePresetsTheNativeLoaderReads) {
 }
 
 TEST(PresetFile, BrokenFilesLoadAsNoPresetWithALogLine) {
-    ScratchFolder logs;
-    SetEnvironmentVariableW(L"KELVO_LOG_DIR", logs.Path().c_str());
-    ASSERT_TRUE(CKelvoLogger::GetLogInstance()->InitFile(L"preset-test"));
+    const std::wstring logFile =
+        OpenTestLog(L"kelvo-preset-file-tests", [] { CKelvoLogger::GetLogInstance()->InitFile(L"WIA"); });
+    const LONGLONG logStart = FileSize(logFile);
     ScratchFolder folder;
     struct Case {
         const wchar_t* name;
@@ -136,9 +137,8 @@ TEST(PresetFile, BrokenFilesLoadAsNoPresetWithALogLine) {
         EXPECT_TRUE(manager.GetSelectedItem().presetName.empty()) << c.name;
         EXPECT_TRUE(manager.GetSelectedItemForPreset(c.name).presetName.empty()) << c.name;
     }
-    const std::string log = ReadWholeFile(CKelvoLogger::GetLogInstance()->LogFilePath());
+    const std::string log = ReadFileFrom(logFile, logStart);
     EXPECT_NE(std::string::npos, log.find("Cut.xml is not a readable preset file")) << log;
-    SetEnvironmentVariableW(L"KELVO_LOG_DIR", nullptr);
 }
 
 TEST(PresetFile, NothingIsWrittenWithoutAFolderOrWithAPathTooLong) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "DeviceBase.h"
-#include "KelvoLogger.h"
 #include "LanguageText.h"
 #include "ModuleLog.h"
 #include "PanelHost.h"
@@ -24,6 +23,7 @@
 #include "Screenshot.h"
 #include "SettingsDialogIds.h"
 #include "TestFiles.h"
+#include "TestLog.h"
 #include "TestWatchdog.h"
 #include "UIManager.h"
 #include "XmlDOMLoader.h"
@@ -54,10 +54,8 @@ KelvoScanUIData ReadPreset(const PanelHost& host, const std::wstring& file) {
 }  // namespace
 
 TEST_F(SettingsPanelTest, FirstStartFillsTheListsAndSavesTheDefaultsForScansWithoutTheWindow) {
-    ScratchFolder logs;
-    SetEnvironmentVariableW(L"KELVO_LOG_DIR", logs.Path().c_str());
-    CKelvoLogger::GetLogInstance()->InitFile(L"panel-test");
-    OpenModuleLog();
+    const std::wstring logFile = OpenTestLog(L"kelvo-settings-tests", OpenModuleLog);
+    const LONGLONG logStart = FileSize(logFile);
 
     host.Open(OfficeDevice(), L"US");
     ASSERT_NE(nullptr, host.panel);
@@ -96,13 +94,12 @@ TEST_F(SettingsPanelTest, FirstStartFillsTheListsAndSavesTheDefaultsForScansWith
     EXPECT_EQ(279u, ui.mediaHeight);
     EXPECT_EQ(L"Off", ui.advancedValue3);
     EXPECT_EQ(0u, host.extension->m_saveUiLessDefaults);
-    const std::string log = ReadWholeFile(CKelvoLogger::GetLogInstance()->LogFilePath());
+    const std::string log = ReadFileFrom(logFile, logStart);
     EXPECT_NE(std::string::npos, log.find("Success....Saving preset in UI Less Scan")) << log;
     // The preset manager holds every settings file, with display texts.
     ASSERT_EQ(3u, host.extension->m_uiManager->m_presets.size());
     host.extension->m_uiManager->SetSelectedItem(kUiSettingsFile);
     EXPECT_EQ(LoadLanguageString(58), host.extension->m_uiManager->GetSelectedItem().colorModeDisplay);
-    SetEnvironmentVariableW(L"KELVO_LOG_DIR", nullptr);
 }
 
 TEST_F(SettingsPanelTest, SecondStartKeepsTheFilesAndADeletedUiSettingsIsMadeAgain) {
