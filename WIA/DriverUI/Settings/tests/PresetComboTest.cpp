@@ -303,9 +303,59 @@ TEST_F(PresetComboTest, TheLastSelectionStartsAgainAtEachOpening) {
     EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
 }
 
+namespace {
+
+// Draws item index of the preset combo into a bitmap and counts the pixels
+// of colour; the item texts are drawn without smoothing in the system font.
+int PixelsOfColour(CQRL_ScanDS* extension, HWND combo, int index, COLORREF colour) {
+    constexpr int kWidth = 200, kHeight = 20;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);  // what the separator leaves out stays white
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = index;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = combo;
+    item.hDC = dc;
+    item.rcItem = {0, 0, kWidth, kHeight};
+    DrawPresetComboItem(extension, item);
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) count += GetPixel(dc, x, y) == colour;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+}  // namespace
+
+TEST_F(PresetComboTest, RenameAndDeleteAreGreyWithoutAUserPreset) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    ASSERT_NE(grey, text);
+    ASSERT_EQ(1u, host.extension->m_noUserPreset);
+    for (int index : {kPresetItemRename, kPresetItemDelete}) {
+        EXPECT_GT(PixelsOfColour(host.extension, combo, index, grey), 0) << index;
+        EXPECT_EQ(0, PixelsOfColour(host.extension, combo, index, text)) << index;
+    }
+    EXPECT_GT(PixelsOfColour(host.extension, combo, kPresetItemSaveAs, text), 0);
+    host.extension->m_noUserPreset = 0;
+    EXPECT_EQ(0, PixelsOfColour(host.extension, combo, kPresetItemRename, grey));
+    EXPECT_GT(PixelsOfColour(host.extension, combo, kPresetItemRename, text), 0);
+}
+
 TEST_F(PresetComboTest, OpenListIsOwnerDrawn) {
     SaveAs(L"Office");
+    EXPECT_TRUE(GetWindowLongW(GetDlgItem(host.panel, IDC_PRESET_COMBO), GWL_STYLE) & CBS_OWNERDRAWFIXED);
     SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_TRUE(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(6, static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCOUNT, 0, 0)));
     UpdateWindow(GetDlgItem(host.panel, IDC_PRESET_COMBO));
     MSG message;
     for (int i = 0; i < 20 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&message);
