@@ -364,3 +364,23 @@ TEST_F(PresetComboTest, OpenListIsOwnerDrawn) {
     SaveScreenshot(L"preset-combo-open");
     SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_SHOWDROPDOWN, FALSE, 0);
 }
+
+TEST_F(PresetComboTest, NoPresetIsWrittenWhileTheDeviceFolderIsUnknown) {
+    host.extension->m_deviceFolder.clear();
+    DialogDriver driver(SaveTitle(), [&](HWND dialog) {
+        TypeText(dialog, IDC_SAVE_NAME_EDIT, L"Office");
+        Click(dialog, IDC_SAVE_OK);
+        EXPECT_EQ(LoadLanguageString(80), ControlText(dialog, IDC_SAVE_HINT));
+        Click(dialog, IDC_SAVE_CANCEL);
+    });
+    host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+    ASSERT_TRUE(driver.Ran());
+    EXPECT_FALSE(host.device.Has(L"Office.xml"));
+    EXPECT_TRUE(UserPresets().empty());
+    // Nothing reaches a drive's root either ("\Office.xml").
+    wchar_t root[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, root);
+    root[3] = L'\0';
+    EXPECT_FALSE(FileExists(std::wstring(root) + L"Office.xml"));
+    EXPECT_FALSE(FileExists(std::wstring(root) + L"TempXml.xml"));
+}

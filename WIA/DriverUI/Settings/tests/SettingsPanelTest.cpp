@@ -12,6 +12,8 @@
 #include "LanguageText.h"
 #include "ModuleLog.h"
 #include "PanelHost.h"
+#include "ResourceModules.h"
+#include "SettingsPanel.h"
 #include "Pictures.h"
 #include "DeviceDefaults.h"
 #include "ComboItems.h"
@@ -285,4 +287,30 @@ TEST(CapabilityFilters, LeaveOutWhatTheDeviceCannotScan) {
         EXPECT_EQ(c.sides, sides) << c.clientOption << "/" << c.protocol << (c.special ? " special" : "");
         EXPECT_EQ(c.resolutions, resolutions) << c.clientOption << "/" << c.protocol;
     }
+}
+
+TEST_F(SettingsPanelTest, SpecialModelRuleHoldsInAnotherLanguage) {
+    HMODULE german = LoadLibraryW(L"settings_test_language.dll");
+    ASSERT_NE(nullptr, german);
+    host.Open(SpecialModelDevice());
+    HMODULE english = g_hLanguageModule;
+    g_hLanguageModule = german;
+    host.extension->m_deviceBase->InitializeResourceData(german);
+    SendDlgItemMessageW(host.panel, IDC_COLOR_COMBO, CB_RESETCONTENT, 0, 0);
+    FillColorCombo(host.extension, host.panel);
+    const Texts allColours = {L"Schwarzweiss", L"Farbe", L"Graustufen"};
+    EXPECT_EQ(allColours, host.Items(IDC_COLOR_COMBO));
+    SendDlgItemMessageW(host.panel, IDC_COLOR_COMBO, CB_SETCURSEL, 1, 0);
+
+    const Device device = SpecialModelDevice();
+    ApplySpecialModelRule(host.extension, host.panel, device, L"600 x 600 dpi");
+    EXPECT_EQ(Texts{L"Schwarzweiss"}, host.Items(IDC_COLOR_COMBO)) << "compared with the module's words";
+    EXPECT_EQ(L"Schwarzweiss", host.Selected(IDC_COLOR_COMBO));
+    ApplySpecialModelRule(host.extension, host.panel, device, L"300 x 300 dpi");
+    EXPECT_EQ(allColours, host.Items(IDC_COLOR_COMBO));
+    EXPECT_EQ(L"Schwarzweiss", host.Selected(IDC_COLOR_COMBO));
+
+    g_hLanguageModule = english;
+    host.extension->m_deviceBase->InitializeResourceData(english);
+    FreeLibrary(german);
 }
