@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 const std::wstring kTestData = L"" KELVO_TESTDATA_DIR;
@@ -51,4 +54,18 @@ TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
         EXPECT_NE(loader.GetXMLTicketAsString(preset, ticket, kTestData), 0) << preset;
         EXPECT_TRUE(ticket.empty()) << preset;
     }
+}
+
+// SavedPreset.xml is what the Windows tree's preset writer makes (its test
+// compares its output with this file). It holds only ticket elements, in the
+// ticket's order, so the client's ticket is the file itself.
+TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
+{
+    XmlDOMLoader loader;
+    std::string ticket;
+    ASSERT_EQ(loader.GetXMLTicketAsString(L"SavedPreset.xml", ticket, kTestData), 0);
+    std::ifstream file(std::string(KELVO_TESTDATA_DIR) + "/SavedPreset.xml", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ticket, saved);
+    EXPECT_NE(ticket.find("<yvpjobmodel:Darkness>-20</yvpjobmodel:Darkness>"), std::string::npos);
 }

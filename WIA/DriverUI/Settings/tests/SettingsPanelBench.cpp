@@ -1,0 +1,76 @@
+// Benchmark (not a test): the settings panel's time from its creation to its
+// first paint with 50 user presets in the device working folder, and the time
+// of one preset switch. Prints the figures; the aim is under 100 ms each.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "PanelHost.h"
+#include "PresetCombo.h"
+#include "ScanExtension.h"
+#include "SettingsDialogIds.h"
+#include "UIManager.h"
+#include "XmlDOMLoader.h"
+
+namespace {
+
+constexpr int kUserPresets = 50;
+constexpr int kRuns = 5;
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main() {
+    if (!PanelHost::LoadModules()) {
+        std::printf("the extension's modules are missing\n");
+        return 1;
+    }
+    PanelHost host;
+    KelvoScanUIData preset;
+    preset.colorMode = "Grayscale";
+    preset.resolution = "300x300";
+    preset.sides = "TwoSided";
+    preset.mediaSize = "ISO_A4SEF";
+    preset.mediaWidth = 210;
+    preset.mediaHeight = 297;
+    preset.advancedValue1 = L"-20";
+    preset.advancedValue2 = L"10";
+    preset.advancedValue3 = L"On";
+    for (int i = 0; i < kUserPresets; ++i)
+        XmlDOMLoader().SaveItemsToTicket(L"Preset " + std::to_wstring(i) + L".xml", preset, host.device.Path(), true);
+
+    double worstOpen = 0, worstSwitch = 0, sumOpen = 0, sumSwitch = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        LARGE_INTEGER start, painted, switched;
+        host.Prepare(OfficeDevice());
+        UpdateWindow(host.host);
+        QueryPerformanceCounter(&start);
+        host.CreatePanel();
+        UpdateWindow(host.panel);
+        QueryPerformanceCounter(&painted);
+        host.Choose(IDC_PRESET_COMBO, kFirstUserPresetItem + run);
+        UpdateWindow(host.panel);
+        LARGE_INTEGER afterSwitch;
+        QueryPerformanceCounter(&afterSwitch);
+        switched = afterSwitch;
+        const double open = Milliseconds(start, painted);
+        const double change = Milliseconds(painted, switched);
+        std::printf("run %d: panel created to first paint %.1f ms, one preset switch %.1f ms (%zu presets loaded)\n",
+                    run + 1, open, change, host.extension->m_uiManager->m_presets.size());
+        sumOpen += open;
+        sumSwitch += change;
+        if (run > 0) {  // the first run also loads the modules' pages
+            worstOpen = open > worstOpen ? open : worstOpen;
+            worstSwitch = change > worstSwitch ? change : worstSwitch;
+        }
+    }
+    std::printf("settings panel with %d user presets: first paint mean %.1f ms (worst after the first %.1f ms), "
+                "preset switch mean %.1f ms (worst %.1f ms); aim: under 100 ms each\n",
+                kUserPresets, sumOpen / kRuns, worstOpen, sumSwitch / kRuns, worstSwitch);
+    return 0;
+}
