@@ -11,10 +11,13 @@
 
 #include "FakeScanClient/ScriptedScanClient.h"
 #include "FakeStillImage.h"
+#include "LanguageText.h"
+#include "MessageBoxAnswerer.h"
 #include "PageThumbnails.h"
 #include "PreviewDialog.h"
 #include "PreviewDialogIds.h"
 #include "PreviewTestSupport.h"
+#include "ProgressDialog.h"
 #include "ScanSession.h"
 #include "StillImageDevice.h"
 #include "TestFiles.h"
@@ -39,6 +42,9 @@ int PreviewSideOfTheMainDialog(ScanDialogParams*, unsigned message) {
     }
     return 1;
 }
+
+// Caption of the session's error boxes.
+constexpr UINT kStrSessionErrorCaption = 21;
 
 // Page pictures A4-like: their thumbnails are 127 x 180, a placeholder 140 x 180.
 constexpr UINT kPageWidth = 248;
@@ -92,6 +98,7 @@ TEST_F(ThumbnailTest, ArrivingPagesAppearAndTheHiddenPreviewShowsItself) {
     ScriptedScanClient client(callback);
     const INT_PTR result = RunPreview(
         [&](HWND preview) {
+            WaitFor([] { return false; }, 2 * kPreviewTimerMs);
             EXPECT_FALSE(IsWindowVisible(preview)) << "hidden until pages arrive";
             client.Start(Job(pages), 50);
             ASSERT_TRUE(WaitFor([&] { return ItemCount(preview) == 3; }, 10000));
@@ -253,4 +260,25 @@ TEST_F(ThumbnailTest, FailedAddLeavesNeitherListWithAnythingOfThePage) {
     ImageList_Destroy(images);
     DestroyWindow(noList);
     DestroyWindow(host);
+}
+
+TEST_F(ThumbnailTest, JobWithoutPagesShowsTheEmptyPreviewInsteadOfTheProgressDialog) {
+    // The session reports the job that brought no image in a box of its own.
+    MessageBoxAnswerer noImageBox(LoadLanguageString(kStrSessionErrorCaption), IDOK);
+    HWND progress = LaunchProgressDialog(nullptr, extension);
+    ASSERT_NE(nullptr, progress);
+    ScriptedScanClient client(callback);
+    RunPreview(
+        [&](HWND preview) {
+            WaitFor([] { return false; }, 2 * kPreviewTimerMs);
+            EXPECT_FALSE(IsWindowVisible(preview)) << "hidden while the job runs";
+            client.Start({{QRL_NOTIFY_XFERREADY, ""}, {QRL_NOTIFY_XFERDONE, ""}}, 50);
+            EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(preview) != FALSE; }, 10000));
+            EXPECT_EQ(nullptr, g_hProgressDialog.load());
+            EXPECT_EQ(0, ItemCount(preview));
+        },
+        false);
+    EXPECT_FALSE(IsWindow(progress));
+    EXPECT_EQ(1, noImageBox.AnsweredCount());
+    EXPECT_TRUE(client.Join(10000));
 }
