@@ -13,3 +13,8 @@ struct TestColour {
 // Writes a width x height picture of colour at dpi into path. True when written.
 bool WriteTestImage(const std::wstring& path, const GUID& container, UINT width, UINT height, TestColour colour,
                     double dpi = 300.0);
+
+// Writes rows of pixels (pixelFormat, stride bytes a row) as an image file in
+// container. True when written.
+bool WritePixelsAsImage(const std::wstring& path, const GUID& container, UINT width, UINT height,
+                        const GUID& pixelFormat, UINT stride, BYTE* pixels, double dpi = 96.0);

@@ -2,8 +2,6 @@
 // the model of a USB hardware id, the TLS sysObjectID and the scan flags.
 // Each builds the whole catalogue and takes the first row whose model name
 // occurs in the text.
-#include <shlobj.h>
-
 #include <algorithm>
 #include <cwctype>
 
@@ -12,6 +10,7 @@
 #include "RegistryText.h"
 #include "ScanExtension.h"
 #include "SharedKeyConstants.h"
+#include "SystemQueries.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ const ModelRecord* FindRow(const std::vector<ModelRecord>& rows, const std::wstr
 }
 
 // Kept apart so that it can follow the dialogs' shared system queries later.
-bool CommonAppDataFolder(std::wstring& folder) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return false;
-    folder = path;
-    return true;
-}
-
 // Position of name in text, compared without case; npos when absent.
 size_t FindNoCase(const std::wstring& text, const std::wstring& name) {
     const auto equal = [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); };
@@ -65,8 +57,8 @@ std::wstring CQRL_ScanDS::GetPrinterMimicPath(std::wstring model) {
     if (!ReadRegistryText(HKEY_LOCAL_MACHINE, kRegKeyFenbrook.c_str(), kRegValConnectScanExecutable.c_str(),
                           kToolPathLimitBytes, toolPath) ||
         toolPath.empty()) {
-        std::wstring appData;
-        if (!CommonAppDataFolder(appData)) return std::wstring();
+        const std::wstring appData = GetCommonAppDataFolder();
+        if (appData.empty()) return std::wstring();
         return WholePathOrNothing(appData + kFolderMaker + kDefaultPicture);
     }
     const size_t program = FindNoCase(toolPath, kToolProgramName);

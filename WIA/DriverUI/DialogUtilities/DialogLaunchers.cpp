@@ -1,10 +1,16 @@
-// Launchers of the modal sub-dialogs.
+// Launchers of the modal sub-dialogs of the scan dialogs.
 #include "DialogLaunchers.h"
 
 #include "AdvancedSettingsDialog.h"
+#include "PreviewDialog.h"
 #include "ResourceIds.h"
 #include "ResourceModules.h"
 #include "ScanExtension.h"
+
+INT_PTR ShowPreviewDialog(CQRL_ScanDS* extension, HWND owner) {
+    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_PREVIEW), owner, PreviewDialogProc,
+                           reinterpret_cast<LPARAM>(extension));
+}
 
 BOOL ShowAdvancedSettingsDialog(CQRL_ScanDS* extension, HWND owner) {
     extension->m_lastDialogResult =

@@ -34,6 +34,9 @@ const PngCase kCases[] = {
 };
 
 class PngResourceTest : public ::testing::Test {
+public:
+    static void Use(Module module) { g_hResourceModule = module == Module::Resources ? s_resources : s_fixtures; }
+
 protected:
     static void SetUpTestSuite() {
         s_resources = LoadLibraryW(L"qrlscn_QRL_RES.dll");
@@ -45,7 +48,6 @@ protected:
         m_saved = g_hResourceModule;
     }
     void TearDown() override { g_hResourceModule = m_saved; }
-    static void Use(Module module) { g_hResourceModule = module == Module::Resources ? s_resources : s_fixtures; }
 
     static HMODULE s_resources;
     static HMODULE s_fixtures;
@@ -66,36 +68,39 @@ COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
 
 }  // namespace
 
-TEST_F(PngResourceTest, BitmapOnlyForAPictureThatDecodes) {
+// Loads every row into a handle that starts as untouched; isHandle checks and
+// frees a handle that was made.
+template <class Handle, class IsHandle>
+void ExpectOnlyDecodablePicturesLoad(void (*use)(Module), Handle untouched, IsHandle isHandle) {
     for (const PngCase& row : kCases) {
-        Use(row.module);
-        HBITMAP bitmap = kUntouchedBitmap;
-        EXPECT_EQ(row.expected, LoadPngResource(nullptr, bitmap, row.id)) << row.what;
-        if (row.expected) {
-            BITMAP info = {};
-            EXPECT_NE(0, GetObjectW(bitmap, sizeof(info), &info)) << row.what << ": not a bitmap";
-            DeleteObject(bitmap);
-        } else {
-            EXPECT_EQ(kUntouchedBitmap, bitmap) << row.what;
-        }
+        use(row.module);
+        Handle handle = untouched;
+        EXPECT_EQ(row.expected, LoadPngResource(nullptr, handle, row.id)) << row.what;
+        if (row.expected)
+            EXPECT_TRUE(isHandle(handle)) << row.what << ": no usable handle";
+        else
+            EXPECT_EQ(untouched, handle) << row.what;
     }
 }
 
+TEST_F(PngResourceTest, BitmapOnlyForAPictureThatDecodes) {
+    ExpectOnlyDecodablePicturesLoad(&PngResourceTest::Use, kUntouchedBitmap, [](HBITMAP bitmap) {
+        BITMAP info = {};
+        const bool ok = GetObjectW(bitmap, sizeof(info), &info) != 0;
+        DeleteObject(bitmap);
+        return ok;
+    });
+}
+
 TEST_F(PngResourceTest, IconOnlyForAPictureThatDecodes) {
-    for (const PngCase& row : kCases) {
-        Use(row.module);
-        HICON icon = kUntouchedIcon;
-        EXPECT_EQ(row.expected, LoadPngResource(nullptr, icon, row.id)) << row.what;
-        if (row.expected) {
-            ICONINFO info = {};
-            EXPECT_TRUE(GetIconInfo(icon, &info)) << row.what << ": not an icon";
-            if (info.hbmColor) DeleteObject(info.hbmColor);
-            if (info.hbmMask) DeleteObject(info.hbmMask);
-            DestroyIcon(icon);
-        } else {
-            EXPECT_EQ(kUntouchedIcon, icon) << row.what;
-        }
-    }
+    ExpectOnlyDecodablePicturesLoad(&PngResourceTest::Use, kUntouchedIcon, [](HICON icon) {
+        ICONINFO info = {};
+        const bool ok = GetIconInfo(icon, &info) != FALSE;
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+        return ok;
+    });
 }
 
 TEST_F(PngResourceTest, TransparentPixelsBecomeWhiteInTheBitmap) {

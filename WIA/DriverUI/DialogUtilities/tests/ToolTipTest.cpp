@@ -53,7 +53,9 @@ class ToolTipTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitCommonControls();
-        dialog = CreateWindowExW(0, L"#32770", L"Preview", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 300, 200,
+        // Topmost: a window of another test on the display must not hide the
+        // control from the mouse.
+        dialog = CreateWindowExW(WS_EX_TOPMOST, L"#32770", L"Preview", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 300, 200,
                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         button = MakeButton(kButtonId, 20);
         MakeButton(kOtherButtonId, 120);
