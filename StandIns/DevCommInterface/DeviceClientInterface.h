@@ -1,20 +1,46 @@
 // Stand-in of the device client interface module: the object that runs a
-// scan for one device. The extension holds one by shared pointer; the calls
-// mirror the network scan client's, which the real module drives.
+// scan for one device. This test version records its calls, plays a scripted
+// run of notifications on a thread of its own, and really asks a device for
+// its scan interface version (a SOAP 1.2 request over plain HTTP).
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DeviceRecord.h"
 #include "KelvoScanUIData.h"
 #include "ScanNotification.h"
 
+// The whole of one version query (connect, request, reply): a device that
+// accepts and stays silent must not hold the opening of the scan dialog for
+// long, and the dialog asks at most twice.
+constexpr DWORD kVersionQueryBudgetMs = 1500;
+// A version reply is a few hundred bytes; more is not a device's answer.
+constexpr size_t kVersionReplyLimitBytes = 64 * 1024;
+
+// One notification of a scripted scan, sent after waiting delayMs.
+struct ScriptedNotification {
+    NotificationType type;
+    std::string text;   // the image path of a 1005; cut to fit the record
+    DWORD delayMs = 0;
+};
+
+// What the next Scan calls do: answer `result`; when it is 0, play the
+// notifications in order on the client's thread.
+struct ScanScript {
+    long result = 0;
+    std::vector<ScriptedNotification> notifications;
+};
+
 class DeviceClientInterface {
 public:
     // `device` must outlive this object (the extension owns it).
     explicit DeviceClientInterface(Device* device);
+    // Waits for the notification thread, letting sent messages through, since
+    // a callback may be waiting on the thread that destroys the client.
     virtual ~DeviceClientInterface();
 
     DeviceClientInterface(const DeviceClientInterface&) = delete;
@@ -25,12 +51,41 @@ public:
     // Network device: (base URL, service endpoint URL, settings folder).
     // USB device: (device name, USB hardware id, settings folder).
     void SetScanConfig(const std::string& first, const std::string& second, const std::wstring& settingsFolder);
-    // 0 when the device answered the scan-interface version query at `url`.
+    // 0 when the device answered the scan-interface version query at `url`
+    // ("http://" or "https://", host or [IPv6 address], optional port and
+    // path) within kVersionQueryBudgetMs; 1 otherwise. This stand-in speaks
+    // no TLS: an https URL is asked in plain HTTP on the https port.
     int ScanInterfaceVersion(std::string& url, short major, short minor);
     // 0 when the job has started; its notifications then arrive through
-    // `callback` on the client's thread until one of the end codes.
+    // `callback` on the client's thread, each in a zero-filled record.
     long Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder);
 
+    Device* GetDevice() const { return m_device; }
+
+    // Test support, process-wide. Each call is recorded as one line:
+    // "DeviceClientInterface", "InitExceptionStrings", "SetScanConfig <first> <second>",
+    // "ScanInterfaceVersion <url> <major> <minor>", "Scan".
+    static std::vector<std::string> RecordedCalls();
+    static void ClearRecordedCalls();
+    static void SetScanScript(ScanScript script);
+    // Ports the version query connects to for each scheme when the URL names
+    // none (tests point them at loopback responders); 0 gives 80 and 443.
+    static void SetSchemePorts(uint16_t httpPort, uint16_t httpsPort);
+
+    // What the client was given, for tests.
+    HMODULE LanguageModule() const { return m_languageModule; }
+    const std::wstring& SettingsFolder() const { return m_settingsFolder; }
+
 private:
+    static DWORD WINAPI PlayScript(LPVOID self);
+    void WaitForScanThread();
+
     Device* m_device;
+    HMODULE m_languageModule = nullptr;
+    std::string m_first;
+    std::string m_second;
+    std::wstring m_settingsFolder;
+    HANDLE m_scanThread = nullptr;
+    QRL_FP_CALLBACK* m_callback = nullptr;
+    std::vector<ScriptedNotification> m_playing;
 };

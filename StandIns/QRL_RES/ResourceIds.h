@@ -24,3 +24,8 @@
 
 // Resource type of the pictures.
 #define RT_PNG_PICTURE "PNG"
+
+// Controls of the device panel (250).
+#define IDC_DEVICE_MODEL_NAME 1116
+#define IDC_DEVICE_PICTURE 1117
+#define IDC_DEVICE_LINE 1118

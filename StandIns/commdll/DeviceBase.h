@@ -49,8 +49,12 @@ public:
 
     // The language module whose strings give the display texts.
     void InitializeResourceData(HMODULE languageModule);
-    // Fills the data below for `device`; may change its clientOption and
-    // scanProtocol. 1 when the data is ready.
+    // Fills the capability lists, counts and defaults from the catalogue row
+    // of the device's model (USB: of its hardware id) and the first two
+    // service paths of the configuration block (unless already prefixed);
+    // a USB device's scanProtocol becomes SCAN_INTERFACE_USB. 1 when the data
+    // is ready; 0 for a null device or a model the catalogue lacks (the lists
+    // are then empty). The SNMP manager is not asked.
     int InitializeDevBasedata(CSNMPManager* snmp, Device* device);
 
     // Ticket value -> display text of field `fieldId`; empty when unknown.
@@ -82,5 +86,9 @@ public:
     uint8_t m_deviceAvailable = 0;
 
 private:
+    void ClearCapabilities();
+    // Empty without a language module or without the string.
+    std::wstring LoadDisplayText(UINT stringId) const;
+
     HMODULE m_languageModule = nullptr;
 };

@@ -15,6 +15,13 @@ FakeWiaItem::FakeWiaItem(const GUID& category) : m_category(category) {}
 
 FakeWiaItem::~FakeWiaItem() {
     for (FakeWiaItem* child : m_children) child->Release();
+    for (auto& object : m_objects) object.second->Release();
+}
+
+void FakeWiaItem::SetObject(PROPID id, IUnknown* object) {
+    object->AddRef();
+    if (m_objects.count(id)) m_objects[id]->Release();
+    m_objects[id] = object;
 }
 
 void FakeWiaItem::AddChild(FakeWiaItem* child) {
@@ -105,6 +112,11 @@ STDMETHODIMP FakeWiaItem::ReadMultiple(ULONG cpspec, const PROPSPEC rgpspec[], P
         } else if (m_numbers.count(id)) {
             rgpropvar[i].vt = VT_I4;
             rgpropvar[i].lVal = m_numbers[id];
+            any = true;
+        } else if (m_objects.count(id)) {
+            rgpropvar[i].vt = VT_UNKNOWN;
+            rgpropvar[i].punkVal = m_objects[id];
+            rgpropvar[i].punkVal->AddRef();
             any = true;
         }
     }

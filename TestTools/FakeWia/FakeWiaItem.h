@@ -18,6 +18,9 @@ public:
     void AddChild(FakeWiaItem* child);  // the parent takes a reference
     void SetText(PROPID id, const std::wstring& value);
     void SetNumber(PROPID id, LONG value);
+    // Read back as VT_UNKNOWN with a reference of its own, which the reader
+    // must release (PropVariantClear): tests count the object's references.
+    void SetObject(PROPID id, IUnknown* object);
     std::wstring Text(PROPID id) const;
     LONG Number(PROPID id) const;
     bool Has(PROPID id) const { return m_texts.count(id) || m_numbers.count(id); }
@@ -91,6 +94,7 @@ private:
     std::vector<FakeWiaItem*> m_children;
     std::map<PROPID, std::wstring> m_texts;
     std::map<PROPID, LONG> m_numbers;
+    std::map<PROPID, IUnknown*> m_objects;  // counted
 };
 
 // A fixed list of items, each handed out with a reference.

@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "DeviceBase.h"
 #include "WiaInterfaces.h"
 
 class CQRL_Scanner;
@@ -129,6 +131,36 @@ public:
     uint32_t m_presetComboFocusDrawn = 0;
 
     // Devices, addresses and protocol (Devices/).
+    // Appends the installed devices (imaging-device class key) in registry
+    // order; network devices only when their address is usable and answers an echo.
+    void GetDeviceInfo(std::vector<Device>& list);
+    // Fills current from the WIA root item's description, address and name.
+    void GetDeviceIP(DEVICEDIALOGDATA2* dialogData, Device& current);
+    IPVersion GetIPVersion(const char* host);
+    void MarkSelectedDevice(const Device& current, CQRL_DeviceBase* base);
+    void PickCurrentDevice(const std::vector<Device>& list, Device& current);
+    // True when the device answered one echo with success.
+    bool CheckDeviceActive(std::string address);
+    void LookupDeviceIP(const char* host, std::string& address);
+    void LookupDeviceIPv6(const char* host, std::string& address);
+    // Chooses the device's URL scheme. True when it got "http://" or
+    // "https://" (or is a USB device, which needs none); false for
+    // "NoConnectivity" or when the service objects are missing.
+    bool UpdateDeviceHTTPorHTTPSProtocol(Device& device);
+    // The base URL into the device's address and, once, before the paths of
+    // config. False (nothing changed) for a network device without a scheme.
+    bool BuildDeviceBaseUrl(Device& device, DeviceBaseConfig& config);
+    // The no-protocol message (language strings 136 and 21), OK only.
+    void ShowNoConnectivityMessage(HWND owner);
+    // Makes the device client for a copy of current that this object owns
+    // for as long as the client lives.
+    DeviceClientInterface* CreateDeviceClient(const Device& current);
+    std::wstring GetPrinterMimicPath(std::wstring model);
+    std::wstring GetModelFromHardwareId(std::wstring text);
+    std::wstring GetSslSysObjectId(std::wstring model);
+    void ApplyModelFlags(std::wstring model);
+    // The device the device client was made for.
+    Device m_currentDevice;
 
     // Settings panel and presets (Settings/).
 

@@ -1,0 +1,51 @@
+// A device's web service for Windows tests: a Winsock listener on one
+// loopback address and a free port that answers each connection as told
+// (a version reply, an HTTP error, silence, or a closed connection) and
+// records the requests it read.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class ResponderMode {
+    VersionReply,  // HTTP 200 with a GetInterfaceVersionResponse
+    HttpError,     // HTTP 500 with a SOAP fault
+    Silent,        // reads the request and never answers until stopped
+    CloseAtOnce,   // closes each connection as soon as it is accepted
+};
+
+class LoopbackResponder {
+public:
+    // address: an IPv4 loopback address ("127.0.0.31") or "::1".
+    LoopbackResponder(const char* address, ResponderMode mode);
+    ~LoopbackResponder();  // stops listening, closes every connection, joins
+    LoopbackResponder(const LoopbackResponder&) = delete;
+    LoopbackResponder& operator=(const LoopbackResponder&) = delete;
+
+    bool ok() const { return m_listener != INVALID_SOCKET; }
+    uint16_t Port() const { return m_port; }
+    // The request targets ("/webservices/ScanService/2") in arrival order.
+    std::vector<std::string> Targets() const;
+    // The whole requests (headers and body) in arrival order.
+    std::vector<std::string> Requests() const;
+
+private:
+    void Serve();
+    void Answer(SOCKET connection);
+
+    const ResponderMode m_mode;
+    SOCKET m_listener = INVALID_SOCKET;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+    std::vector<SOCKET> m_silentConnections;
+    std::thread m_thread;
+};

@@ -1,0 +1,20 @@
+// Waiting on the dialog thread for work of other threads, while its windows
+// go on answering messages and the busy cursor shows.
+#pragma once
+
+#include <windows.h>
+
+// Waits for handle, dispatching every message of this thread meanwhile.
+void WaitAnsweringMessages(HANDLE handle);
+
+// Shows the busy cursor for the life of the object and restores the old one.
+class BusyCursor {
+public:
+    BusyCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~BusyCursor() { SetCursor(m_previous); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};
