@@ -21,11 +21,12 @@ std::map<const void*, Hold> g_running;
 std::vector<Hold> g_ended;
 
 // Destroys holds outside the lock: a client's destructor may wait for its
-// thread, which may be about to note a notification.
+// thread, which may be about to note a notification. The client goes first,
+// while the record its thread may still read is there.
 void Free(std::vector<Hold>& holds) {
     for (Hold& hold : holds) {
-        hold.callback.reset();
         hold.client.reset();
+        hold.callback.reset();
         UnlockModule();
     }
     holds.clear();

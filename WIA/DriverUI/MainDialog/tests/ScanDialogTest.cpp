@@ -1,0 +1,176 @@
+// The main scan dialog as a WIA caller and a user meet it: DeviceDialog on
+// the registered COM class, a network device on loopback, the device client
+// stand-in playing scripted jobs, and a user clicking from another thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LanguageText.h"
+#include "MessageBoxAnswerer.h"
+#include "PreviewDialogIds.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
+#include "ScanDialogIds.h"
+#include "ScanDialogTestSupport.h"
+#include "TestFiles.h"
+#include "TestWatchdog.h"
+
+namespace {
+
+constexpr DWORD kWatchdogMs = 120000;
+// HRESULT of a dialog that found no device.
+constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
+
+std::wstring Text(UINT id) { return LoadLanguageString(id); }
+
+class ScanDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    }
+    void SetUp() override {
+        // The device speaks plain http: no version probes needed.
+        CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
+        DeviceClientInterface::ClearRecordedCalls();
+        ASSERT_TRUE(caller.ok()) << "the COM class could not be created";
+    }
+    void TearDown() override {
+        CSNMPManager::SetSslResponder(nullptr);
+        DeviceClientInterface::SetScanScript(ScanScript{});
+    }
+    void ExpectCallerGot(const std::vector<std::string>& pages) {
+        const std::vector<std::wstring> files = caller.ReportedFiles();
+        ASSERT_EQ(pages.size(), files.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(caller.PageBytes(pages[i]), ReadWholeFile(files[i])) << "page " << i + 1;
+            EXPECT_EQ(0u, files[i].rfind(caller.CallerFolder(), 0)) << "in the caller's folder";
+        }
+    }
+
+    TestWatchdog watchdog{kWatchdogMs, "ScanDialogTest"};
+    WiaCaller caller;
+};
+
+// One direct-mode job as the device client plays it: what reaches the caller.
+struct DirectCase {
+    const char* name;
+    std::vector<int> pagesScanned;  // page numbers of the job, in order
+    NotificationType end;
+    int retryAfterPage;             // a jam the user answered Retry after this page; 0: none
+    size_t pagesDelivered;
+};
+
+const DirectCase kDirectCases[] = {
+    {"three pages", {1, 2, 3}, QRL_NOTIFY_XFERDONE, 0, 3},
+    {"jam, Retry", {1, 2}, QRL_NOTIFY_XFERDONE, 1, 2},
+    {"jam, Cancel: the job is closed after page 1", {1}, QRL_NOTIFY_CLOSEDSREQ, 0, 1},
+};
+
+}  // namespace
+
+TEST_F(ScanDialogTest, DirectModeHandsEachPageToTheCaller) {
+    for (const DirectCase& c : kDirectCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pages;
+        for (int number : c.pagesScanned)
+            pages.push_back(caller.Page(L"direct" + std::to_wstring(number) + L".jpg", static_cast<BYTE>(40 * number)));
+        ScanScript script = JobScript(pages, c.end);
+        if (c.retryAfterPage)
+            script.notifications.insert(script.notifications.begin() + 1 + c.retryAfterPage,
+                                        {QRL_NOTIFY_SCANNERJAM_RETRY, "", 100});
+        DeviceClientInterface::SetScanScript(script);
+
+        bool answeredDuringJob = false;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+                u.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)); });
+                answeredDuringJob = u.Answers(dialog);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_OK, hr);
+        EXPECT_TRUE(answeredDuringJob) << "the dialog must answer the system during the job";
+        std::vector<std::string> delivered(pages.begin(), pages.begin() + static_cast<long>(c.pagesDelivered));
+        ExpectCallerGot(delivered);
+    }
+}
+
+TEST_F(ScanDialogTest, ReviewModeHandsTheAcceptedPagesInOrder) {
+    const std::vector<std::string> pages = {caller.Page(L"review1.jpg", 30), caller.Page(L"review2.jpg", 90),
+                                            caller.Page(L"review3.jpg", 150)};
+    DeviceClientInterface::SetScanScript(JobScript(pages));
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(3);
+            ASSERT_NE(nullptr, preview);
+            EXPECT_FALSE(IsWindowVisible(dialog)) << "the preview takes the main dialog's place";
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot(pages);
+}
+
+// The job cannot start: the box names the preset, the caller hears S_FALSE.
+// Before it, a job that brought no image left the dialog ready.
+TEST_F(ScanDialogTest, ScanFailureNamesThePresetAlsoAfterAJobWithoutImages) {
+    ASSERT_TRUE(WriteWholeFile(caller.DeviceFolder() + L"\\Office.xml",
+                               ReadWholeFile(L"" KELVO_MAINDIALOG_TESTDATA L"\\Office.xml")));
+    for (bool noImageFirst : {false, true}) {
+        SCOPED_TRACE(noImageFirst ? "after a job without images" : "first scan");
+        MessageBoxAnswerer failureBox(Text(112), IDOK);
+        MessageBoxAnswerer noImageBox(Text(21), IDOK);
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.ChooseUserPreset(dialog);
+                if (noImageFirst) {
+                    DeviceClientInterface::SetScanScript(JobScript({}));
+                    u.Click(dialog, IDC_SCAN_BUTTON);
+                    ASSERT_TRUE(noImageBox.WaitForAnswers(1, 20000)) << "the no-image box must be able to open";
+                    dialog = u.ReadyDialog();
+                    ASSERT_NE(nullptr, dialog) << "a job without images leaves the dialog ready";
+                }
+                DeviceClientInterface::SetScanScript(FailingScanScript());
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_FALSE, hr);
+        ASSERT_EQ(1, failureBox.AnsweredCount());
+        EXPECT_NE(std::wstring::npos, failureBox.AnsweredTexts().front().find(L"Office"))
+            << "the box names the preset";
+        EXPECT_EQ(0, caller.Data().lNumFiles);
+    }
+}
+
+// No device installed: only the root item's own address, of no model.
+TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    TestWatchdog watchdog{kWatchdogMs, "ScanDialogWithoutDevice"};
+    WiaCaller bare(false);
+    ASSERT_TRUE(bare.ok());
+    MessageBoxAnswerer noDeviceBox(Text(111), IDOK);
+    const HRESULT hr = bare.RunDialog();
+    EXPECT_EQ(kNoDeviceAvailable, hr);
+    EXPECT_EQ(1, noDeviceBox.AnsweredCount());
+    EXPECT_EQ(Text(136), noDeviceBox.AnsweredTexts().front());
+    EXPECT_EQ(0, bare.Data().lNumFiles);
+    EXPECT_EQ(nullptr, bare.Data().pbstrFilePaths);
+}
