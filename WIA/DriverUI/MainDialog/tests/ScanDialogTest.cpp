@@ -90,6 +90,10 @@ TEST_F(ScanDialogTest, DirectModeHandsEachPageToTheCaller) {
                 HWND dialog = u.ReadyDialog();
                 ASSERT_NE(nullptr, dialog);
                 u.ChooseDirectMode(dialog);
+                if (c.retryAfterPage == 0 && c.end == QRL_NOTIFY_XFERDONE) {
+                    Sleep(300);  // the panel repaints after the mode change
+                    u.Screenshot(L"main_dialog_direct.png");
+                }
                 u.Click(dialog, IDC_SCAN_BUTTON);
                 u.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)); });
                 answeredDuringJob = u.Answers(dialog);
@@ -103,25 +107,99 @@ TEST_F(ScanDialogTest, DirectModeHandsEachPageToTheCaller) {
     }
 }
 
+// The user reorders and deletes pages in the preview: the caller gets what
+// was accepted, in the order shown.
 TEST_F(ScanDialogTest, ReviewModeHandsTheAcceptedPagesInOrder) {
     const std::vector<std::string> pages = {caller.Page(L"review1.jpg", 30), caller.Page(L"review2.jpg", 90),
                                             caller.Page(L"review3.jpg", 150)};
-    DeviceClientInterface::SetScanScript(JobScript(pages));
+    ScanScript script = JobScript(pages);
+    // Slow enough for a look at the progress dialog over the main dialog.
+    script.notifications.front().delayMs = 1500;
+    DeviceClientInterface::SetScanScript(script);
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
             HWND dialog = u.ReadyDialog();
             ASSERT_NE(nullptr, dialog);
+            u.Screenshot(L"main_dialog_review.png");
             u.Click(dialog, IDC_SCAN_BUTTON);
+            Sleep(700);
+            u.Screenshot(L"progress_over_main_dialog.png");
             HWND preview = u.PreviewWithPages(3);
             ASSERT_NE(nullptr, preview);
             EXPECT_FALSE(IsWindowVisible(dialog)) << "the preview takes the main dialog's place";
+            u.SelectPage(preview, 2);
+            u.Click(preview, IDC_MOVE_EARLIER);  // 1, 3, 2
+            ASSERT_TRUE(u.WaitUntil([&] { return u.PageCount(preview) == 3; }));
+            u.SelectPage(preview, 0);
+            u.Click(preview, IDC_DELETE_PAGES);  // 3, 2
+            ASSERT_TRUE(u.WaitUntil([&] { return u.PageCount(preview) == 2; }));
             u.Click(preview, IDC_ACCEPT_PAGES);
         });
         hr = caller.RunDialog();
     }
     EXPECT_EQ(S_OK, hr);
-    ExpectCallerGot(pages);
+    ExpectCallerGot({pages[2], pages[1]});
+}
+
+// A second dialog on the same extension object scans with what its own
+// controls show, not with what the first one collected.
+TEST_F(ScanDialogTest, NextDialogScansWithTheValuesOnScreen) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string page = caller.Page(L"kept" + std::to_wstring(round) + L".jpg", static_cast<BYTE>(60 * round));
+        DeviceClientInterface::SetScanScript(JobScript({page}));
+        std::wstring onScreen;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.ChooseResolution(dialog, round + 1);
+                onScreen = u.ResolutionText(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_OK, hr);
+        ExpectCallerGot({page});
+        // "    300 x 300" on screen is "300x300" in the presets.
+        std::string ticket;
+        for (wchar_t c : onScreen)
+            if (c != L' ') ticket.push_back(static_cast<char>(c));
+        ASSERT_FALSE(ticket.empty());
+        for (const wchar_t* preset : {L"\\LastUsedSettings.xml", L"\\UISettings.xml"}) {
+            const std::string saved = ReadWholeFile(caller.DeviceFolder() + preset);
+            EXPECT_NE(std::string::npos, saved.find(">" + ticket + "<")) << Narrow(preset) << ":\n" << saved;
+        }
+    }
+}
+
+// The first dialog's job goes on sending after its end; the next dialog on
+// the same extension object takes none of it.
+TEST_F(ScanDialogTest, LateNotificationsOfAFinishedJobChangeNothing) {
+    const std::string first = caller.Page(L"first.jpg", 20);
+    const std::string late = caller.Page(L"late.jpg", 120);
+    const std::string second = caller.Page(L"second.jpg", 220);
+    ScanScript script = JobScript({first});
+    script.notifications.push_back({QRL_NOTIFY_IMAGEREADY, late, 1500});
+    script.notifications.push_back({QRL_NOTIFY_XFERDONE, "", 0});
+    for (const auto& job : {std::make_pair(script, first), std::make_pair(JobScript({second}), second)}) {
+        DeviceClientInterface::SetScanScript(job.first);
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_OK, hr);
+        ExpectCallerGot({job.second});
+    }
 }
 
 // The job cannot start: the box names the preset, the caller hears S_FALSE.

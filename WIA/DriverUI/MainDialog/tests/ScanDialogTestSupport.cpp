@@ -9,6 +9,8 @@
 #include "ExtensionClassId.h"
 #include "PreviewDialogIds.h"
 #include "ScanDialogIds.h"
+#include "Screenshot.h"
+#include "SystemQueries.h"
 #include "SettingsDialogIds.h"
 #include "TestFiles.h"
 #include "TestImages.h"
@@ -98,6 +100,12 @@ WiaCaller::WiaCaller(bool withDevice) {
     m_root->SetText(kWiaDeviceDescriptionId, kNetworkDescription);
     m_root->SetText(kDeviceAddressId, kTestDeviceAddress);
     m_root->SetText(QRL_IPS_SCAN_FOLDER, m_deviceFolder.Path());
+    const std::wstring makerFolder = GetCommonAppDataFolder() + L"\\Kelvo";
+    CreateDirectoryW(makerFolder.c_str(), nullptr);
+    const std::wstring defaultTicket = makerFolder + L"\\QRLDefault.xml";
+    if (!FileExists(defaultTicket) &&
+        WriteWholeFile(defaultTicket, ReadWholeFile(L"" KELVO_MAINDIALOG_TESTDATA L"\\Office.xml")))
+        m_seededDefault = defaultTicket;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!m_devices->ok() || !m_registration->ok()) return;
     CoCreateInstance(CLSID_QrlWiaDriverUi, nullptr, CLSCTX_INPROC_SERVER, IID_IWiaUIExtension2,
@@ -109,6 +117,7 @@ WiaCaller::~WiaCaller() {
     if (m_extension) m_extension->Release();
     m_feeder->Release();
     m_root->Release();
+    if (!m_seededDefault.empty()) DeleteFileW(m_seededDefault.c_str());
     CoFreeUnusedLibraries();
     CoUninitialize();
 }
@@ -206,6 +215,27 @@ void User::Click(HWND dialog, int id) {
 bool User::Answers(HWND window) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &result) != 0;
+}
+
+void User::SelectPage(HWND preview, int index) {
+    HWND list = GetDlgItem(preview, IDC_PAGE_LIST);
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+int User::PageCount(HWND preview) {
+    return static_cast<int>(SendDlgItemMessageW(preview, IDC_PAGE_LIST, LVM_GETITEMCOUNT, 0, 0));
+}
+
+void User::Screenshot(const wchar_t* name) {
+    wchar_t folder[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"\\" + name;
+    printf("screenshot %ls: %s\n", path.c_str(), SaveScreenshot(path) ? "saved" : "FAILED");
 }
 
 ScanScript JobScript(const std::vector<std::string>& pages, NotificationType end) {

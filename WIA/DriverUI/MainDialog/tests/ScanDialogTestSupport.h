@@ -48,6 +48,9 @@ public:
 private:
     void FreeResults();
 
+    // The default ticket a deployment puts into the maker's folder, from which
+    // the settings files of the device working folder are made.
+    std::wstring m_seededDefault;
     ScratchFolder m_deviceFolder;
     ScratchFolder m_callerFolder;
     std::unique_ptr<ImagingClassKeys> m_devices;
@@ -77,6 +80,11 @@ public:
     void Click(HWND dialog, int id);  // posted, as a real click comes
     // True when the dialog's thread answered a sent message within 2 s.
     bool Answers(HWND window);
+    // Selects exactly the page at index of the preview's page list.
+    void SelectPage(HWND preview, int index);
+    int PageCount(HWND preview);
+    // The screen as a PNG in the test's working folder, for a look after the run.
+    void Screenshot(const wchar_t* name);
     bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
 
 private:
