@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DeviceRecord.h"
 #include "PreviewDialog.h"  // the close question's texts, shared with the preview
 #include "ScanDialog.h"
 
@@ -44,6 +45,9 @@ void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog);
 void EndAfterHandOver(CQRL_ScanDS* extension, HWND dialog, HRESULT handOver);
 
 BOOL RunDialogStart(HWND dialog, ScanDialogParams* params);
+// The device's scan protocol from the device communication module (with the
+// model's flags); false, after the no-protocol box, for none.
+bool DetectScanProtocol(CQRL_ScanDS* extension, Device& device);
 void OnScanCommand(CQRL_ScanDS* extension, HWND dialog);
 void OnShowPagesCommand(CQRL_ScanDS* extension, HWND dialog);
 void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message);

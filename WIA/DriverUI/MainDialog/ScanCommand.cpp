@@ -30,14 +30,7 @@ constexpr size_t kFailureTextChars = MAX_PATH;
 // protocol asked again. False (after the no-protocol box) for none.
 bool CommandDevice(CQRL_ScanDS* extension, Device& device) {
     extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
-    extension->ApplyModelFlags(WidenBytes(device.modelTail));
-    extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
-                                                          extension->m_yvpScanSupport != 0,
-                                                          extension->m_ippScanSupport != 0, device.ipVersion);
-    if (device.scanProtocol != SCAN_INTERFACE_NONE) return true;
-    extension->LoadNoProtocolMessage();
-    MessageBoxW(nullptr, extension->m_noProtocolText.c_str(), extension->m_noProtocolCaption.c_str(), MB_OK);
-    return false;
+    return DetectScanProtocol(extension, device);
 }
 
 void TrackScanEvent(CQRL_ScanDS* extension, const Device& device) {

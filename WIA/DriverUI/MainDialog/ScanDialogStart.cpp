@@ -65,18 +65,6 @@ Device CurrentDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
     return device;
 }
 
-// The device's scan protocol; false (after the no-protocol box) for none.
-bool DetectProtocol(CQRL_ScanDS* extension, Device& device) {
-    extension->ApplyModelFlags(WidenBytes(device.modelTail));
-    extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
-                                                          extension->m_yvpScanSupport != 0,
-                                                          extension->m_ippScanSupport != 0, device.ipVersion);
-    if (device.scanProtocol != SCAN_INTERFACE_NONE) return true;
-    extension->LoadNoProtocolMessage();
-    MessageBoxW(nullptr, extension->m_noProtocolText.c_str(), extension->m_noProtocolCaption.c_str(), MB_OK);
-    return false;
-}
-
 // The device client with the device's base URL, service endpoint and
 // settings folder.
 void PrepareDeviceClient(CQRL_ScanDS* extension, const Device& picked) {
@@ -156,7 +144,7 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     Device device = CurrentDevice(extension, params->dialogData);
     // Without a protocol the dialog stays open, without panels or session:
     // the user can only close it.
-    if (!DetectProtocol(extension, device)) return FALSE;
+    if (!DetectScanProtocol(extension, device)) return FALSE;
     extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
     if (extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device) == 1)
         PrepareDeviceClient(extension, device);
@@ -177,6 +165,17 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     extension->m_startCompleted = 1;
     EnableScanButton(extension, dialog);
     return TRUE;
+}
+
+bool DetectScanProtocol(CQRL_ScanDS* extension, Device& device) {
+    extension->ApplyModelFlags(WidenBytes(device.modelTail));
+    extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
+                                                          extension->m_yvpScanSupport != 0,
+                                                          extension->m_ippScanSupport != 0, device.ipVersion);
+    if (device.scanProtocol != SCAN_INTERFACE_NONE) return true;
+    extension->LoadNoProtocolMessage();
+    MessageBoxW(nullptr, extension->m_noProtocolText.c_str(), extension->m_noProtocolCaption.c_str(), MB_OK);
+    return false;
 }
 
 std::wstring AnsiToWide(const std::string& text) {

@@ -79,8 +79,17 @@ void LetJobGo(const void* job) {
 void ReleaseEndedJobs() {
     std::vector<Hold> ended;
     {
+        // A client that someone else still holds may still play its thread
+        // into the record: the record stays until the client goes with it.
         std::lock_guard<std::mutex> lock(g_holdsLock);
-        ended.swap(g_ended);
+        std::vector<Hold> kept;
+        for (Hold& hold : g_ended) {
+            if (hold.client && hold.client.use_count() > 1)
+                kept.push_back(std::move(hold));
+            else
+                ended.push_back(std::move(hold));
+        }
+        g_ended.swap(kept);
     }
     Free(ended);
 }

@@ -13,6 +13,7 @@
 #include "PreviewDialogIds.h"
 #include "ResourceModules.h"
 #include "SNMPManager.h"
+#include "ScanDialog.h"
 #include "ScanDialogIds.h"
 #include "ScanDialogTestSupport.h"
 #include "TestFiles.h"
@@ -121,6 +122,9 @@ TEST_F(ScanDialogTest, ReviewModeHandsTheAcceptedPagesInOrder) {
         User user([&](User& u) {
             HWND dialog = u.ReadyDialog();
             ASSERT_NE(nullptr, dialog);
+            // Anyone on the desktop can send this; the pointer it carries is not used.
+            DWORD_PTR answer = 0;
+            EXPECT_TRUE(SendMessageTimeoutW(dialog, SM_QRL_ENABLESCANMSG, 0, 0xDEADBEEF, SMTO_NORMAL, 2000, &answer));
             u.Screenshot(L"main_dialog_review.png");
             u.Click(dialog, IDC_SCAN_BUTTON);
             Sleep(700);
@@ -251,4 +255,86 @@ TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
     EXPECT_EQ(Text(136), noDeviceBox.AnsweredTexts().front());
     EXPECT_EQ(0, bare.Data().lNumFiles);
     EXPECT_EQ(nullptr, bare.Data().pbstrFilePaths);
+}
+
+// A page the caller's WIA driver does not take is a failure, not success.
+TEST_F(ScanDialogTest, PageNotHandedOverIsAFailure) {
+    const std::string page = caller.Page(L"refused.jpg", 70);
+    DeviceClientInterface::SetScanScript(JobScript({page}));
+    caller.Feeder()->m_downloadResult = E_ACCESSDENIED;
+    HRESULT hr = S_OK;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(E_ACCESSDENIED, hr);
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+// The device speaks no scan protocol: the start stops after its box, Scan
+// stays unusable (a click that comes anyway does nothing), close is S_FALSE.
+TEST_F(ScanDialogTest, StartThatStoppedEarlyKeepsScanUnusable) {
+    CSNMPManager::SetScanProtocolResponder(
+        [](const std::wstring&, bool, bool, IPVersion) { return SCAN_INTERFACE_NONE; });
+    MessageBoxAnswerer noProtocolBox(Text(21), IDOK);
+    HRESULT hr = S_OK;
+    {
+        User user([&](User& u) {
+            ASSERT_TRUE(noProtocolBox.WaitForAnswers(1, 20000));
+            HWND dialog = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] {
+                dialog = FindWindowW(L"#32770", L" Kelvo WIA");
+                return dialog && IsWindowVisible(dialog);
+            }));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)));
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            EXPECT_TRUE(u.Answers(dialog));
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    CSNMPManager::SetScanProtocolResponder(nullptr);
+    EXPECT_EQ(S_FALSE, hr);
+    for (const std::string& call : DeviceClientInterface::RecordedCalls())
+        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+}
+
+// Pages held from a first job stay through a job that cannot start, and go
+// to the caller when accepted afterwards.
+TEST_F(ScanDialogTest, ScanFailureKeepsTheHeldPages) {
+    const std::vector<std::string> pages = {caller.Page(L"held1.jpg", 50), caller.Page(L"held2.jpg", 110)};
+    DeviceClientInterface::SetScanScript(JobScript(pages));
+    MessageBoxAnswerer failureBox(Text(112), IDOK);
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+            u.Click(preview, IDC_SCAN_MORE);
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            DeviceClientInterface::SetScanScript(FailingScanScript());
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            ASSERT_TRUE(failureBox.WaitForAnswers(1, 20000));
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog) << "the dialog stays, ready, with its pages";
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON)));
+            u.Click(dialog, IDC_SHOW_PAGES_BUTTON);
+            preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot(pages);
 }

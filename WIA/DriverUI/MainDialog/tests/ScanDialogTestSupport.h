@@ -36,6 +36,7 @@ public:
     // structure leaves them: a count from before.
     HRESULT RunDialog();
     IWiaUIExtension2* Extension() const { return m_extension; }
+    FakeWiaItem* Feeder() const { return m_feeder; }
     const DEVICEDIALOGDATA2& Data() const { return m_data; }
     // The files DeviceDialog reported, in order, and their contents.
     std::vector<std::wstring> ReportedFiles() const;
