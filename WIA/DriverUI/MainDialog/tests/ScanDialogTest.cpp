@@ -51,6 +51,17 @@ protected:
         }
     }
 
+    // One dialog in which the user chooses direct mode and scans once.
+    HRESULT ScanInDirectMode() {
+        User user([](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+        });
+        return caller.RunDialog();
+    }
+
     TestWatchdog watchdog{kWatchdogMs, "ScanDialogTest"};
     WiaCaller caller;
 };
@@ -191,17 +202,7 @@ TEST_F(ScanDialogTest, LateNotificationsOfAFinishedJobChangeNothing) {
     script.notifications.push_back({QRL_NOTIFY_XFERDONE, "", 0});
     for (const auto& job : {std::make_pair(script, first), std::make_pair(JobScript({second}), second)}) {
         DeviceClientInterface::SetScanScript(job.first);
-        HRESULT hr = E_UNEXPECTED;
-        {
-            User user([&](User& u) {
-                HWND dialog = u.ReadyDialog();
-                ASSERT_NE(nullptr, dialog);
-                u.ChooseDirectMode(dialog);
-                u.Click(dialog, IDC_SCAN_BUTTON);
-            });
-            hr = caller.RunDialog();
-        }
-        EXPECT_EQ(S_OK, hr);
+        EXPECT_EQ(S_OK, ScanInDirectMode());
         ExpectCallerGot({job.second});
     }
 }
@@ -262,17 +263,7 @@ TEST_F(ScanDialogTest, PageNotHandedOverIsAFailure) {
     const std::string page = caller.Page(L"refused.jpg", 70);
     DeviceClientInterface::SetScanScript(JobScript({page}));
     caller.Feeder()->m_downloadResult = E_ACCESSDENIED;
-    HRESULT hr = S_OK;
-    {
-        User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
-            ASSERT_NE(nullptr, dialog);
-            u.ChooseDirectMode(dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
-        });
-        hr = caller.RunDialog();
-    }
-    EXPECT_EQ(E_ACCESSDENIED, hr);
+    EXPECT_EQ(E_ACCESSDENIED, ScanInDirectMode());
     EXPECT_EQ(0, caller.Data().lNumFiles);
 }
 
