@@ -7,15 +7,15 @@
 #include "ResourceModules.h"
 #include "ScanExtension.h"
 
-INT_PTR ShowPreviewDialog(CQRL_ScanDS* extension, HWND owner) {
-    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_PREVIEW), owner, PreviewDialogProc,
-                           reinterpret_cast<LPARAM>(extension));
-}
-
 BOOL ShowAdvancedSettingsDialog(CQRL_ScanDS* extension, HWND owner) {
     extension->m_lastDialogResult =
         DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ADVANCED_SETTINGS), owner, AdvancedSettingsProc,
                         reinterpret_cast<LPARAM>(extension));
     if (HWND main = extension->m_hMainDialog.load()) ShowWindow(main, SW_SHOWNORMAL);
     return TRUE;
+}
+
+INT_PTR ShowPreviewDialog(CQRL_ScanDS* extension, HWND owner) {
+    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_PREVIEW), owner, PreviewDialogProc,
+                           reinterpret_cast<LPARAM>(extension));
 }

@@ -4,6 +4,7 @@
 
 #include <strsafe.h>
 
+#include "JobKeeper.h"
 #include "ModuleLock.h"
 #include "ResourceModules.h"
 #include "ScanSession.h"
@@ -43,6 +44,9 @@ CQRL_ScanDS::~CQRL_ScanDS() {
     m_deviceBase.reset();
     m_uiManager.reset();
     m_snmpManager.reset();
+    // Jobs that have ended are let go now; a job still running keeps its
+    // callback record and client until its last notification.
+    ReleaseEndedJobs();
 }
 
 STDMETHODIMP CQRL_ScanDS::QueryInterface(REFIID riid, void** ppv) {
@@ -70,16 +74,6 @@ STDMETHODIMP_(ULONG) CQRL_ScanDS::Release() {
         UnlockModule();
     }
     return count;
-}
-
-STDMETHODIMP CQRL_ScanDS::DeviceDialog(PDEVICEDIALOGDATA2 dialogData) {
-    if (!dialogData) return E_INVALIDARG;
-    if (!g_hLanguageModule) LoadResourceModules();
-    ScanDialogParams params{dialogData, this};
-    (void)params;
-    // The main scan dialog is not part of this build yet: say so rather than
-    // pretend that the user closed a dialog.
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CQRL_ScanDS::GetDeviceIcon(BSTR, HICON*, ULONG) { return E_NOTIMPL; }

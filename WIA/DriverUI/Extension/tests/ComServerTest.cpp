@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,19 @@
 #include "ModuleLock.h"
 #include "ScanExtension.h"
 #include "ScratchFolder.h"
+
+// Allocation failures on demand: -1 never fails, n lets n more allocations
+// succeed and fails the next one.
+std::atomic<int> g_allocationsBeforeFailure{-1};
+
+void* operator new(std::size_t size) {
+    if (g_allocationsBeforeFailure.load() == 0) throw std::bad_alloc();
+    if (g_allocationsBeforeFailure.load() > 0) --g_allocationsBeforeFailure;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -94,26 +109,6 @@ TEST(ComServerDll, ServesTheFactoryAndUnloadsOnlyWithoutLocks) {
 
     EXPECT_EQ(S_OK, dll.registerServer());
     EXPECT_EQ(S_OK, dll.unregisterServer());
-}
-
-// Until the scan dialog exists DeviceDialog says so, after loading the
-// language and resource modules from the extension's folder.
-TEST(ComServerDll, DeviceDialogLoadsTheModulesAndReportsNoDialog) {
-    ExtensionDll dll;
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(S_OK, dll.getClassObject(CLSID_QrlWiaDriverUi, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
-    IWiaUIExtension2* extension = nullptr;
-    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IWiaUIExtension2, reinterpret_cast<void**>(&extension)));
-    factory->Release();
-
-    DEVICEDIALOGDATA2 data = {};
-    data.cbSize = sizeof(data);
-    data.lNumFiles = -1;
-    EXPECT_EQ(E_NOTIMPL, extension->DeviceDialog(&data));
-    EXPECT_NE(nullptr, GetModuleHandleW(L"qrlscn_QRL_RES.dll"));
-    EXPECT_EQ(-1, data.lNumFiles) << "no result without a dialog";
-    EXPECT_EQ(nullptr, data.pbstrFilePaths);
-    extension->Release();
 }
 
 TEST(ComServerDll, RefusesOtherClassesAndInterfaces) {
@@ -205,6 +200,8 @@ TEST(ClassFactory, CreateInstanceFailuresLeaveNoObjectBehind) {
     void* out = kGarbage;
     EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer, IID_IWiaUIExtension2, &out));
     EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer, IID_IWiaUIExtension2, nullptr))
+        << "aggregation is refused before the out pointer is looked at";
     EXPECT_EQ(E_POINTER, factory->CreateInstance(nullptr, IID_IWiaUIExtension2, nullptr));
     out = kGarbage;
     EXPECT_EQ(E_NOINTERFACE, factory->CreateInstance(nullptr, IID_IClassFactory, &out));
@@ -212,6 +209,28 @@ TEST(ClassFactory, CreateInstanceFailuresLeaveNoObjectBehind) {
     EXPECT_EQ(base + 1, ModuleLockCount()) << "the refused object must be gone with its lock";
     factory->Release();
     EXPECT_EQ(base, ModuleLockCount());
+}
+
+// The object itself (first allocation) or its session (second) cannot be
+// made: the caller hears E_OUTOFMEMORY, no exception crosses the interface.
+TEST(ClassFactory, CreateInstanceOutOfMemory) {
+    const LONG base = ModuleLockCount();
+    IClassFactory* factory = NewFactory();
+    for (int allowed : {0, 1}) {
+        void* out = kGarbage;
+        g_allocationsBeforeFailure = allowed;
+        HRESULT hr = S_OK;
+        try {
+            hr = factory->CreateInstance(nullptr, IID_IWiaUIExtension2, &out);
+        } catch (...) {
+            hr = E_UNEXPECTED;
+        }
+        g_allocationsBeforeFailure = -1;
+        EXPECT_EQ(E_OUTOFMEMORY, hr) << "allocations allowed: " << allowed;
+        EXPECT_EQ(nullptr, out);
+    }
+    EXPECT_EQ(base + 1, ModuleLockCount());
+    factory->Release();
 }
 
 TEST(ExtensionObject, FirstReferenceLocksTheModuleOnce) {

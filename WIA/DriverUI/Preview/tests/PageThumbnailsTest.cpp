@@ -9,6 +9,8 @@
 #include <commctrl.h>
 #include <wincodec.h>
 
+#include <memory>
+
 #include "FakeScanClient/ScriptedScanClient.h"
 #include "FakeStillImage.h"
 #include "LanguageText.h"
@@ -57,7 +59,8 @@ protected:
         PreviewTest::SetUp();
         params = ScanDialogParams{nullptr, extension};
         extension->m_scanner->InitializeScanner(PreviewSideOfTheMainDialog, &params);
-        callback = QRL_FP_CALLBACK{&CQRL_Scanner::QueueNotification, extension->m_scanner};
+        job = extension->m_scanner->BeginJob();
+        callback = *job;
     }
     void TearDown() override {
         extension->m_scanner->StopScanner();
@@ -81,6 +84,7 @@ protected:
 
     ScratchFolder folder;
     ScanDialogParams params{nullptr, nullptr};
+    std::shared_ptr<QRL_FP_CALLBACK> job;  // the job's record and its context
     QRL_FP_CALLBACK callback{nullptr, nullptr};
 };
 
