@@ -13,7 +13,8 @@ public:
     UIManager() = default;
     virtual ~UIManager() = default;
 
-    // Reads one record per file (file names such as L"Office.xml") of `folder`.
+    // Reads one record per file (file names such as L"Office.xml") of `folder`;
+    // a file that cannot be read is left out (logged).
     void LoadPresets(const std::vector<std::wstring>& fileNames, const std::wstring& folder);
     // Makes the record of `fileName` the selected one.
     void SetSelectedItem(const std::wstring& fileName);
@@ -21,9 +22,9 @@ public:
     // The manager's own record of `fileName`, for writing; a record with an
     // empty presetName when there is none.
     KelvoScanUIData& GetSelectedItemForPreset(const std::wstring& fileName);
-    // Writes the record of `fileName` as that file in `folder`.
+    // Writes the record of `fileName` as that file in `folder`; 0 when written.
     int SavePreset(const std::wstring& fileName, const std::wstring& folder, bool flag);
-    // Takes in a preset file just placed in `folder`.
+    // Takes in a preset file just placed in `folder`; 0 when it was read.
     int AddPreset(const std::wstring& fileName, const std::wstring& folder);
     int RenamePreset(const std::wstring& oldFileName, const std::wstring& newFileName);
     int DeletePreset(const std::wstring& fileName);
@@ -32,6 +33,12 @@ public:
     std::vector<KelvoScanUIData> m_presets;
 
 private:
-    size_t m_selected = static_cast<size_t>(-1);
-    KelvoScanUIData m_none;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Index of the record of fileName (compared as the file system does,
+    // without case); kNone when there is none.
+    size_t Find(const std::wstring& fileName) const;
+
+    size_t m_selected = kNone;
+    // The empty record handed out for an unknown name.
+    mutable KelvoScanUIData m_none;
 };

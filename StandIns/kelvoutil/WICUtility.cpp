@@ -8,37 +8,11 @@
 #include <climits>
 #include <vector>
 
+#include "WicSupport.h"
+
 namespace {
 
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (m_p) m_p->Release();
-    }
-    T** put() { return &m_p; }
-    T* get() const { return m_p; }
-    T* operator->() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
-
-// Keeps COM initialised on this thread for the conversion, whatever model
-// the caller's thread already uses.
-class ComScope {
-public:
-    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(m_hr)) CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
+using wic::ComPtr;
 
 std::wstring Widen(const std::string& text) {
     if (text.empty()) return std::wstring();
@@ -96,10 +70,9 @@ bool WICUtility::ConvertImage(const std::string& imagePath, int factor) {
     if (source.empty()) return false;
     const std::wstring converted = source + L".converting";
 
-    ComScope com;
+    wic::ComScope com;
     ComPtr<IWICImagingFactory> factory;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(factory.put()));
+    HRESULT hr = wic::CreateFactory(factory);
     if (FAILED(hr)) return false;
     {
         // The decoder holds the source open: it must be gone before the swap.

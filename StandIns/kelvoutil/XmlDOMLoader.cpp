@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kJobModelNamespace = "http://www.kelvo.example/schemas/yvp/jobmodel/1";
-
 // The shape of a ticket: an element and the children it may hold. Leaves
 // carry text; anything a preset holds outside this shape is left out.
 struct TicketNode {
@@ -88,7 +86,7 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "utf-8";
     pugi::xml_node top = out.append_child(kJobModelJobProcessing.c_str());
-    top.append_attribute("xmlns:yvpjobmodel") = kJobModelNamespace;
+    top.append_attribute("xmlns:yvpjobmodel") = kJobModelNamespaceUri;
     if (!CopyAlongShape(TicketShape(), root, top))
         return 4;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TestFiles.h"
+#include "TestImages.h"
 #include "WICUtility.h"
 
 namespace {
@@ -30,35 +31,6 @@ public:
     }
     IWICImagingFactory* factory = nullptr;
 };
-
-// A plain one-colour picture in the given container.
-bool MakeImage(IWICImagingFactory* factory, const std::wstring& path, const GUID& container) {
-    IWICStream* stream = nullptr;
-    IWICBitmapEncoder* encoder = nullptr;
-    IWICBitmapFrameEncode* frame = nullptr;
-    HRESULT hr = factory->CreateStream(&stream);
-    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
-    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(container, nullptr, &encoder);
-    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream, WICBitmapEncoderNoCache);
-    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, nullptr);
-    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
-    if (SUCCEEDED(hr)) hr = frame->SetSize(kWidth, kHeight);
-    if (SUCCEEDED(hr)) hr = frame->SetResolution(kDpi, kDpi);
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
-    std::string pixels;
-    for (UINT i = 0; i < kWidth * kHeight; ++i) pixels += {static_cast<char>(kBlue), static_cast<char>(kGreen), static_cast<char>(kRed)};
-    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) hr = E_UNEXPECTED;
-    if (SUCCEEDED(hr))
-        hr = frame->WritePixels(kHeight, kWidth * 3, static_cast<UINT>(pixels.size()),
-                                reinterpret_cast<BYTE*>(&pixels[0]));
-    if (SUCCEEDED(hr)) hr = frame->Commit();
-    if (SUCCEEDED(hr)) hr = encoder->Commit();
-    if (frame) frame->Release();
-    if (encoder) encoder->Release();
-    if (stream) stream->Release();
-    return SUCCEEDED(hr);
-}
 
 struct ImageFacts {
     GUID container = {};
@@ -115,7 +87,7 @@ TEST(WICUtilityTest, ImageIsScaledInPlaceKeepingItsFormat) {
     for (const FormatCase& format : kFormats) {
         SCOPED_TRACE(format.name);
         const std::wstring path = folder.File(format.fileName);
-        ASSERT_TRUE(MakeImage(wic.factory, path, *format.container));
+        ASSERT_TRUE(WriteTestImage(path, *format.container, kWidth, kHeight, {kBlue, kGreen, kRed}, kDpi));
 
         EXPECT_TRUE(WICUtility().ConvertImage(Narrow(path), 2));
 

@@ -52,3 +52,34 @@ TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
         EXPECT_TRUE(ticket.empty()) << preset;
     }
 }
+
+// SavedPreset.xml is what the Windows tree's preset writer makes (its test
+// compares its output with this file): the client must read it as it is.
+TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
+{
+    XmlDOMLoader loader;
+    std::string ticket;
+    ASSERT_EQ(loader.GetXMLTicketAsString(L"SavedPreset.xml", ticket, kTestData), 0);
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<yvpjobmodel:JobProcessing xmlns:yvpjobmodel=\"http://www.kelvo.example/schemas/yvp/jobmodel/1\">\n"
+        "  <yvpjobmodel:Input>\n"
+        "    <yvpjobmodel:ColorMode>FullColor</yvpjobmodel:ColorMode>\n"
+        "    <yvpjobmodel:Resolution>300x300</yvpjobmodel:Resolution>\n"
+        "    <yvpjobmodel:Sides>OneSided</yvpjobmodel:Sides>\n"
+        "    <yvpjobmodel:InputMediaSize>\n"
+        "      <yvpjobmodel:MediaSizeType>ISO_A4SEF</yvpjobmodel:MediaSizeType>\n"
+        "      <yvpjobmodel:Dimensions>\n"
+        "        <yvpjobmodel:XDimension>210</yvpjobmodel:XDimension>\n"
+        "        <yvpjobmodel:YDimension>297</yvpjobmodel:YDimension>\n"
+        "      </yvpjobmodel:Dimensions>\n"
+        "    </yvpjobmodel:InputMediaSize>\n"
+        "    <yvpjobmodel:ImageOptions>\n"
+        "      <yvpjobmodel:AutoExposure>Off</yvpjobmodel:AutoExposure>\n"
+        "      <yvpjobmodel:Contrast>5</yvpjobmodel:Contrast>\n"
+        "      <yvpjobmodel:Darkness>-20</yvpjobmodel:Darkness>\n"
+        "    </yvpjobmodel:ImageOptions>\n"
+        "  </yvpjobmodel:Input>\n"
+        "</yvpjobmodel:JobProcessing>\n";
+    EXPECT_EQ(ticket, expected);
+}

@@ -33,12 +33,18 @@ STDMETHODIMP_(ULONG) CQrlWiaDriverUiClassFactory::Release() {
 }
 
 STDMETHODIMP CQrlWiaDriverUiClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
+    if (ppv) *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    if (!ppv) return E_POINTER;
 
-    CQRL_ScanDS* extension = new (std::nothrow) CQRL_ScanDS();
-    if (!extension) return E_OUTOFMEMORY;
+    // The object's members allocate too (its session): no exception may
+    // leave through the COM interface.
+    CQRL_ScanDS* extension = nullptr;
+    try {
+        extension = new CQRL_ScanDS();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 
     // The extra reference makes an object whose interface was refused go away
     // in the Release below.

@@ -4,6 +4,7 @@
 
 #include <strsafe.h>
 
+#include "JobKeeper.h"
 #include "ModuleLock.h"
 #include "ResourceModules.h"
 #include "ScanSession.h"
@@ -43,6 +44,9 @@ CQRL_ScanDS::~CQRL_ScanDS() {
     m_deviceBase.reset();
     m_uiManager.reset();
     m_snmpManager.reset();
+    // Jobs that have ended are let go now; a job still running keeps its
+    // callback record and client until its last notification.
+    ReleaseEndedJobs();
 }
 
 STDMETHODIMP CQRL_ScanDS::QueryInterface(REFIID riid, void** ppv) {
@@ -74,6 +78,11 @@ STDMETHODIMP_(ULONG) CQRL_ScanDS::Release() {
 
 STDMETHODIMP CQRL_ScanDS::DeviceDialog(PDEVICEDIALOGDATA2 dialogData) {
     if (!dialogData) return E_INVALIDARG;
+    // The transfer adds each page to these: they start empty whatever the
+    // caller's structure held.
+    dialogData->lNumFiles = 0;
+    dialogData->pbstrFilePaths = nullptr;
+    dialogData->pWiaItem = nullptr;
     if (!g_hLanguageModule) LoadResourceModules();
     ScanDialogParams params{dialogData, this};
     (void)params;

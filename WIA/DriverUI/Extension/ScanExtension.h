@@ -163,6 +163,7 @@ public:
     Device m_currentDevice;
 
     // Settings panel and presets (Settings/).
+    uint32_t m_collectPass = 0;  // the SettingsCollectPass that CollectControlSettings runs
 
     // Preview dialog and page thumbnails (Preview/).
 

@@ -4,6 +4,8 @@
 
 #include <strsafe.h>
 
+#include "SystemQueries.h"
+
 HMODULE g_hLanguageModule = nullptr;
 HMODULE g_hResourceModule = nullptr;
 
@@ -76,7 +78,8 @@ void GetUiLanguageCode(wchar_t* code, size_t codeChars, wchar_t* country, size_t
     wchar_t language[kIsoNameChars] = L"";
     wchar_t region[kIsoNameChars] = L"";
     GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SISO639LANGNAME, language, kIsoNameChars);
-    GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SISO3166CTRYNAME, region, kIsoNameChars);
+    // The country goes through the system-query table: tests choose it there.
+    StringCchCopyW(region, kIsoNameChars, GetLocaleCountryCode().c_str());
     wchar_t localeName[2 * kIsoNameChars + 1] = L"";
     StringCchPrintfW(localeName, ARRAYSIZE(localeName), L"%s%s%s", language, L"-", region);
     if (country && countryChars > 0) {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <set>
 
+#include "DialogThreadWait.h"
+#include "JobKeeper.h"
 #include "LanguageText.h"
 #include "ModuleLog.h"
 #include "ProgressDialog.h"
@@ -51,6 +53,19 @@ constexpr UINT kStrNoImage = 129;
 std::mutex g_liveSessionsLock;
 std::set<const CQRL_Scanner*> g_liveSessions;
 
+// Generations are unique in the process, so that a session made at the
+// address of a destroyed one cannot take that one's late records either.
+std::atomic<uint32_t> g_lastGeneration{0};
+
+uint32_t NextGeneration() { return ++g_lastGeneration; }
+
+// One job's callback record and its context in one allocation: keeping the
+// record keeps the context the record points to.
+struct SessionJobCallback {
+    QRL_FP_CALLBACK record{};
+    SessionJobContext context;
+};
+
 class LockGuard {
 public:
     explicit LockGuard(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
@@ -61,24 +76,6 @@ public:
 private:
     CRITICAL_SECTION& m_section;
 };
-
-// Waits for handle (or only for the time-out when handle is null) while
-// handling the messages that other threads send to this thread's windows:
-// the session's thread may be inside a UI callback that waits for them.
-DWORD WaitLettingSentMessagesThrough(HANDLE handle, DWORD timeoutMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = timeoutMs == INFINITE ? INFINITE
-                           : now >= deadline    ? 0
-                                                : static_cast<DWORD>(deadline - now);
-        const DWORD count = handle ? 1 : 0;
-        const DWORD result = MsgWaitForMultipleObjectsEx(count, handle ? &handle : nullptr, left, QS_SENDMESSAGE, 0);
-        if (result != WAIT_OBJECT_0 + count) return result;
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
 
 HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
     return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
@@ -154,16 +151,65 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_TransferDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_WakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateNamedEvents();
+    // A new dialog: whatever an earlier dialog's job still sends is not ours.
+    m_generation = NextGeneration();
 
-    m_hThread = CreateThread(nullptr, 0, NotificationProcessorThread, this, 0, &m_threadId);
+    StartThread();
     m_idle = 1;
+}
+
+void CQRL_Scanner::StartThread() {
+    m_hThread = CreateThread(nullptr, 0, NotificationProcessorThread, this, 0, &m_threadId);
+}
+
+void CQRL_Scanner::RestartThreadIfEnded() {
+    // Only a started session whose thread left by itself (a job without
+    // images) starts again; a stopped one stays stopped.
+    if (!m_hThread || IsStopping() || WaitForSingleObject(m_hThread, 0) != WAIT_OBJECT_0) return;
+    CloseAndClear(m_hThread);
+    {
+        // Records still queued belong to the job that ended the thread.
+        LockGuard lock(m_queueLock);
+        m_dsNotifyList.clear();
+    }
+    m_xferReadyReceived = 0;
+    m_xferReadyDelivered = 0;
+    m_imageArrived = 0;
+    StartThread();
+}
+
+bool CQRL_Scanner::IsThreadRunning() const {
+    return m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT;
+}
+
+std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
+    ReleaseEndedJobs();
+    RestartThreadIfEnded();
+    auto job = std::make_shared<SessionJobCallback>();
+    job->context.session = this;
+    job->context.generation = NextGeneration();
+    job->record.function = &CQRL_Scanner::QueueNotification;
+    job->record.context = &job->context;
+    m_generation = job->context.generation;
+    return std::shared_ptr<QRL_FP_CALLBACK>(job, &job->record);
 }
 
 int CQRL_Scanner::QueueNotification(ScanNotification* record, void* context) {
     if (!record) return 0;
+    const auto* job = static_cast<const SessionJobContext*>(context);
+    const int queued = job ? QueueForJob(*record, *job) : 0;
+    // Last: once the job's last record is noted, its context may go.
+    NoteJobNotification(job, record->type);
+    return queued;
+}
+
+int CQRL_Scanner::QueueForJob(const ScanNotification& queuedRecord, const SessionJobContext& job) {
+    const ScanNotification* record = &queuedRecord;
     std::lock_guard<std::mutex> live(g_liveSessionsLock);
-    auto* session = static_cast<CQRL_Scanner*>(context);
+    // The session's address is only compared until it is known to be alive.
+    CQRL_Scanner* session = job.session;
     if (!g_liveSessions.count(session)) return 0;
+    if (job.generation != session->m_generation.load()) return 0;
 
     {
         LockGuard lock(session->m_queueLock);
@@ -424,18 +470,27 @@ int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
     }
     ResetEvent(m_ImageListEvent);
 
-    int result = kNoImageWaiting;
+    std::string path;
     {
         LockGuard lock(m_imageListLock);
-        if (!m_imageList.empty() && bufferSize != 0) {
-            m_currentImageFile = m_imageList.front();
-            StringCchCopyA(buffer, bufferSize, m_currentImageFile.c_str());
-            m_imageList.pop_front();
-            result = 0;
+        if (m_imageList.empty()) {
+            WriteLog(L"GetCurrentImageFilename: Transferring FileMode %S", m_currentImageFile.c_str());
+            return kNoImageWaiting;
         }
+        path = m_imageList.front();
+        m_imageList.pop_front();
     }
+    // A cut path names another file, or none: it is not handed out.
+    if (path.size() >= bufferSize) {
+        if (bufferSize != 0) buffer[0] = '\0';
+        WriteLog(L"GetCurrentImageFilename: path of %d characters does not fit %d bytes: %S",
+                 static_cast<int>(path.size()), static_cast<int>(bufferSize), path.c_str());
+        return kImagePathDoesNotFit;
+    }
+    memcpy(buffer, path.c_str(), path.size() + 1);
+    m_currentImageFile = path;
     WriteLog(L"GetCurrentImageFilename: Transferring FileMode %S", m_currentImageFile.c_str());
-    return result;
+    return 0;
 }
 
 int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& displayText) {
@@ -454,20 +509,27 @@ int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& di
 
 void CQRL_Scanner::StopScanner() {
     ClearImageList();
-    for (int wait = 0; wait < kStopIdleWaits && m_idle == 0; ++wait)
-        WaitLettingSentMessagesThrough(nullptr, kStopIdleWaitMs);
+    {
+        // The waits may take long: the dialog goes on painting and answering
+        // the system, but takes no input until the session has stopped.
+        DialogInputHold holdInput;
+        for (int wait = 0; wait < kStopIdleWaits && m_idle == 0; ++wait)
+            WaitOnDialogThread(0, nullptr, kStopIdleWaitMs);
 
-    m_stopRequested = true;
-    if (m_pExtension) m_pExtension->m_sessionStopping = 1;
-    if (m_hThread) {
-        SetEvent(m_WakeEvent);
-        WaitLettingSentMessagesThrough(m_hThread, INFINITE);
-        CloseAndClear(m_hThread);
-        m_threadId = 0;
+        m_stopRequested = true;
+        if (m_pExtension) m_pExtension->m_sessionStopping = 1;
+        if (m_hThread) {
+            SetEvent(m_WakeEvent);
+            // The thread may be inside a UI callback that waits for this thread.
+            WaitOnDialogThread(1, &m_hThread, INFINITE);
+            CloseAndClear(m_hThread);
+            m_threadId = 0;
+        }
     }
     // Only now that the thread is gone may its events go.
     CloseEvents();
     m_idle = 1;
+    ReleaseEndedJobs();
 }
 
 void CQRL_Scanner::CleanUp(std::wstring folder) {

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "ScanNotification.h"
 #include "SessionUiMessages.h"
 
 class CQRL_ScanDS;
+class CQRL_Scanner;
 
 // Names shared with the main scan dialog, which opens the same two events.
 constexpr wchar_t kImageScannedEventName[] = L"KelvoImageScannedEvent";
@@ -22,6 +24,19 @@ constexpr wchar_t kScanCompleteEventName[] = L"KelvoScanCompleteEvent";
 // Result of GetCurrentImageFilename when nothing could be handed out (the
 // value of QRL_NOTIFY_CLOSEDSREQ).
 constexpr int kNoImageWaiting = QRL_NOTIFY_CLOSEDSREQ;
+// Result of GetCurrentImageFilename when the oldest path is longer than the
+// caller's buffer: the path is taken out of the list, the buffer made empty.
+constexpr int kImagePathDoesNotFit = ERROR_INSUFFICIENT_BUFFER;
+// A buffer that holds every path a notification record can carry.
+constexpr unsigned kImagePathBufferBytes = kScanNotificationTextSize;
+
+// The context of one job's callback record. Records are taken only from the
+// session's current job: a late record of an earlier job, or of an earlier
+// dialog's job (one extension object keeps its session), is dropped.
+struct SessionJobContext {
+    CQRL_Scanner* session = nullptr;
+    uint32_t generation = 0;
+};
 
 class CQRL_Scanner {
 public:
@@ -33,15 +48,26 @@ public:
     // Starts a session for one main dialog: fresh lists and events, a new thread.
     void InitializeScanner(SessionUiCallback callback, ScanDialogParams* context);
 
-    // The notification function of the QRL_FP_CALLBACK record, with the session
-    // as context. Copies the record and returns at once. 0 when the record is
-    // null or no session runs to take it (after StopScanner, or with a
-    // session that no longer exists); 1 when queued.
+    // Starts a job of the running session: the callback record for the scan
+    // client ({QueueNotification, the job's context}, both in the returned
+    // allocation) with a generation of its own, which drops every record of
+    // earlier jobs. A thread that ended after a job without images starts anew.
+    std::shared_ptr<QRL_FP_CALLBACK> BeginJob();
+
+    // The notification function of the QRL_FP_CALLBACK record, with a
+    // SessionJobContext as context. Copies the record and returns at once. 0
+    // when the record is null or nobody takes it (a record of another job, a
+    // stopped or destroyed session); 1 when queued.
     static int QueueNotification(ScanNotification* record, void* context);
 
     // Hands out the oldest received image path: 0 when copied, kNoImageWaiting
-    // for a null buffer or when no image is waiting.
+    // for a null buffer or when no image is waiting, kImagePathDoesNotFit when
+    // the path is longer than the buffer holds.
     int GetCurrentImageFilename(char* buffer, unsigned bufferSize);
+
+    // True while the notification thread runs (it ends after a job without
+    // images and when the session stops).
+    bool IsThreadRunning() const;
 
     // 1 when text is the special resolution entry (displayText then receives its
     // display form); sets m_convertImages to match.
@@ -83,6 +109,9 @@ public:
 
 private:
     static DWORD WINAPI NotificationProcessorThread(LPVOID session);
+    static int QueueForJob(const ScanNotification& record, const SessionJobContext& job);
+    void StartThread();
+    void RestartThreadIfEnded();
     DWORD ProcessNotifications();
     // False when the record ended the thread (a job that brought no image).
     bool HandleNotification(const ScanNotification& record);
@@ -104,4 +133,6 @@ private:
     // Set by StopScanner as well as the extension's flag, so that a session
     // whose context names no extension can still be stopped.
     std::atomic<bool> m_stopRequested{false};
+    // The current job's generation; records of any other are dropped.
+    std::atomic<uint32_t> m_generation{0};
 };

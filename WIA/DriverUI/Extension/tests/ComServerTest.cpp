@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,19 @@
 #include "ModuleLock.h"
 #include "ScanExtension.h"
 #include "ScratchFolder.h"
+
+// Allocation failures on demand: -1 never fails, n lets n more allocations
+// succeed and fails the next one.
+std::atomic<int> g_allocationsBeforeFailure{-1};
+
+void* operator new(std::size_t size) {
+    if (g_allocationsBeforeFailure.load() == 0) throw std::bad_alloc();
+    if (g_allocationsBeforeFailure.load() > 0) --g_allocationsBeforeFailure;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -97,7 +112,8 @@ TEST(ComServerDll, ServesTheFactoryAndUnloadsOnlyWithoutLocks) {
 }
 
 // Until the scan dialog exists DeviceDialog says so, after loading the
-// language and resource modules from the extension's folder.
+// language and resource modules from the extension's folder. The result
+// fields start empty whatever the caller's structure held.
 TEST(ComServerDll, DeviceDialogLoadsTheModulesAndReportsNoDialog) {
     ExtensionDll dll;
     IClassFactory* factory = nullptr;
@@ -108,11 +124,14 @@ TEST(ComServerDll, DeviceDialogLoadsTheModulesAndReportsNoDialog) {
 
     DEVICEDIALOGDATA2 data = {};
     data.cbSize = sizeof(data);
-    data.lNumFiles = -1;
+    data.lNumFiles = 7;
+    data.pbstrFilePaths = static_cast<BSTR*>(kGarbage);
+    data.pWiaItem = static_cast<IWiaItem2*>(kGarbage);
     EXPECT_EQ(E_NOTIMPL, extension->DeviceDialog(&data));
     EXPECT_NE(nullptr, GetModuleHandleW(L"qrlscn_QRL_RES.dll"));
-    EXPECT_EQ(-1, data.lNumFiles) << "no result without a dialog";
+    EXPECT_EQ(0, data.lNumFiles);
     EXPECT_EQ(nullptr, data.pbstrFilePaths);
+    EXPECT_EQ(nullptr, data.pWiaItem);
     extension->Release();
 }
 
@@ -205,6 +224,8 @@ TEST(ClassFactory, CreateInstanceFailuresLeaveNoObjectBehind) {
     void* out = kGarbage;
     EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer, IID_IWiaUIExtension2, &out));
     EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer, IID_IWiaUIExtension2, nullptr))
+        << "aggregation is refused before the out pointer is looked at";
     EXPECT_EQ(E_POINTER, factory->CreateInstance(nullptr, IID_IWiaUIExtension2, nullptr));
     out = kGarbage;
     EXPECT_EQ(E_NOINTERFACE, factory->CreateInstance(nullptr, IID_IClassFactory, &out));
@@ -212,6 +233,28 @@ TEST(ClassFactory, CreateInstanceFailuresLeaveNoObjectBehind) {
     EXPECT_EQ(base + 1, ModuleLockCount()) << "the refused object must be gone with its lock";
     factory->Release();
     EXPECT_EQ(base, ModuleLockCount());
+}
+
+// The object itself (first allocation) or its session (second) cannot be
+// made: the caller hears E_OUTOFMEMORY, no exception crosses the interface.
+TEST(ClassFactory, CreateInstanceOutOfMemory) {
+    const LONG base = ModuleLockCount();
+    IClassFactory* factory = NewFactory();
+    for (int allowed : {0, 1}) {
+        void* out = kGarbage;
+        g_allocationsBeforeFailure = allowed;
+        HRESULT hr = S_OK;
+        try {
+            hr = factory->CreateInstance(nullptr, IID_IWiaUIExtension2, &out);
+        } catch (...) {
+            hr = E_UNEXPECTED;
+        }
+        g_allocationsBeforeFailure = -1;
+        EXPECT_EQ(E_OUTOFMEMORY, hr) << "allocations allowed: " << allowed;
+        EXPECT_EQ(nullptr, out);
+    }
+    EXPECT_EQ(base + 1, ModuleLockCount());
+    factory->Release();
 }
 
 TEST(ExtensionObject, FirstReferenceLocksTheModuleOnce) {

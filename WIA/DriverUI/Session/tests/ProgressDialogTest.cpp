@@ -132,7 +132,8 @@ TEST_F(ProgressDialogTest, EndOfJobFromTheClientThreadDoesNotWaitForTheDialog) {
     ASSERT_NE(nullptr, dialog);
     WaitPumpingMessages(nullptr, 50);
 
-    const QRL_FP_CALLBACK callback{&CQRL_Scanner::QueueNotification, extension->m_scanner};
+    const std::shared_ptr<QRL_FP_CALLBACK> job = extension->m_scanner->BeginJob();
+    const QRL_FP_CALLBACK callback = *job;
     for (int code : {QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_XFERDONE}) {
         ShowWindow(dialog, SW_SHOW);
         EXPECT_TRUE(ReturnsWithoutTheDialogThread([&] { ScriptedScanClient::Send(callback, code, ""); })) << code;

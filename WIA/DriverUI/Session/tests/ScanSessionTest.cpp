@@ -138,8 +138,13 @@ protected:
         g_ui = nullptr;
     }
 
-    void StartSession() { session->InitializeScanner(RecordUi, &params); }
-    QRL_FP_CALLBACK Callback() const { return QRL_FP_CALLBACK{&CQRL_Scanner::QueueNotification, session}; }
+    // A dialog's session with its first job.
+    void StartSession() {
+        session->InitializeScanner(RecordUi, &params);
+        job = session->BeginJob();
+    }
+    // The current job's record; its context lives as long as the fixture.
+    QRL_FP_CALLBACK Callback() const { return *job; }
 
     // True once the thread has handled every queued record.
     bool QueueDrained() const { return !IsSignalled(session->m_NotifyEvent); }
@@ -148,6 +153,7 @@ protected:
     CQRL_ScanDS* extension = nullptr;
     ScanDialogParams params{};
     CQRL_Scanner* session = nullptr;
+    std::shared_ptr<QRL_FP_CALLBACK> job;
     HANDLE imageScanned = nullptr;
     HANDLE scanComplete = nullptr;
     TestWatchdog watchdog{kWatchdogMs, "ScanSessionTest"};
@@ -444,16 +450,26 @@ TEST_F(ScanSessionTest, GetCurrentImageFilenameWithoutBufferOrImage) {
     EXPECT_STREQ("untouched", buffer);
 }
 
-TEST_F(ScanSessionTest, LongPathsAreCutToTheCallersBuffer) {
+// A cut path would name another file: it is handed out whole or not at all.
+TEST_F(ScanSessionTest, LongPathsAreHandedOutWholeOrNotAtAll) {
     StartSession();
     const std::string longPath = "C:\\" + std::string(2000, 'p');
+    const std::string fitsOldBuffers = "C:\\" + std::string(255, 'q');
     ScriptedScanClient client(Callback());
-    client.Start({{1005, longPath}, {1005, longPath}});
-    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 2; }));
-    char small[8];
+    client.Start({{1005, longPath}, {1005, longPath}, {1005, fitsOldBuffers}});
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 3; }));
+
+    char small[kDialogBufferBytes];
+    memset(small, 'x', sizeof(small));
+    EXPECT_EQ(kImagePathDoesNotFit, session->GetCurrentImageFilename(small, sizeof(small)));
+    EXPECT_STREQ("", small);
+    EXPECT_EQ(2u, session->GetImageCount()) << "the path that cannot be handed out leaves the list";
+
+    std::vector<char> whole(kImagePathBufferBytes);
+    EXPECT_EQ(0, session->GetCurrentImageFilename(whole.data(), kImagePathBufferBytes));
+    EXPECT_EQ(longPath.substr(0, 1023), std::string(whole.data())) << "a record carries at most 1,023 characters";
     EXPECT_EQ(0, session->GetCurrentImageFilename(small, sizeof(small)));
-    EXPECT_EQ(std::string("C:\\pppp"), small);
-    EXPECT_EQ(1023u, session->m_currentImageFile.size()) << "a record carries at most 1,023 characters";
+    EXPECT_EQ(fitsOldBuffers, std::string(small));
 }
 
 TEST_F(ScanSessionTest, SpecialResolutionEntry) {

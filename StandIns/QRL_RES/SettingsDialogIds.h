@@ -1,0 +1,80 @@
+// Control ids of the settings panel (252), the preset name dialogs (196, 199)
+// and the advanced settings dialog (203), and the pictures they show.
+#pragma once
+
+// Settings panel, template 252.
+#define IDC_PRESET_COMBO 1033
+#define IDC_PAPER_COMBO 1018
+#define IDC_SIDES_COMBO 1021
+#define IDC_RESOLUTION_COMBO 1024
+#define IDC_COLOR_COMBO 1027
+#define IDC_TRANSFER_COMBO 1063
+#define IDC_ADVANCED_BUTTON 1030
+#define IDC_TRANSFER_PICTURE 1105
+#define IDC_PAPER_PICTURE 1038
+#define IDC_SIDES_PICTURE 1014
+#define IDC_RESOLUTION_PICTURE 1022
+#define IDC_COLOR_PICTURE 1025
+#define IDC_EXTRA_PICTURE1 1028
+#define IDC_EXTRA_PICTURE2 1031
+#define IDC_PRESET_LABEL 1015
+#define IDC_PAPER_LABEL 1019
+#define IDC_SIDES_LABEL 1020
+#define IDC_RESOLUTION_LABEL 1023
+#define IDC_COLOR_LABEL 1026
+#define IDC_ADVANCED_LABEL 1029
+#define IDC_TRANSFER_LABEL 1032
+#define IDC_ABOUT_TIP 514
+
+// Preset name dialogs: the save dialog (196) and the rename dialog (199).
+#define IDC_NAME_ICON 514
+#define IDC_SAVE_NAME_EDIT 1042
+#define IDC_SAVE_PROMPT 1041
+#define IDC_SAVE_HINT 1058
+#define IDC_SAVE_OK 1043
+#define IDC_SAVE_CANCEL 1044
+#define IDC_RENAME_NAME_EDIT 1055
+#define IDC_RENAME_PROMPT 1056
+#define IDC_RENAME_HINT 1057
+#define IDC_RENAME_OK 1060
+#define IDC_RENAME_CANCEL 1059
+
+// Advanced settings dialog, template 203.
+#define IDC_ADV1_TRACKBAR 1075
+#define IDC_ADV1_EDIT 1057
+#define IDC_ADV1_LABEL 1081
+#define IDC_ADV2_TRACKBAR 1077
+#define IDC_ADV2_EDIT 1056
+#define IDC_ADV2_LABEL 1082
+#define IDC_ADV2_EXTRA 1095
+#define IDC_ADV3_COMBO 1063
+#define IDC_ADV3_LABEL 1093
+#define IDC_ADV_OK 1091
+#define IDC_ADV_CANCEL 1092
+
+// Pictures (PNG resources) of these dialogs.
+#define IDB_COLOR_BW 182
+#define IDB_SIDES_ONE 183
+#define IDB_SIDES_TWO_LONG 184
+#define IDB_SIDES_TWO_SHORT 185
+#define IDB_RES_100 186
+#define IDB_RES_150 187
+#define IDB_RES_400 188
+#define IDB_RES_500 189
+#define IDB_RES_600 190
+#define IDB_RES_200 191
+#define IDB_RES_300 192
+#define IDB_RES_1200 193
+#define IDB_RES_1200_SPECIAL 194
+#define IDB_PAPER_AUTO 195
+#define IDB_COLOR_AUTO 196
+#define IDB_COLOR_GRAY 197
+#define IDB_COLOR_FULL 198
+#define IDB_RES_1200_ENHANCED 204
+#define IDB_TRANSFER_DIRECT 229
+#define IDB_PAPER_FIXED 230
+#define IDB_NAME_ICON 239
+#define IDB_PRESET_MARK 244
+#define IDB_EXTRA1 505
+#define IDB_EXTRA2 506
+#define IDB_TRANSFER_REVIEW 507

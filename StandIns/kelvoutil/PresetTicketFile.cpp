@@ -1,0 +1,264 @@
+// Preset files of the Windows tree: a settings record written as, and read
+// from, the job-model XML that the native ticket loader turns into a ticket.
+#include "XmlDOMLoader.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cwchar>
+#include <map>
+#include <vector>
+
+#include "KelvoLogger.h"
+#include "SharedKeyConstants.h"
+#include "xmllite/XmlLiteApi.h"
+
+namespace {
+
+// Where each record field lives below the root element, as local names.
+const wchar_t kPrefix[] = L"yvpjobmodel";
+const wchar_t kPathColorMode[] = L"Input/ColorMode";
+const wchar_t kPathResolution[] = L"Input/Resolution";
+const wchar_t kPathSides[] = L"Input/Sides";
+const wchar_t kPathMediaSize[] = L"Input/InputMediaSize/MediaSizeType";
+const wchar_t kPathWidth[] = L"Input/InputMediaSize/Dimensions/XDimension";
+const wchar_t kPathHeight[] = L"Input/InputMediaSize/Dimensions/YDimension";
+const wchar_t kPathDarkness[] = L"Input/ImageOptions/Darkness";
+const wchar_t kPathContrast[] = L"Input/ImageOptions/Contrast";
+const wchar_t kPathAutoExposure[] = L"Input/ImageOptions/AutoExposure";
+
+// Paper sides are millimetres; nothing a scanner takes comes near this.
+constexpr unsigned long kMaxMediaMm = 100000;
+
+template <class T>
+struct Released {
+    T* p = nullptr;
+    ~Released() {
+        if (p) p->Release();
+    }
+};
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(chars > 0 ? chars : 0, L'\0');
+    if (chars > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], chars);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(bytes > 0 ? bytes : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], bytes, nullptr,
+                            nullptr);
+    return narrow;
+}
+
+// The local part of a "prefix:name" constant.
+std::wstring LocalName(const std::string& qualified) {
+    const size_t colon = qualified.find(':');
+    return Widen(colon == std::string::npos ? qualified : qualified.substr(colon + 1));
+}
+
+// "folder\name"; empty when it would not fit in a path, so that a cut path
+// never names another file.
+std::wstring PresetPath(const std::wstring& folder, const std::wstring& fileName) {
+    if (folder.empty() || fileName.empty()) return {};
+    std::wstring path = folder + L"\\" + fileName;
+    return path.size() < MAX_PATH ? path : std::wstring();
+}
+
+unsigned long ParseMillimetres(const std::wstring& text) {
+    if (text.empty() || text.find_first_not_of(L"0123456789") != std::wstring::npos || text.size() > 6) return 0;
+    const unsigned long value = std::wcstoul(text.c_str(), nullptr, 10);
+    return value > kMaxMediaMm ? 0 : value;
+}
+
+// Every leaf text of the document by its path of local names below the root;
+// false when the file is not well-formed or its root is not a job model.
+bool ReadLeaves(IStream* stream, std::map<std::wstring, std::wstring>& leaves) {
+    Released<xmllite::Reader> reader{xmllite::CreateReader(stream)};
+    if (!reader.p) return false;
+    std::vector<std::wstring> open;
+    bool sawRoot = false;
+    xmllite::NodeType type = xmllite::kNodeNone;
+    HRESULT hr;
+    while ((hr = reader.p->Read(&type)) == S_OK) {
+        LPCWSTR text = nullptr;
+        if (type == xmllite::kNodeElement) {
+            if (FAILED(reader.p->GetLocalName(&text, nullptr))) return false;
+            if (open.empty()) {
+                if (sawRoot) return false;
+                LPCWSTR uri = nullptr;
+                reader.p->GetNamespaceUri(&uri, nullptr);
+                if (LocalName(kJobModelJobProcessing) != text || Narrow(uri ? uri : L"") != kJobModelNamespaceUri)
+                    return false;
+                sawRoot = true;
+            }
+            const bool empty = reader.p->IsEmptyElement();
+            open.push_back(text);
+            if (empty) open.pop_back();
+        } else if (type == xmllite::kNodeEndElement) {
+            if (!open.empty()) open.pop_back();
+        } else if ((type == xmllite::kNodeText || type == xmllite::kNodeCData) && open.size() > 1) {
+            if (FAILED(reader.p->GetValue(&text, nullptr))) return false;
+            std::wstring path;
+            for (size_t i = 1; i < open.size(); ++i) path += (i > 1 ? L"/" : L"") + open[i];
+            leaves[path] += text;
+        }
+    }
+    return hr == S_FALSE && sawRoot;
+}
+
+void Log(const wchar_t* format, const std::wstring& name, HRESULT hr) {
+    if (CKelvoLogger* logger = CKelvoLogger::GetLogInstance()) logger->WriteToLog(format, name.c_str(), hr);
+}
+
+// Writes the elements one per line, indented by two blanks a level, as the
+// native loader writes its tickets. The line breaks are written here rather
+// than left to the writer's indent setting, which not every version honours.
+class IndentedWriter {
+public:
+    explicit IndentedWriter(xmllite::Writer* writer) : m_writer(writer), m_ns(Widen(kJobModelNamespaceUri)) {}
+
+    void Open(const std::string& tag) {
+        Break();
+        Check(m_writer->WriteStartElement(kPrefix, LocalName(tag).c_str(), m_ns.c_str()));
+        ++m_depth;
+    }
+    void Close() {
+        --m_depth;
+        Break();
+        Check(m_writer->WriteEndElement());
+    }
+    void Leaf(const std::string& tag, const std::wstring& value) {
+        if (value.empty()) return;
+        Break();
+        // Start, text and end rather than the one-call form, after which
+        // Wine's writer refuses any further raw text.
+        Check(m_writer->WriteStartElement(kPrefix, LocalName(tag).c_str(), m_ns.c_str()));
+        Check(m_writer->WriteString(value.c_str()));
+        Check(m_writer->WriteEndElement());
+    }
+    HRESULT Result() const { return m_hr; }
+    void Check(HRESULT hr) {
+        if (SUCCEEDED(m_hr) && FAILED(hr)) m_hr = hr;
+    }
+
+private:
+    void Break() {
+        if (m_started) Check(m_writer->WriteRaw((L"\r\n" + std::wstring(2 * m_depth, L' ')).c_str()));
+        m_started = true;
+    }
+
+    xmllite::Writer* m_writer;
+    const std::wstring m_ns;
+    int m_depth = 0;
+    bool m_started = false;
+    HRESULT m_hr = S_OK;
+};
+
+HRESULT WriteRecord(xmllite::Writer* raw, const KelvoScanUIData& record) {
+    IndentedWriter out(raw);
+    out.Check(raw->WriteStartDocument(0));
+    out.Open(kJobModelJobProcessing);
+    out.Open(kJobModelInput);
+    out.Leaf(kJobModelColorMode, Widen(record.colorMode));
+    out.Leaf(kJobModelResolution, Widen(record.resolution));
+    out.Leaf(kJobModelSides, Widen(record.sides));
+    if (!record.mediaSize.empty()) {
+        out.Open(kJobModelInputMediaSize);
+        out.Leaf(kJobModelMediaSizeType, Widen(record.mediaSize));
+        if (record.mediaWidth || record.mediaHeight) {
+            out.Open(kJobModelDimensions);
+            out.Leaf(kJobModelXDimension, std::to_wstring(record.mediaWidth));
+            out.Leaf(kJobModelYDimension, std::to_wstring(record.mediaHeight));
+            out.Close();
+        }
+        out.Close();
+    }
+    if (!record.advancedValue1.empty() || !record.advancedValue2.empty() || !record.advancedValue3.empty()) {
+        // In the ticket's order of the image options.
+        out.Open(kJobModelImageOptions);
+        out.Leaf(kJobModelAutoExposure, record.advancedValue3);
+        out.Leaf(kJobModelContrast, record.advancedValue2);
+        out.Leaf(kJobModelDarkness, record.advancedValue1);
+        out.Close();
+    }
+    out.Close();
+    out.Close();
+    // Every element is closed by now; the document needs no end call, which
+    // Wine's writer refuses when nothing is left open.
+    out.Check(raw->Flush());
+    return out.Result();
+}
+
+}  // namespace
+
+int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoScanUIData& record,
+                                    const std::wstring& folder, bool /*flag*/) {
+    const std::wstring path = PresetPath(folder, fileName);
+    // The new file is made beside the old one and replaces it only when whole.
+    const std::wstring partial = path.empty() ? std::wstring() : path + L".partial";
+    if (path.empty() || partial.size() >= MAX_PATH) {
+        Log(L"XmlDOMLoader: no preset file can be written for %s (folder unknown or path too long) %x", fileName,
+            E_INVALIDARG);
+        return 1;
+    }
+    HRESULT hr;
+    {
+        Released<IStream> stream;
+        hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_DENY_WRITE,
+                                    FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, &stream.p);
+        if (SUCCEEDED(hr)) {
+            Released<xmllite::Writer> writer{xmllite::CreateWriter(stream.p)};
+            hr = writer.p ? WriteRecord(writer.p, record) : E_NOINTERFACE;
+        }
+    }
+    if (SUCCEEDED(hr) &&
+        !MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        hr = HRESULT_FROM_WIN32(GetLastError());
+    if (FAILED(hr)) {
+        DeleteFileW(partial.c_str());
+        Log(L"XmlDOMLoader: preset %s not written (%x)", fileName, hr);
+        return 2;
+    }
+    return 0;
+}
+
+int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUIData& record,
+                                      const std::wstring& folder) {
+    const std::wstring path = PresetPath(folder, fileName);
+    if (path.empty()) return 1;
+    std::map<std::wstring, std::wstring> leaves;
+    {
+        Released<IStream> stream;
+        HRESULT hr = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
+                                            FALSE, nullptr, &stream.p);
+        if (FAILED(hr)) {
+            Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, hr);
+            return 2;
+        }
+        if (!ReadLeaves(stream.p, leaves)) {
+            Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
+                E_FAIL);
+            return 3;
+        }
+    }
+    KelvoScanUIData read;
+    read.presetName = fileName;
+    read.colorMode = Narrow(leaves[kPathColorMode]);
+    read.resolution = Narrow(leaves[kPathResolution]);
+    read.sides = Narrow(leaves[kPathSides]);
+    read.mediaSize = Narrow(leaves[kPathMediaSize]);
+    read.mediaWidth = ParseMillimetres(leaves[kPathWidth]);
+    read.mediaHeight = ParseMillimetres(leaves[kPathHeight]);
+    read.advancedValue1 = leaves[kPathDarkness];
+    read.advancedValue2 = leaves[kPathContrast];
+    read.advancedValue3 = leaves[kPathAutoExposure];
+    record = read;
+    return 0;
+}

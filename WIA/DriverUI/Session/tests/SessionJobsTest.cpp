@@ -1,0 +1,263 @@
+// The session's jobs: each job's records are its own, a second job after one
+// without images is heard, what a job's client calls into outlives the dialog
+// until the job's last notification, and stopping keeps the dialog painting.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "FakeScanClient/ScriptedScanClient.h"
+#include "JobKeeper.h"
+#include "MessageBoxAnswerer.h"
+#include "LanguageText.h"
+#include "ModuleLock.h"
+#include "ResourceModules.h"
+#include "ScanExtension.h"
+#include "ScanSession.h"
+#include "TestWatchdog.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 15000;
+constexpr DWORD kWatchdogMs = 60000;
+
+std::mutex g_messagesLock;
+std::vector<unsigned> g_messages;
+
+int RecordMessage(ScanDialogParams*, unsigned message) {
+    std::lock_guard<std::mutex> guard(g_messagesLock);
+    g_messages.push_back(message);
+    return 1;
+}
+
+size_t CountOf(unsigned message) {
+    std::lock_guard<std::mutex> guard(g_messagesLock);
+    size_t count = 0;
+    for (unsigned m : g_messages) count += m == message ? 1 : 0;
+    return count;
+}
+
+template <class Predicate>
+bool WaitUntil(Predicate predicate, DWORD timeoutMs = kWaitMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!predicate()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// Stands for a device client: says when it is destroyed.
+struct ClientSentinel {
+    explicit ClientSentinel(std::atomic<bool>* flag) : destroyed(flag) {}
+    ~ClientSentinel() { *destroyed = true; }
+    ClientSentinel(const ClientSentinel&) = delete;
+    ClientSentinel& operator=(const ClientSentinel&) = delete;
+    std::atomic<bool>* destroyed;
+};
+
+class SessionJobsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    }
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> guard(g_messagesLock);
+            g_messages.clear();
+        }
+        extension = new CQRL_ScanDS();
+        extension->AddRef();
+        params = ScanDialogParams{nullptr, extension};
+        session = extension->m_scanner;
+    }
+    void TearDown() override {
+        if (extension) {
+            session->StopScanner();
+            extension->Release();
+        }
+        ReleaseEndedJobs();
+    }
+    void StartDialog() { session->InitializeScanner(RecordMessage, &params); }
+
+    CQRL_ScanDS* extension = nullptr;
+    ScanDialogParams params{};
+    CQRL_Scanner* session = nullptr;
+    TestWatchdog watchdog{kWatchdogMs, "SessionJobsTest"};
+};
+
+}  // namespace
+
+TEST_F(SessionJobsTest, SecondJobAfterAJobWithoutImagesIsHeard) {
+    StartDialog();
+    MessageBoxAnswerer answerer(LoadLanguageString(21), IDOK);
+    auto first = session->BeginJob();
+    ScriptedScanClient::Send(*first, 1004, "");
+    ScriptedScanClient::Send(*first, 1006, "");
+    ASSERT_TRUE(answerer.WaitForAnswers(1, kWaitMs)) << "the no-image box";
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(session->m_hThread, kWaitMs)) << "a job without images ends the thread";
+    EXPECT_FALSE(session->IsThreadRunning());
+
+    auto second = session->BeginJob();
+    EXPECT_TRUE(session->IsThreadRunning());
+    ScriptedScanClient client(*second);
+    client.Start({{1004, ""}, {1005, "C:\\scan\\page1.jpg"}, {1006, ""}});
+    ASSERT_TRUE(client.Join(kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 1; }));
+    char path[kImagePathBufferBytes] = {};
+    EXPECT_EQ(0, session->GetCurrentImageFilename(path, kImagePathBufferBytes));
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_XFERDONEMSG) == 1; }));
+    EXPECT_EQ(2u, CountOf(SM_QRL_XFERREADYMSG));
+}
+
+TEST_F(SessionJobsTest, RecordsOfAnotherJobAreDropped) {
+    StartDialog();
+    auto earlier = session->BeginJob();
+    auto current = session->BeginJob();
+    EXPECT_EQ(0, ScriptedScanClient::Send(*earlier, 1005, "C:\\scan\\late.jpg"));
+    EXPECT_EQ(1, ScriptedScanClient::Send(*current, 1005, "C:\\scan\\page1.jpg"));
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 1; }));
+    char path[kImagePathBufferBytes] = {};
+    ASSERT_EQ(0, session->GetCurrentImageFilename(path, kImagePathBufferBytes));
+    EXPECT_STREQ("C:\\scan\\page1.jpg", path);
+
+    // The next dialog on the same extension object reuses the session: the
+    // earlier dialog's job is not heard there either.
+    session->StopScanner();
+    StartDialog();
+    EXPECT_EQ(0, ScriptedScanClient::Send(*current, 1005, "C:\\scan\\late.jpg"));
+    EXPECT_EQ(0, ScriptedScanClient::Send(*current, 1006, ""));
+    auto next = session->BeginJob();
+    EXPECT_EQ(1, ScriptedScanClient::Send(*next, 1012, ""));
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_USERCANCELMSG) == 1; }));
+    Sleep(100);
+    EXPECT_EQ(0u, session->GetImageCount());
+    EXPECT_EQ(0u, CountOf(SM_QRL_XFERDONEMSG));
+}
+
+// The client thread calls the record's function with its context until its
+// last notification; neither the final Release nor the next dialog may free
+// what it calls into before that.
+TEST_F(SessionJobsTest, JobOutlivesTheExtensionUntilItsLastNotification) {
+    const size_t keptBefore = KeptJobCount();
+    const LONG locksBefore = ModuleLockCount();
+    StartDialog();
+    std::atomic<bool> clientDestroyed{false};
+    extension->m_notifyCallback = session->BeginJob();
+    const QRL_FP_CALLBACK record = *extension->m_notifyCallback;
+    KeepJobAlive(record.context, extension->m_notifyCallback,
+                 std::make_shared<ClientSentinel>(&clientDestroyed));
+    EXPECT_EQ(keptBefore + 1, KeptJobCount());
+    EXPECT_EQ(locksBefore + 1, ModuleLockCount()) << "the library must stay loaded under the client's thread";
+
+    session->StopScanner();
+    extension->Release();
+    extension = nullptr;
+    EXPECT_FALSE(clientDestroyed);
+
+    // The job goes on sending into a session that is gone.
+    ScriptedScanClient client(record);
+    client.Start({{1005, "C:\\scan\\late.jpg"}, {1005, "C:\\scan\\late2.jpg"}});
+    ASSERT_TRUE(client.Join(kWaitMs));
+    ReleaseEndedJobs();
+    EXPECT_FALSE(clientDestroyed) << "the job has not ended";
+    EXPECT_EQ(keptBefore + 1, KeptJobCount());
+
+    ScriptedScanClient last(record);
+    last.Start({{1006, ""}});
+    ASSERT_TRUE(last.Join(kWaitMs));
+    EXPECT_FALSE(clientDestroyed) << "never freed on the client's own thread";
+    ReleaseEndedJobs();
+    EXPECT_TRUE(clientDestroyed);
+    EXPECT_EQ(keptBefore, KeptJobCount());
+    EXPECT_EQ(locksBefore - 1, ModuleLockCount()) << "the extension's own lock went with its final Release";
+}
+
+TEST_F(SessionJobsTest, AJobThatStartedNoThreadIsLetGoAtOnce) {
+    const size_t keptBefore = KeptJobCount();
+    StartDialog();
+    std::atomic<bool> clientDestroyed{false};
+    auto record = session->BeginJob();
+    KeepJobAlive(record->context, record, std::make_shared<ClientSentinel>(&clientDestroyed));
+    LetJobGo(record->context);
+    EXPECT_TRUE(clientDestroyed);
+    EXPECT_EQ(keptBefore, KeptJobCount());
+}
+
+namespace {
+
+// A window that counts its paints.
+std::atomic<int> g_paints{0};
+
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        ++g_paints;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct StopObservation {
+    HWND window;
+    QRL_FP_CALLBACK record;
+    std::atomic<bool> enabledDuringStop{true};
+    std::atomic<bool> answeredDuringStop{false};
+    std::atomic<int> paintsDuringStop{0};
+};
+
+// While the dialog thread stops the session, this thread plays the system
+// and the user: repaint requests, a sent message, then the job's end.
+DWORD WINAPI ObserveStop(LPVOID param) {
+    auto* seen = static_cast<StopObservation*>(param);
+    Sleep(300);
+    const int before = g_paints.load();
+    InvalidateRect(seen->window, nullptr, TRUE);
+    for (int i = 0; i < 100 && g_paints.load() == before; ++i) Sleep(10);
+    seen->paintsDuringStop = g_paints.load() - before;
+    DWORD_PTR answer = 0;
+    seen->answeredDuringStop =
+        SendMessageTimeoutW(seen->window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+    seen->enabledDuringStop = IsWindowEnabled(seen->window) != FALSE;
+    ScriptedScanClient::Send(seen->record, QRL_NOTIFY_CLOSEDSREQ, "");
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(SessionJobsTest, StoppingKeepsTheDialogPaintingWithInputHeld) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = CountingWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KelvoStopPaintTest";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                  200, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    UpdateWindow(window);
+
+    StartDialog();
+    auto record = session->BeginJob();
+    // A running transfer: StopScanner waits for its end.
+    ScriptedScanClient::Send(*record, 1004, "");
+    ASSERT_EQ(0u, session->m_idle.load());
+
+    StopObservation seen{window, *record};
+    HANDLE observer = CreateThread(nullptr, 0, ObserveStop, &seen, 0, nullptr);
+    session->StopScanner();
+    WaitForSingleObject(observer, kWaitMs);
+    CloseHandle(observer);
+
+    EXPECT_GE(seen.paintsDuringStop.load(), 1) << "the dialog must keep painting while the session stops";
+    EXPECT_TRUE(seen.answeredDuringStop.load()) << "the dialog must answer sent messages while the session stops";
+    EXPECT_FALSE(seen.enabledDuringStop.load()) << "no input while the session stops";
+    EXPECT_TRUE(IsWindowEnabled(window)) << "input again once stopped";
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}

@@ -1,0 +1,370 @@
+// Preset combo: its items, their drawing, and the load, save-as, rename,
+// delete and reset actions. The preset manager hears of a file change only
+// after the change succeeded.
+#include "PresetCombo.h"
+
+#include <shlwapi.h>
+
+#include "ComboItems.h"
+#include "DeviceBase.h"
+#include "DeviceDefaults.h"
+#include "DialogUtilities.h"
+#include "LanguageText.h"
+#include "Pictures.h"
+#include "PresetFiles.h"
+#include "PresetNameDialogs.h"
+#include "PresetValues.h"
+#include "ResourceIds.h"
+#include "ResourceModules.h"
+#include "ScanExtension.h"
+#include "ScanSession.h"
+#include "SettingsDialogIds.h"
+#include "SharedKeyConstants.h"
+#include "UIManager.h"
+
+int g_lastPresetSelection = 0;
+
+namespace {
+
+constexpr UINT kStrDefaults = 85;
+constexpr UINT kStrUiSettings = 86;
+constexpr UINT kStrDeleteQuestion = 91;
+constexpr UINT kStrDeleteCaption = 151;
+// The mark of the current item is a 15 x 15 picture.
+constexpr int kMarkSize = 15;
+// Room left of an item's text for the mark.
+constexpr int kTextIndent = 17;
+// Item texts are drawn up to this many characters.
+constexpr int kMaxItemChars = 255;
+
+HBITMAP g_markBitmap = nullptr;
+
+HWND Combo(HWND panel) { return GetDlgItem(panel, IDC_PRESET_COMBO); }
+
+void Select(HWND panel, int index) { SendMessageW(Combo(panel), CB_SETCURSEL, index, 0); }
+
+void Repaint(HWND panel) { InvalidateRect(Combo(panel), nullptr, TRUE); }
+
+void SetCurrentName(CQRL_ScanDS* extension, const std::wstring& name) {
+    wcsncpy_s(extension->m_currentPresetName, name.c_str(), _TRUNCATE);
+}
+
+void Tell(HWND owner, UINT textString) {
+    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
+
+std::wstring ActionText(CQRL_ScanDS* extension, const char* key) {
+    std::wstring text;
+    if (extension->m_deviceBase) extension->m_deviceBase->MapXMLtoDisplayString(key, text, kFieldPresetAction);
+    return text;
+}
+
+// Item 0: the device defaults, nothing saved.
+void ChooseDefaults(CQRL_ScanDS* extension, HWND panel) {
+    ApplyDeviceDefaults(extension, panel);
+    extension->m_noUserPreset = 1;
+    SetCurrentName(extension, L"");
+    g_lastPresetSelection = kPresetItemDefaults;
+}
+
+// Rename and delete without a user preset, and the end of a delete.
+void Reset(CQRL_ScanDS* extension, HWND panel) {
+    Select(panel, kPresetItemDefaults);
+    ApplyDeviceDefaults(extension, panel);
+    SetCurrentName(extension, L"");
+    extension->m_noUserPreset = 1;
+    extension->m_presetMarkIndex = kPresetItemDefaults;
+}
+
+void SelectIndentedItem(HWND panel, int controlId, const std::wstring& text) {
+    SendDlgItemMessageW(panel, controlId, CB_SETCURSEL, FindIndentedComboItem(nullptr, panel, controlId, 0, text), 0);
+}
+
+// Item 1 and the user presets.
+void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
+    std::wstring name = L"UISettings";
+    if (index != kPresetItemUiSettings) GetComboItemText(extension, panel, IDC_PRESET_COMBO, index, name);
+    SetCurrentName(extension, name);
+    if (!extension->m_uiManager) return;
+    extension->m_uiManager->SetSelectedItem(name + kPresetExtension);
+    const KelvoScanUIData record = extension->m_uiManager->GetSelectedItem();
+
+    SelectIndentedItem(panel, IDC_PAPER_COMBO, record.mediaSizeDisplay);
+    SelectIndentedItem(panel, IDC_SIDES_COMBO, record.sidesDisplay);
+    SetSidesIcon(extension, panel, record.sidesDisplay);
+    std::wstring display;
+    const bool special = extension->m_scanner &&
+                         (extension->m_scanner->IsSpecialResolution(
+                              std::wstring(record.resolution.begin(), record.resolution.end()), display),
+                          extension->m_scanner->m_convertImages == 1);
+    const std::wstring resolution = special ? kResolution1200Spaced : record.resolutionDisplay;
+    SelectIndentedItem(panel, IDC_RESOLUTION_COMBO, resolution);
+    SetResolutionIcon(extension, panel, resolution);
+    SelectIndentedItem(panel, IDC_COLOR_COMBO, record.colorModeDisplay);
+    SetColorModeIcon(extension, panel, record.colorModeDisplay);
+
+    wcsncpy_s(extension->m_advancedValue1, NegatedAdvancedText(record.advancedValue1).c_str(), _TRUNCATE);
+    wcsncpy_s(extension->m_advancedValue2, record.advancedValue2.c_str(), _TRUNCATE);
+    wcsncpy_s(extension->m_advancedValue3, record.advancedValue3.c_str(), _TRUNCATE);
+    extension->m_advancedFlag = 0;
+
+    if (index == kPresetItemUiSettings) {
+        SetCurrentName(extension, L"");
+        extension->m_noUserPreset = 1;
+    } else {
+        extension->m_noUserPreset = 0;
+    }
+    g_lastPresetSelection = index;
+}
+
+// The pairs of the shown values, each combo only when it has a selection.
+void CollectShownValues(CQRL_ScanDS* extension, HWND panel, std::vector<uint32_t>& ids,
+                        std::vector<std::wstring>& texts) {
+    const std::pair<int, uint32_t> combos[] = {{IDC_PAPER_COMBO, kFieldPaper},
+                                               {IDC_SIDES_COMBO, kFieldSides},
+                                               {IDC_RESOLUTION_COMBO, kFieldResolution},
+                                               {IDC_COLOR_COMBO, kFieldColorMode}};
+    for (const auto& combo : combos) {
+        std::wstring text;
+        if (GetSelectedComboText(panel, combo.first, text)) {
+            ids.push_back(combo.second);
+            texts.push_back(text);
+        }
+    }
+    ids.insert(ids.end(), {kFieldAdvanced1, kFieldAdvanced2, kFieldAdvanced3});
+    texts.push_back(NegatedAdvancedText(extension->m_advancedValue1));
+    texts.push_back(extension->m_advancedValue2);
+    texts.push_back(extension->m_advancedValue3);
+}
+
+INT_PTR RunNameDialog(CQRL_ScanDS* extension, HWND panel, int templateId, DLGPROC proc) {
+    // A name left from an earlier dialog must not pass for this one's answer.
+    extension->m_pendingPresetName.clear();
+    extension->m_lastDialogResult = DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(templateId), panel, proc,
+                                                    reinterpret_cast<LPARAM>(extension));
+    if (HWND main = extension->m_hMainDialog.load()) ShowWindow(main, SW_SHOW);
+    return extension->m_lastDialogResult;
+}
+
+void SaveAs(CQRL_ScanDS* extension, HWND panel) {
+    std::vector<uint32_t> ids;
+    std::vector<std::wstring> texts;
+    CollectShownValues(extension, panel, ids, texts);
+    UIManager* manager = extension->m_uiManager.get();
+    if (manager && !extension->m_deviceFolder.empty()) {
+        ApplyPresetValues(extension, manager, ids, texts, kTempXmlFile);
+        manager->SavePreset(kTempXmlFile, extension->m_deviceFolder, true);
+    }
+    RunNameDialog(extension, panel, IDD_PRESET_SAVE, PresetSaveProc);
+    if (extension->m_pendingPresetName.empty()) {
+        extension->m_noUserPreset = 1;
+        extension->m_presetMarkIndex = kPresetItemDefaults;
+        Select(panel, kPresetItemDefaults);
+        ApplyDeviceDefaults(extension, panel);
+        Repaint(panel);
+        return;
+    }
+    const std::wstring& file = extension->m_pendingPresetName;
+    const std::wstring base = file.substr(0, file.find(kPresetExtension));
+    const LRESULT found =
+        SendMessageW(Combo(panel), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(base.c_str()));
+    int target = kPresetItemDefaults;
+    if (found == CB_ERR) {
+        if (file.find(kPresetExtension) != std::wstring::npos && file.find(kPresetExtension) > 0 && manager) {
+            manager->AddPreset(file, extension->m_deviceFolder);
+            RefreshPresetDisplayTexts(extension, manager);
+            const LRESULT added = AddComboText(Combo(panel), base);
+            if (added >= 0) target = static_cast<int>(added);
+        }
+    } else {
+        if (manager) {
+            ApplyPresetValues(extension, manager, ids, texts, file);
+            manager->SavePreset(file, extension->m_deviceFolder, true);
+        }
+        target = static_cast<int>(found);
+    }
+    SetCurrentName(extension, base);
+    extension->m_pendingPresetName.clear();
+    Select(panel, target);
+    g_lastPresetSelection = target;
+    extension->m_presetMarkIndex = target;
+    extension->m_noUserPreset = 0;
+    Repaint(panel);
+}
+
+// Back to the selection before the action.
+void ReturnToLastSelection(CQRL_ScanDS* extension, HWND panel) {
+    Select(panel, g_lastPresetSelection);
+    extension->m_presetMarkIndex = g_lastPresetSelection;
+    Repaint(panel);
+}
+
+// Rename and delete need a user preset; without one they go back.
+bool NeedUserPreset(CQRL_ScanDS* extension, HWND panel) {
+    if (extension->m_noUserPreset == 1) {
+        Reset(extension, panel);
+        return false;
+    }
+    if (extension->m_currentPresetName[0] == L'\0') {
+        const int index = g_lastPresetSelection == 0 ? kPresetItemDefaults : kPresetItemUiSettings;
+        Select(panel, index);
+        extension->m_presetMarkIndex = index;
+        return false;
+    }
+    return true;
+}
+
+void Rename(CQRL_ScanDS* extension, HWND panel) {
+    if (!NeedUserPreset(extension, panel)) return;
+    const std::wstring oldName = extension->m_currentPresetName;
+    RunNameDialog(extension, panel, IDD_PRESET_RENAME, PresetRenameProc);
+    const std::wstring newName = extension->m_pendingPresetName;
+    const bool replace = extension->m_replaceConfirmed == 1;
+    extension->m_replaceConfirmed = 0;
+    extension->m_pendingPresetName.clear();
+    if (newName.empty()) {
+        ReturnToLastSelection(extension, panel);
+        return;
+    }
+    const PresetRenameResult result = RenamePresetFile(extension->m_deviceFolder, oldName, newName, replace);
+    if (result == PresetRenameResult::Unchanged) {
+        ReturnToLastSelection(extension, panel);
+        return;
+    }
+    if (result != PresetRenameResult::Renamed) {
+        // Every file is as it was, and so are the manager and the list.
+        Tell(panel, kStrRenameFailed);
+        ReturnToLastSelection(extension, panel);
+        return;
+    }
+    const bool caseOnly = CompareStringOrdinal(oldName.c_str(), -1, newName.c_str(), -1, TRUE) == CSTR_EQUAL;
+    UIManager* manager = extension->m_uiManager.get();
+    HWND combo = Combo(panel);
+    if (replace && !caseOnly) {
+        if (manager) manager->RenamePreset(newName + kPresetExtension, kRemovedPresetName);
+        DeleteComboItemByText(combo, newName);
+    }
+    DeleteComboItemByText(combo, oldName);
+    const LRESULT added = AddComboText(combo, newName);
+    const int target = added >= 0 ? static_cast<int>(added) : kPresetItemDefaults;
+    SetCurrentName(extension, newName);
+    if (manager) manager->RenamePreset(oldName + kPresetExtension, newName + kPresetExtension);
+    Select(panel, target);
+    extension->m_presetMarkIndex = target;
+    g_lastPresetSelection = target;
+    extension->m_noUserPreset = 0;
+    Repaint(panel);
+}
+
+// False when the user kept the preset: that way leaves the focus look alone.
+bool Delete(CQRL_ScanDS* extension, HWND panel) {
+    if (!NeedUserPreset(extension, panel)) return true;
+    const std::wstring name = extension->m_currentPresetName;
+    const std::wstring format = LoadLanguageString(kStrDeleteQuestion);
+    std::vector<wchar_t> text(format.size() + name.size() + MAX_PATH, L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
+    if (MessageBoxW(panel, text.data(), LoadLanguageString(kStrDeleteCaption).c_str(), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
+        ReturnToLastSelection(extension, panel);
+        return false;
+    }
+    DeleteComboItemByText(Combo(panel), name);
+    std::wstring path;
+    if (BuildPresetPath(extension->m_deviceFolder, name, path) && PathFileExistsW(path.c_str()))
+        DeleteFileW(path.c_str());
+    if (extension->m_uiManager) extension->m_uiManager->DeletePreset(name + kPresetExtension);
+    Reset(extension, panel);
+    return true;
+}
+
+}  // namespace
+
+void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::wstring>& fileNames) {
+    HWND combo = Combo(panel);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    AddComboText(combo, LoadLanguageString(kStrDefaults));
+    AddComboText(combo, LoadLanguageString(kStrUiSettings));
+    for (const char* key : {"SaveAs", "Rename", "Delete"}) AddComboText(combo, ActionText(extension, key));
+    for (const std::wstring& preset : ListUserPresets(fileNames)) AddComboText(combo, preset);
+    Select(panel, kPresetItemDefaults);
+    g_lastPresetSelection = kPresetItemDefaults;
+}
+
+void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification) {
+    if (notification == CBN_SELENDOK) {
+        const LRESULT selected = SendMessageW(Combo(panel), CB_GETCURSEL, 0, 0);
+        if (selected == CB_ERR) return;
+        const int index = static_cast<int>(selected);
+        extension->m_presetMarkIndex = static_cast<uint32_t>(index);
+        switch (index) {
+        case kPresetItemDefaults: ChooseDefaults(extension, panel); break;
+        case kPresetItemSaveAs: SaveAs(extension, panel); break;
+        case kPresetItemRename: Rename(extension, panel); break;
+        case kPresetItemDelete:
+            if (!Delete(extension, panel)) return;
+            break;
+        default: LoadPreset(extension, panel, index); break;
+        }
+    }
+    extension->m_presetComboFocusDrawn = 0;
+    Repaint(panel);
+}
+
+void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
+    if (static_cast<int>(item.itemID) < 0) return;
+    HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    const int index = static_cast<int>(item.itemID);
+    const bool greyed = extension->m_noUserPreset == 1 && (index == kPresetItemRename || index == kPresetItemDelete);
+    const bool selected = !greyed && (item.itemState & ODS_SELECTED);
+    const COLORREF oldText =
+        SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    if (index == kPresetItemUiSettings || index == kPresetItemDelete) {
+        rect.bottom -= 1;
+        rect.right -= 1;
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_ACTIVEBORDER));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        MoveToEx(dc, rect.left, rect.bottom, nullptr);
+        LineTo(dc, rect.right, rect.bottom);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+    }
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    wchar_t text[kMaxItemChars + 1] = {};
+    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, index, 0);
+    if (length != CB_ERR && length <= kMaxItemChars)
+        SendMessageW(item.hwndItem, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    const int baseUnit = LOWORD(GetDialogBaseUnits()) / 4;
+    const int y = (rect.top + rect.bottom - metrics.tmHeight) / 2;
+    ExtTextOutW(dc, baseUnit + kTextIndent, y, ETO_OPAQUE | ETO_CLIPPED, &rect, text,
+                static_cast<UINT>(wcslen(text)), nullptr);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+
+    if (index == static_cast<int>(extension->m_presetMarkIndex) && rect.left == 0) {
+        if (!g_markBitmap) LoadPngResource(extension, g_markBitmap, IDB_PRESET_MARK);
+        HDC memory = g_markBitmap ? CreateCompatibleDC(dc) : nullptr;
+        if (memory) {
+            BITMAP info = {};
+            GetObjectW(g_markBitmap, sizeof(info), &info);
+            HGDIOBJ old = SelectObject(memory, g_markBitmap);
+            SetStretchBltMode(dc, COLORONCOLOR);
+            StretchBlt(dc, baseUnit, rect.top + 1, kMarkSize, kMarkSize, memory, 0, 0, info.bmWidth, info.bmHeight,
+                       SRCAND);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
+    }
+    if (item.itemAction == ODA_FOCUS && extension->m_presetComboFocusDrawn == 0) {
+        extension->m_presetComboFocusDrawn = 1;
+        InvalidateRect(item.hwndItem, nullptr, TRUE);
+    }
+}
+
+void ReleasePresetComboResources() {
+    if (g_markBitmap) DeleteObject(g_markBitmap);
+    g_markBitmap = nullptr;
+}

@@ -1,0 +1,157 @@
+// Preset name dialogs: one procedure body for both twins, told apart by a
+// table of their controls and texts.
+#include "PresetNameDialogs.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "DialogUtilities.h"
+#include "LanguageText.h"
+#include "PresetFiles.h"
+#include "PresetNames.h"
+#include "ResourceIds.h"
+#include "ScanExtension.h"
+#include "SettingsDialogIds.h"
+
+namespace {
+
+// What tells the twins apart.
+struct NameDialog {
+    bool save;
+    UINT titleString;
+    int edit, prompt, hint, ok, cancel;
+    UINT startHintString;  // 0: the hint starts empty
+};
+const NameDialog kSaveDialog = {true, 74, IDC_SAVE_NAME_EDIT, IDC_SAVE_PROMPT, IDC_SAVE_HINT,
+                                IDC_SAVE_OK, IDC_SAVE_CANCEL, 0};
+const NameDialog kRenameDialog = {false, 75, IDC_RENAME_NAME_EDIT, IDC_RENAME_PROMPT, IDC_RENAME_HINT,
+                                  IDC_RENAME_OK, IDC_RENAME_CANCEL, 77};
+
+constexpr UINT kStrPrompt = 122;
+constexpr UINT kStrOk = 71;
+constexpr UINT kStrCancel = 72;
+constexpr UINT kStrNameRefused = 80;
+constexpr UINT kStrReplaceQuestion = 89;
+constexpr UINT kStrReplaceCaption = 150;
+// A preset name is at most this many characters; the edit control is limited to it.
+constexpr WPARAM kMaxPresetNameChars = 50;
+// The dialog titles end in "..." that the title bar does not show.
+constexpr size_t kTitleEllipsisChars = 3;
+
+const wchar_t kExtensionProp[] = L"KelvoPresetNameExtension";
+const wchar_t kIconProp[] = L"KelvoPresetNameIcon";
+
+CQRL_ScanDS* Extension(HWND dialog) {
+    return static_cast<CQRL_ScanDS*>(GetPropW(dialog, kExtensionProp));
+}
+
+void Init(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
+    SetPropW(dialog, kExtensionProp, extension);
+    std::wstring title = LoadLanguageString(d.titleString);
+    if (title.size() >= kTitleEllipsisChars) title.resize(title.size() - kTitleEllipsisChars);
+    SetWindowTextW(dialog, title.c_str());
+    SetDlgItemTextW(dialog, d.prompt, LoadLanguageString(kStrPrompt).c_str());
+    SetDlgItemTextW(dialog, d.hint, d.startHintString ? LoadLanguageString(d.startHintString).c_str() : L"");
+    SetDlgItemTextW(dialog, d.ok, LoadLanguageString(kStrOk).c_str());
+    SetDlgItemTextW(dialog, d.cancel, LoadLanguageString(kStrCancel).c_str());
+    CenterOnScreen(extension, dialog);
+    HICON icon = nullptr;
+    if (LoadPngResource(extension, icon, IDB_NAME_ICON) && icon) {
+        SendDlgItemMessageW(dialog, IDC_NAME_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        SetPropW(dialog, kIconProp, icon);
+    }
+    SendDlgItemMessageW(dialog, d.edit, EM_LIMITTEXT, kMaxPresetNameChars, 0);
+    if (!d.save) SetDlgItemTextW(dialog, d.edit, extension->m_currentPresetName);
+    EnableWindow(GetDlgItem(dialog, d.ok), FALSE);
+}
+
+void Refuse(HWND dialog, const NameDialog& d) {
+    SetDlgItemTextW(dialog, d.hint, LoadLanguageString(kStrNameRefused).c_str());
+    SetDlgItemTextW(dialog, d.edit, L"");
+    EnableWindow(GetDlgItem(dialog, d.ok), FALSE);
+}
+
+void Tell(HWND owner, UINT textString) {
+    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
+
+// Yes/No: replace the existing preset of that name?
+bool ConfirmReplace(HWND dialog, const std::wstring& name) {
+    const std::wstring format = LoadLanguageString(kStrReplaceQuestion);
+    std::vector<wchar_t> text(MAX_PATH + format.size() + name.size(), L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
+    return MessageBoxW(dialog, text.data(), LoadLanguageString(kStrReplaceCaption).c_str(),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
+    wchar_t typed[MAX_PATH] = {};
+    GetDlgItemTextW(dialog, d.edit, typed, MAX_PATH);
+    const std::wstring name = TrimPresetName(typed);
+    const PresetNameVerdict verdict = JudgePresetName(name);
+    if (verdict == PresetNameVerdict::Reserved) return;
+    std::wstring target, source;
+    // An unknown folder or a path too long makes no file: the name cannot be used.
+    if (verdict == PresetNameVerdict::Refused || !BuildPresetPath(extension->m_deviceFolder, name, target) ||
+        (d.save && !BuildFilePath(extension->m_deviceFolder, kTempXmlFile, source))) {
+        Refuse(dialog, d);
+        return;
+    }
+    const bool exists = PathFileExistsW(target.c_str()) != FALSE;
+    if (exists && !ConfirmReplace(dialog, name)) return;
+    if (!d.save) {
+        if (exists) extension->m_replaceConfirmed = 1;
+        extension->m_pendingPresetName = name;
+        EndDialog(dialog, 1);
+        return;
+    }
+    // The source is only read; an existing preset of the name is replaced.
+    if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)) {
+        Tell(dialog, kStrSaveFailed);
+        return;
+    }
+    extension->m_pendingPresetName = name + kPresetExtension;
+    EndDialog(dialog, 1);
+}
+
+INT_PTR HandleNameDialog(const NameDialog& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!lParam) return FALSE;
+        Init(dialog, d, reinterpret_cast<CQRL_ScanDS*>(lParam));
+        return TRUE;
+    case WM_COMMAND: {
+        CQRL_ScanDS* extension = Extension(dialog);
+        const int id = LOWORD(wParam);
+        if (id == d.edit) {
+            if (SendDlgItemMessageW(dialog, d.edit, EM_GETMODIFY, 0, 0)) EnableWindow(GetDlgItem(dialog, d.ok), TRUE);
+        } else if (id == d.ok || id == IDOK) {
+            if (extension && IsWindowEnabled(GetDlgItem(dialog, d.ok))) OnOk(dialog, d, extension);
+        } else if (id == d.cancel || id == IDCANCEL) {
+            EndDialog(dialog, 0);
+        }
+        return TRUE;
+    }
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_DESTROY:
+        if (HICON icon = static_cast<HICON>(RemovePropW(dialog, kIconProp))) DestroyIcon(icon);
+        RemovePropW(dialog, kExtensionProp);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PresetSaveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return HandleNameDialog(kSaveDialog, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK PresetRenameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return HandleNameDialog(kRenameDialog, dialog, message, wParam, lParam);
+}

@@ -1,0 +1,18 @@
+// The two preset name dialogs of the preset combo: save as (template 196)
+// and rename (template 199). Each hands the accepted name back through the
+// extension object's m_pendingPresetName.
+#pragma once
+
+#include <windows.h>
+
+// The save dialog also copies TempXml.xml to the new preset's file; it hands
+// back the name followed by ".xml", and only when the copy succeeded.
+INT_PTR CALLBACK PresetSaveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The rename dialog hands back the bare name and sets m_replaceConfirmed
+// when the user agreed to replace a preset of that name.
+INT_PTR CALLBACK PresetRenameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Language strings of the messages these dialogs and the preset combo show.
+constexpr UINT kStrPresetCaption = 21;
+constexpr UINT kStrRenameFailed = 153;
+constexpr UINT kStrSaveFailed = 154;
