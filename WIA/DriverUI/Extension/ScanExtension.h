@@ -166,6 +166,9 @@ public:
     uint32_t m_collectPass = 0;  // the SettingsCollectPass that CollectControlSettings runs
 
     // Preview dialog and page thumbnails (Preview/).
+    // Set when an opening of the preview has tried to open the still-image
+    // device; the thumbnail loader tries once per opening, not at every tick.
+    uint8_t m_previewStillImageTried = 0;
 
     // Main scan dialog (MainDialog/).
 

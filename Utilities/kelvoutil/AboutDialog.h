@@ -1,0 +1,42 @@
+// The About box of the scan dialogs (template 512): three lines of text with
+// the version, drawn white on the dialogs' blue; a click closes it.
+#pragma once
+
+#include <windows.h>
+
+class CQRL_ScanDS;
+
+// Posted by the box to itself after each paint, so that the texts are drawn
+// over the freshly painted background.
+constexpr UINT kDrawAboutTextsMsg = WM_APP + 0x69;
+
+// Colours: the background of the scan dialogs, white statics and texts.
+constexpr COLORREF kAboutBackground = RGB(26, 111, 197);
+constexpr COLORREF kAboutStaticBackground = RGB(255, 255, 255);
+constexpr COLORREF kAboutTextColour = RGB(255, 255, 255);
+
+// Language strings: title, heading, the line about the product (a format
+// with one %s), the label before the version.
+constexpr UINT kStrAboutTitle = 103;
+constexpr UINT kStrAboutHeading = 126;
+constexpr UINT kStrAboutProduct = 152;
+constexpr UINT kStrAboutVersionLabel = 93;
+
+// What this build fills in: the text for string 152 and the version.
+constexpr wchar_t kAboutProductText[] = L"Kelvo multifunction devices";
+constexpr int kAboutVersion[4] = {3, 1, 0, 12};
+
+// Runs the box modally over owner (the extension object is its lParam).
+void ShowAboutDialog(CQRL_ScanDS* extension, HWND owner);
+
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Draws the three texts on the box's client area.
+void DrawAboutTexts(HWND dialog);
+
+// Where a box of size box goes over an owner's client area of size owner:
+// centred, in the owner's client coordinates; negative for a larger box.
+POINT CentredOverOwner(SIZE owner, SIZE box);
+
+// "3.1.0.12": the build's version as the box shows it.
+const wchar_t* AboutVersionText();

@@ -1,0 +1,43 @@
+// Page thumbnails of a review-mode scan: the waiting pages taken from the
+// scan session with their thumbnails, and the page list of the preview.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+class CQRL_ScanDS;
+
+// Every page shows as a picture of this size, whatever its proportions.
+constexpr int kThumbnailWidth = 140;
+constexpr int kThumbnailHeight = 180;
+// The image list starts with room for this many pictures and grows by the
+// second number. Growing by one would copy every picture already held at
+// each add, so that the cost of a page would grow with the page count.
+constexpr int kThumbnailListInitial = 10;
+constexpr int kThumbnailListGrow = 64;
+// Where page i stands in the list: x = i * kPageSpacingX, y = kPageRowY.
+constexpr int kPageSpacingX = 180;
+constexpr int kPageRowY = 100;
+
+// The preview's image list: 140 x 180, 24 bits per pixel, no mask.
+HIMAGELIST CreateThumbnailList();
+
+// Creates m_thumbnailList, sets up the page list with it and centres the
+// dialog on the desktop.
+void SetUpThumbnailList(CQRL_ScanDS& extension, HWND dialog);
+
+// Adds page key with its thumbnail to the page list as the next item. 1 when
+// the item was added; 0 for no thumbnail, a failed image-list add or a failed
+// insert, and then neither list holds anything of it.
+int AddPageThumbnail(CQRL_ScanDS& extension, HWND dialog, HBITMAP thumbnail, int key, HIMAGELIST list);
+
+// Takes the pages waiting in the scan session into the page set and shows
+// them. A page whose thumbnail cannot be had stays with a placeholder
+// picture; the result is then 0, else 1.
+int LoadScannedThumbnails(CQRL_ScanDS& extension, HWND dialog);
+
+// The picture shown for a page without a thumbnail; the caller owns it.
+HBITMAP CreatePlaceholderThumbnail();
+
+// Labels the page list's items 1, 2, ... in list order.
+void RenumberPageLabels(HWND dialog);
