@@ -1,0 +1,45 @@
+# Sourced by the scripts that run native test processes beside Windows ones:
+# a work folder, processes started with their stdin held open (each exits
+# when it closes), and all of it stopped and removed when the script exits.
+# Sets native_work; defines native_start, native_follow.
+
+# A native process that has not printed its first line by then has failed.
+readonly kNativeStartWaitTenths=100
+# Then it is asked to stop; after that long it is killed.
+readonly kNativeStopWaitTenths=30
+
+native_work=$(mktemp -d)
+native_pids=() native_holds=() native_followers=()
+
+native_cleanup() {
+  local fd pid
+  for pid in "${native_followers[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  for fd in "${native_holds[@]}"; do exec {fd}>&-; done   # stdin closes: each exits
+  for pid in "${native_pids[@]}"; do
+    for _ in $(seq $kNativeStopWaitTenths); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$native_work"
+}
+trap native_cleanup EXIT
+
+# native_start NAME COMMAND...: runs it with its stdin held open, output in
+# $native_work/NAME.out and .err, and waits for its first line; sets NAME_pid.
+native_start() {
+  local name=$1 fd
+  shift
+  mkfifo "$native_work/$name.in"
+  "$@" <"$native_work/$name.in" >"$native_work/$name.out" 2>"$native_work/$name.err" &
+  native_pids+=($!)
+  printf -v "${name}_pid" %s $!
+  exec {fd}>"$native_work/$name.in"
+  native_holds+=("$fd")
+  for _ in $(seq $kNativeStartWaitTenths); do [[ -s $native_work/$name.out ]] && return 0; sleep 0.1; done
+  echo "$name did not start:"
+  cat "$native_work/$name.err"
+  return 1
+}
+
+# native_follow PID: a helper process of the script, killed first at the end.
+native_follow() { native_followers+=("$1"); }
