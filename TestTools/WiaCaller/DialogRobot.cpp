@@ -31,15 +31,18 @@ struct Found {
     int childId = 0;
 };
 
-BOOL CALLBACK FindOwnDialogWithChild(HWND window, LPARAM parameter) {
-    auto* found = reinterpret_cast<Found*>(parameter);
+// A shown dialog (or message box) of this process.
+bool IsOwnShownDialog(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     wchar_t className[16] = L"";
     GetClassNameW(window, className, 16);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || wcscmp(className, L"#32770") != 0)
-        return TRUE;
-    if (GetDlgItem(window, found->childId) == nullptr) return TRUE;
+    return process == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0;
+}
+
+BOOL CALLBACK FindOwnDialogWithChild(HWND window, LPARAM parameter) {
+    auto* found = reinterpret_cast<Found*>(parameter);
+    if (!IsOwnShownDialog(window) || GetDlgItem(window, found->childId) == nullptr) return TRUE;
     found->window = window;
     return FALSE;
 }
@@ -87,12 +90,7 @@ std::wstring WindowText(HWND window) {
 
 BOOL CALLBACK CollectMessageBox(HWND window, LPARAM parameter) {
     auto* boxes = reinterpret_cast<std::vector<HWND>*>(parameter);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t className[16] = L"";
-    GetClassNameW(window, className, 16);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || wcscmp(className, L"#32770") != 0)
-        return TRUE;
+    if (!IsOwnShownDialog(window)) return TRUE;
     // The scan dialogs hold controls of their own; a message box holds none of them.
     for (int id : {IDC_SCAN_BUTTON, IDC_PAGE_LIST, IDC_PROGRESS_BAR})
         if (GetDlgItem(window, id)) return TRUE;
