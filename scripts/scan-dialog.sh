@@ -13,6 +13,8 @@
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
 # through the scan client alone (what scripts/scan.sh runs).
+# KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs of both sides,
+# the device working folder and every process's output.
 # Exit status: the caller's (0 when the dialog ran), 3 when the device cannot
 # listen at ports 80 and 443 here, 1 when something failed to start.
 set -uo pipefail
@@ -43,7 +45,7 @@ while (($#)); do
     --by-hand) by_hand=1 ;;
     --bench) bench=1 mode=--direct pages=$kBenchPages size=$kBenchSize ;;
     --no-build) build=0 ;;
-    *) sed -n '6,9p' "$0" >&2; exit 2 ;;
+    *) sed -n '6,8p' "$0" >&2; exit 2 ;;
   esac
   shift
 done
@@ -109,8 +111,9 @@ echo "scan-dialog: device at http://$address and https://$address$( ((https)) &&
 
 # The bridge's scan client trusts the device's own certificate and keeps its
 # fault log and default template in a folder of this run.
-mkdir -p "$native_work/appdata"
-SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata \
+# Both sides log into one folder of the run (kept with KELVO_KEEP_NATIVE_WORK).
+mkdir -p "$native_work/appdata" "$native_work/logs"
+SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata KELVO_LOG_DIR=$native_work/logs \
   native_start bridge "$native/TestTools/ScanBridge/Host/scan_bridge" --print-notifications || exit 1
 bridge_port=$(head -1 "$native_work/bridge.out")
 tail -n +2 -f "$native_work/bridge.out" | sed -u 's/^/bridge: /' &
@@ -130,7 +133,7 @@ cat "$native_work/caller.out"
 
 # Each TIFF file against the device's pages, fetched as plain files.
 tiffs=0
-while read -r _ path _; do
+while IFS= read -r path; do
   tiffs=$((tiffs + 1))
   file=$(linux_path "$path")
   match="matches no device page"
@@ -139,7 +142,7 @@ while read -r _ path _; do
     if cmp -s "$file" "$native_work/page-$page"; then match="= device page $page"; break; fi
   done
   echo "scan-dialog: TIFF $tiffs $file $match"
-done < <(grep '^TIFF ' "$native_work/caller.out" | tr -d '\r')
+done < <(tr -d '\r' <"$native_work/caller.out" | sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p')
 ((status == 3)) && echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
 [[ -f $screenshot && $by_hand == 0 ]] && echo "scan-dialog: screenshot $screenshot"
 

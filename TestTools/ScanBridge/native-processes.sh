@@ -1,6 +1,7 @@
 # Sourced by the scripts that run native test processes beside Windows ones:
 # a work folder, processes started with their stdin held open (each exits
-# when it closes), and all of it stopped and removed when the script exits.
+# when it closes), and all of it stopped and removed when the script exits
+# (the folder is kept, and named, when KELVO_KEEP_NATIVE_WORK is set).
 # Sets native_work; defines native_start, native_follow.
 
 # A native process that has not printed its first line by then has failed.
@@ -20,7 +21,11 @@ native_cleanup() {
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
-  rm -rf "$native_work"
+  if [[ -n ${KELVO_KEEP_NATIVE_WORK:-} ]]; then
+    echo "native work folder kept: $native_work" >&2
+  else
+    rm -rf "$native_work"
+  fi
 }
 trap native_cleanup EXIT
 

@@ -213,7 +213,7 @@ bool DialogRobot::ReviewAndAccept() {
         return GetTickCount64() - countSince >= kPageCountSettledMs;
     });
     if (!complete) return false;
-    std::printf("wia_caller: the preview shows %ld pages\n", static_cast<long>(count));
+    std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
     std::fflush(stdout);
     if (m_options.deletePage > 0 && m_options.deletePage <= count) {
         LVITEMW item{};

@@ -4,6 +4,7 @@
 // TIFF files it got and the HRESULT. Usage: see CallerUsage().
 #include <windows.h>
 #include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "ExtensionClassId.h"
 #include "ImagingClassKeys.h"
 #include "ScannerItemTree.h"
+#include "SharedKeyConstants.h"
 #include "TestWatchdog.h"
 
 namespace {
@@ -26,6 +28,19 @@ const wchar_t* const kDeviceName = L"Kelvo Aurivo 7120";
 constexpr int kExitRan = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitSetUp = 4;
+
+// What the driver package installs beside the registry entry: the default
+// ticket in the maker's folder under the common application data, which new
+// settings files start from. An installed one is left as it is.
+bool InstallDefaultTicket() {
+    wchar_t appData[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData))) return false;
+    const std::wstring maker = std::wstring(appData) + kFolderMaker;
+    CreateDirectoryW(maker.c_str(), nullptr);
+    const std::wstring target = maker + L"\\QRLDefault.xml";
+    return CopyFileW(KELVO_CALLER_TESTDATA L"\\QRLDefault.xml", target.c_str(), TRUE) ||
+           GetLastError() == ERROR_FILE_EXISTS;
+}
 
 std::wstring ExtensionPath() {
     wchar_t path[MAX_PATH] = L"";
@@ -64,12 +79,14 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
         }
         ++files;
         lastAt = page.atMs;
-        std::printf("TIFF %ls %llu bytes (from %ls)\n", page.tiffPath.c_str(), FileBytes(page.tiffPath),
+        // The path may hold blanks: it ends at the tab.
+        std::printf("TIFF %llu %ls\tfrom %ls\n", FileBytes(page.tiffPath), page.tiffPath.c_str(),
                     page.sourcePath.c_str());
     }
     std::printf("wia_caller: %d TIFF files\n", files);
-    if (data.lNumFiles > 0 && data.pbstrFilePaths)
-        std::printf("wia_caller: dialog data: %ld file, %ls\n", data.lNumFiles, data.pbstrFilePaths[0]);
+    std::printf("wia_caller: the dialog data names %ld file(s)\n", data.pbstrFilePaths ? data.lNumFiles : 0);
+    for (LONG i = 0; data.pbstrFilePaths && i < data.lNumFiles; ++i)
+        std::printf("wia_caller: dialog data file %ld: %ls\n", i + 1, data.pbstrFilePaths[i]);
     if (pressedAt && lastAt) std::printf("TIMING Scan pressed to last TIFF file: %llu ms\n", lastAt - pressedAt);
     std::fflush(stdout);
 }
@@ -87,8 +104,8 @@ void FreeDialogData(DEVICEDIALOGDATA2& data) {
 int RunDialog(const CallerOptions& options) {
     ComClassRegistration server(kQrlWiaDriverUiClsidText, ExtensionPath(), L"Apartment");
     ImagingClassKeys devices({NetworkEntry(options.host, options.model)});
-    if (!server.ok() || !devices.ok()) {
-        std::fprintf(stderr, "wia_caller: cannot write the extension's class or the device entry to the registry\n");
+    if (!server.ok() || !devices.ok() || !InstallDefaultTicket()) {
+        std::fprintf(stderr, "wia_caller: cannot install the extension's class, the device entry or the default ticket\n");
         return kExitSetUp;
     }
     CreateDirectoryW(options.outFolder.c_str(), nullptr);
