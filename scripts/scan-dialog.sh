@@ -7,7 +7,8 @@
 #                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
 #                               [--screenshot FILE.png] [--by-hand] [--bench] [--no-build]
 # Prints the notifications as the bridge forwards them, the message boxes,
-# the TIFF files (each compared with the device's pages) and the HRESULT.
+# the TIFF files (each compared with the device's pages) and the HRESULT;
+# saves pictures of the dialog and, in review mode, of the preview.
 # --https: the device's plain service is off, its certificate is trusted;
 # --cut-page K: the device drops the connection halfway through page K;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
@@ -87,7 +88,7 @@ windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 linux_path() { local path=${1#Z:}; printf '%s' "${path//\\//}"; }
 
 mkdir -p "$out" "$(dirname "$screenshot")"
-rm -f "$out"/*.TIF
+rm -f "$out"/*.TIF "$screenshot" "${screenshot%.png}-preview.png"
 device_args=(--pages "$pages" --size "$size" --address "$address" --cert-dir "$native_work")
 ((https)) && device_args+=(--https-only)
 ((cut_page)) && device_args+=(--cut-page "$cut_page")
@@ -144,7 +145,11 @@ while IFS= read -r path; do
   echo "scan-dialog: TIFF $tiffs $file $match"
 done < <(tr -d '\r' <"$native_work/caller.out" | sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p')
 ((status == 3)) && echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
-[[ -f $screenshot && $by_hand == 0 ]] && echo "scan-dialog: screenshot $screenshot"
+if ((!by_hand)); then
+  for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
+    [[ -f $picture ]] && echo "scan-dialog: screenshot $picture"
+  done
+fi
 
 if ((bench)); then
   dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out" | tr -d '\r')

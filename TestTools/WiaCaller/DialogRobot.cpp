@@ -98,6 +98,14 @@ BOOL CALLBACK CollectMessageBox(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
+// "dialog.png" gives "dialog-preview.png".
+std::wstring PreviewScreenshotPath(const std::wstring& dialogPath) {
+    const size_t dot = dialogPath.find_last_of(L'.');
+    const size_t slash = dialogPath.find_last_of(L"\\/");
+    const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
+    return dialogPath.substr(0, stem) + L"-preview" + dialogPath.substr(stem);
+}
+
 void Say(const char* format, const std::wstring& text = L"") {
     std::printf(format, text.c_str());
     std::printf("\n");
@@ -215,6 +223,12 @@ bool DialogRobot::ReviewAndAccept() {
     if (!complete) return false;
     std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
     std::fflush(stdout);
+    if (!m_options.screenshot.empty()) {
+        const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
+        Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
+                                                : "wia_caller: no screenshot in %ls",
+            path);
+    }
     if (m_options.deletePage > 0 && m_options.deletePage <= count) {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
