@@ -81,6 +81,9 @@ fi
 source "$top/TestTools/ScanBridge/native-processes.sh"
 source "$top/scripts/wine-env.sh"
 kelvo_wine_up   # a virtual display of its own unless $DISPLAY is up already
+# A display started here goes at the end, and Wine with it (its programs
+# would keep talking to a display that is gone); a given one stays as it is.
+[[ -n ${KELVO_XVFB_PID:-} ]] && native_at_exit kelvo_wine_down
 echo "scan-dialog: display $DISPLAY"
 
 # Wine shows the Linux root as drive Z:.
@@ -117,7 +120,11 @@ mkdir -p "$native_work/appdata" "$native_work/logs"
 SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata KELVO_LOG_DIR=$native_work/logs \
   native_start bridge "$native/TestTools/ScanBridge/Host/scan_bridge" --print-notifications || exit 1
 bridge_port=$(head -1 "$native_work/bridge.out")
+# Followed as they come: the notifications, and the scan client's message
+# boxes (which its prompt on this side prints).
 tail -n +2 -f "$native_work/bridge.out" | sed -u 's/^/bridge: /' &
+native_follow $!
+tail -f "$native_work/bridge.err" | grep --line-buffered '^\[message box\]' | sed -u 's/^/bridge: /' &
 native_follow $!
 
 caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_path "$native_work/device-folder")")
@@ -126,11 +133,10 @@ if ((!by_hand)); then
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
 fi
 KELVO_SCAN_BRIDGE=127.0.0.1:$bridge_port KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
-  /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null >"$native_work/caller.out" 2>&1
-status=$?
+  /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null 2>&1 |
+  sed -u 's/\r$//' | tee "$native_work/caller.out"
+status=${PIPESTATUS[0]}
 sleep 0.2   # the bridge's last lines
-grep -h '^\[message box\]' "$native_work/bridge.err" | sed 's/^/bridge: /'
-cat "$native_work/caller.out"
 
 # Each TIFF file against the device's pages, fetched as plain files.
 tiffs=0
@@ -143,7 +149,7 @@ while IFS= read -r path; do
     if cmp -s "$file" "$native_work/page-$page"; then match="= device page $page"; break; fi
   done
   echo "scan-dialog: TIFF $tiffs $file $match"
-done < <(tr -d '\r' <"$native_work/caller.out" | sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p')
+done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
 ((status == 3)) && echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
 if ((!by_hand)); then
   for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
@@ -152,7 +158,7 @@ if ((!by_hand)); then
 fi
 
 if ((bench)); then
-  dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out" | tr -d '\r')
+  dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out")
   mkdir -p "$native_work/bare"
   start_ns=$(date +%s%N)
   "$native/TestTools/ScanHost/scan_host" --url "http://$address" --out "$native_work/bare" >/dev/null 2>&1

@@ -2,7 +2,7 @@
 # a work folder, processes started with their stdin held open (each exits
 # when it closes), and all of it stopped and removed when the script exits
 # (the folder is kept, and named, when KELVO_KEEP_NATIVE_WORK is set).
-# Sets native_work; defines native_start, native_follow.
+# Sets native_work; defines native_start, native_follow, native_at_exit.
 
 # A native process that has not printed its first line by then has failed.
 readonly kNativeStartWaitTenths=100
@@ -10,7 +10,7 @@ readonly kNativeStartWaitTenths=100
 readonly kNativeStopWaitTenths=30
 
 native_work=$(mktemp -d)
-native_pids=() native_holds=() native_followers=()
+native_pids=() native_holds=() native_followers=() native_exit_commands=()
 
 native_cleanup() {
   local fd pid
@@ -21,6 +21,8 @@ native_cleanup() {
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  local command
+  for command in "${native_exit_commands[@]}"; do $command; done
   if [[ -n ${KELVO_KEEP_NATIVE_WORK:-} ]]; then
     echo "native work folder kept: $native_work" >&2
   else
@@ -48,3 +50,6 @@ native_start() {
 
 # native_follow PID: a helper process of the script, killed first at the end.
 native_follow() { native_followers+=("$1"); }
+
+# native_at_exit COMMAND: run (unquoted, after the processes) at the end.
+native_at_exit() { native_exit_commands+=("$1"); }
