@@ -122,10 +122,8 @@ SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata KELVO_LOG_DIR=$nat
 bridge_port=$(head -1 "$native_work/bridge.out")
 # Followed as they come: the notifications, and the scan client's message
 # boxes (which its prompt on this side prints).
-tail -n +2 -f "$native_work/bridge.out" | sed -u 's/^/bridge: /' &
-native_follow $!
-tail -f "$native_work/bridge.err" | grep --line-buffered '^\[message box\]' | sed -u 's/^/bridge: /' &
-native_follow $!
+native_follow "tail -n +2 -f '$native_work/bridge.out' | sed -u 's/^/bridge: /'"
+native_follow "tail -f '$native_work/bridge.err' | grep --line-buffered '^\[message box\]' | sed -u 's/^/bridge: /'"
 
 caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_path "$native_work/device-folder")")
 if ((!by_hand)); then

@@ -14,7 +14,7 @@ native_pids=() native_holds=() native_followers=() native_exit_commands=()
 
 native_cleanup() {
   local fd pid
-  for pid in "${native_followers[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  for pid in "${native_followers[@]}"; do kill -- "-$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   for fd in "${native_holds[@]}"; do exec {fd}>&-; done   # stdin closes: each exits
   for pid in "${native_pids[@]}"; do
     for _ in $(seq $kNativeStopWaitTenths); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -48,8 +48,12 @@ native_start() {
   return 1
 }
 
-# native_follow PID: a helper process of the script, killed first at the end.
-native_follow() { native_followers+=("$1"); }
+# native_follow COMMAND: a helper of the script (a pipeline, say), run by
+# bash in a process group of its own, which is killed whole first at the end.
+native_follow() {
+  setsid bash -c "$1" &
+  native_followers+=($!)
+}
 
 # native_at_exit COMMAND: run (unquoted, after the processes) at the end.
 native_at_exit() { native_exit_commands+=("$1"); }

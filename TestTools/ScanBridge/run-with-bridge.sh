@@ -34,11 +34,7 @@ export KELVO_BRIDGE_KILL_REQUEST=$native_work/kill-request
 export KELVO_BRIDGE_TESTDATA=$(cd "$(dirname "$0")/testdata" && pwd)
 
 # The test asks for the victim bridge to be killed mid-job by making a file.
-(
-  while [[ ! -e $native_work/kill-request ]]; do sleep 0.05; done
-  kill -9 "$victim_pid"
-) &
-native_follow $!
+native_follow "while [[ ! -e '$native_work/kill-request' ]]; do sleep 0.05; done; kill -9 $victim_pid"
 
 "$wine" "$@"
 status=$?
