@@ -17,7 +17,8 @@
 # KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs of both sides,
 # the device working folder and every process's output.
 # Exit status: the caller's (0 when the dialog ran), 3 when the device cannot
-# listen at ports 80 and 443 here, 1 when something failed to start.
+# listen at ports 80 and 443 here, 124 when the dialog did not end in time,
+# 1 when something failed to start.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=${KELVO_NATIVE_BUILD:-$top/build/native}
@@ -30,6 +31,9 @@ out=$top/build/scan-dialog/out
 screenshot=$top/build/scan-dialog/scan-dialog.png
 # Longer than a job of the bench takes; then the caller gives up and says so.
 readonly kCallerTimeoutSeconds=300
+# The caller's watchdog ends it so; this script then says it hung, with the
+# status timeout(1) uses, so that it is not taken for the ports' status 3.
+readonly kCallerGaveUp=3 kExitHung=124
 readonly kBenchPages=10 kBenchSize=$((8 << 20))
 
 while (($#)); do
@@ -148,7 +152,10 @@ while IFS= read -r path; do
   done
   echo "scan-dialog: TIFF $tiffs $file $match"
 done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
-((status == 3)) && echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
+if ((status == kCallerGaveUp)); then
+  echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
+  status=$kExitHung
+fi
 if ((!by_hand)); then
   for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
     [[ -f $picture ]] && echo "scan-dialog: screenshot $picture"
