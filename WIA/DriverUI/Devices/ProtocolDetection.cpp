@@ -99,11 +99,23 @@ void CQRL_ScanDS::ShowNoConnectivityMessage(HWND owner) {
     MessageBoxW(owner, m_noProtocolText.c_str(), m_noProtocolCaption.c_str(), MB_OK);
 }
 
+namespace {
+
+// A client and the device record it reads, kept and let go together: the
+// client's thread may read the record while a job runs, after this object
+// has made a new client or has itself gone.
+struct ClientWithDevice {
+    explicit ClientWithDevice(std::shared_ptr<Device> record) : device(std::move(record)), client(device.get()) {}
+    std::shared_ptr<Device> device;
+    DeviceClientInterface client;
+};
+
+}  // namespace
+
 DeviceClientInterface* CQRL_ScanDS::CreateDeviceClient(const Device& current) {
-    // The old client may still read the record from its thread: let it go
-    // before the record changes.
     m_deviceClient.reset();
-    m_currentDevice = current;
-    m_deviceClient = std::make_shared<DeviceClientInterface>(&m_currentDevice);
+    m_currentDevice = std::make_shared<Device>(current);
+    auto owned = std::make_shared<ClientWithDevice>(m_currentDevice);
+    m_deviceClient = std::shared_ptr<DeviceClientInterface>(owned, &owned->client);
     return m_deviceClient.get();
 }

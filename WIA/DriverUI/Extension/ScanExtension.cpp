@@ -76,21 +76,6 @@ STDMETHODIMP_(ULONG) CQRL_ScanDS::Release() {
     return count;
 }
 
-STDMETHODIMP CQRL_ScanDS::DeviceDialog(PDEVICEDIALOGDATA2 dialogData) {
-    if (!dialogData) return E_INVALIDARG;
-    // The transfer adds each page to these: they start empty whatever the
-    // caller's structure held.
-    dialogData->lNumFiles = 0;
-    dialogData->pbstrFilePaths = nullptr;
-    dialogData->pWiaItem = nullptr;
-    if (!g_hLanguageModule) LoadResourceModules();
-    ScanDialogParams params{dialogData, this};
-    (void)params;
-    // The main scan dialog is not part of this build yet: say so rather than
-    // pretend that the user closed a dialog.
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CQRL_ScanDS::GetDeviceIcon(BSTR, HICON*, ULONG) { return E_NOTIMPL; }
 
 HRESULT CQRL_ScanDS::ReadSessionFolderProperty(DEVICEDIALOGDATA2* dialogData, wchar_t (&folder)[MAX_PATH]) {

@@ -159,8 +159,9 @@ public:
     std::wstring GetModelFromHardwareId(std::wstring text);
     std::wstring GetSslSysObjectId(std::wstring model);
     void ApplyModelFlags(std::wstring model);
-    // The device the device client was made for.
-    Device m_currentDevice;
+    // The device the device client was made for. The client holds it too: a
+    // job's client may outlive this object (see JobKeeper.h).
+    std::shared_ptr<Device> m_currentDevice;
 
     // Settings panel and presets (Settings/).
     uint32_t m_collectPass = 0;  // the SettingsCollectPass that CollectControlSettings runs
@@ -171,6 +172,16 @@ public:
     uint8_t m_previewStillImageTried = 0;
 
     // Main scan dialog (MainDialog/).
+    // Makes presetFile the selected preset and shows its values in the
+    // settings panel's combos and its name in the preset combo.
+    static void SelectPresetInPanel(HWND panel, const std::wstring& presetFile, CQRL_ScanDS* extension);
+    // Shown over the dialog while m_scanRunning is set.
+    HCURSOR m_hBusyCursor = nullptr;
+    // Set once the dialog's start made the device client, the session and
+    // the panels: Scan does nothing before.
+    uint8_t m_startCompleted = 0;
+    // What DeviceDialog reports for a dialog that ended in failure.
+    HRESULT m_dialogFailure = S_OK;
 
 
 private:

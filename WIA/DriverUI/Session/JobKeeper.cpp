@@ -21,11 +21,12 @@ std::map<const void*, Hold> g_running;
 std::vector<Hold> g_ended;
 
 // Destroys holds outside the lock: a client's destructor may wait for its
-// thread, which may be about to note a notification.
+// thread, which may be about to note a notification. The client goes first,
+// while the record its thread may still read is there.
 void Free(std::vector<Hold>& holds) {
     for (Hold& hold : holds) {
-        hold.callback.reset();
         hold.client.reset();
+        hold.callback.reset();
         UnlockModule();
     }
     holds.clear();
@@ -78,8 +79,17 @@ void LetJobGo(const void* job) {
 void ReleaseEndedJobs() {
     std::vector<Hold> ended;
     {
+        // A client that someone else still holds may still play its thread
+        // into the record: the record stays until the client goes with it.
         std::lock_guard<std::mutex> lock(g_holdsLock);
-        ended.swap(g_ended);
+        std::vector<Hold> kept;
+        for (Hold& hold : g_ended) {
+            if (hold.client && hold.client.use_count() > 1)
+                kept.push_back(std::move(hold));
+            else
+                ended.push_back(std::move(hold));
+        }
+        g_ended.swap(kept);
     }
     Free(ended);
 }

@@ -26,8 +26,9 @@ void NoteJobNotification(const void* job, int32_t code);
 // Dialog thread only.
 void LetJobGo(const void* job);
 
-// Frees the holds of jobs that have ended. Dialog thread (or the thread of
-// the extension's final Release) only.
+// Frees the holds of jobs that have ended, each with its client once nobody
+// else holds that client (its thread may play on until the client goes).
+// Dialog thread (or the thread of the extension's final Release) only.
 void ReleaseEndedJobs();
 
 // Jobs held, running or ended but not yet freed.

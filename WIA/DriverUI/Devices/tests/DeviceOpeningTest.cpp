@@ -59,7 +59,7 @@ TEST_F(DeviceOpeningTest, OpeningFindsTheCurrentDeviceAndItsBaseAddress) {
         base.m_config.scanServicePath = "/webservices/ScanService/2";
         ASSERT_EQ(1, base.InitializeDevBasedata(extension->m_snmpManager.get(), &current)) << c.what;
         extension->CreateDeviceClient(current);
-        Device& device = extension->m_currentDevice;
+        Device& device = *extension->m_currentDevice;
         const bool usable = extension->UpdateDeviceHTTPorHTTPSProtocol(device);
         DeviceBaseConfig config = base.m_config;
         const bool built = usable && extension->BuildDeviceBaseUrl(device, config);

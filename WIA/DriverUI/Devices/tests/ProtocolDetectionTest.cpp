@@ -39,7 +39,7 @@ protected:
         device.ipVersion = version;
         device.modelHead = "Kelvo";
         extension->CreateDeviceClient(device);
-        return extension->m_currentDevice;
+        return *extension->m_currentDevice;
     }
     static std::vector<std::string> ProbedUrls() {
         std::vector<std::string> urls;
@@ -278,14 +278,14 @@ TEST_F(ProtocolDetectionTest, ExtensionOwnsTheDeviceOfTheClient) {
     DeviceClientInterface* client = extension->CreateDeviceClient(*caller);
     delete caller;  // the dialog's own record may go
     ASSERT_NE(nullptr, client);
-    EXPECT_EQ(&extension->m_currentDevice, client->GetDevice());
+    EXPECT_EQ(extension->m_currentDevice.get(), client->GetDevice());
     EXPECT_EQ(kDeviceA, client->GetDevice()->address);
     EXPECT_EQ(client, extension->m_deviceClient.get());
 
     Device other;
     other.address = kDeviceB;
     DeviceClientInterface* second = extension->CreateDeviceClient(other);
-    EXPECT_EQ(&extension->m_currentDevice, second->GetDevice());
+    EXPECT_EQ(extension->m_currentDevice.get(), second->GetDevice());
     EXPECT_EQ(kDeviceB, second->GetDevice()->address);
 }
 

@@ -111,30 +111,6 @@ TEST(ComServerDll, ServesTheFactoryAndUnloadsOnlyWithoutLocks) {
     EXPECT_EQ(S_OK, dll.unregisterServer());
 }
 
-// Until the scan dialog exists DeviceDialog says so, after loading the
-// language and resource modules from the extension's folder. The result
-// fields start empty whatever the caller's structure held.
-TEST(ComServerDll, DeviceDialogLoadsTheModulesAndReportsNoDialog) {
-    ExtensionDll dll;
-    IClassFactory* factory = nullptr;
-    ASSERT_EQ(S_OK, dll.getClassObject(CLSID_QrlWiaDriverUi, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
-    IWiaUIExtension2* extension = nullptr;
-    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IWiaUIExtension2, reinterpret_cast<void**>(&extension)));
-    factory->Release();
-
-    DEVICEDIALOGDATA2 data = {};
-    data.cbSize = sizeof(data);
-    data.lNumFiles = 7;
-    data.pbstrFilePaths = static_cast<BSTR*>(kGarbage);
-    data.pWiaItem = static_cast<IWiaItem2*>(kGarbage);
-    EXPECT_EQ(E_NOTIMPL, extension->DeviceDialog(&data));
-    EXPECT_NE(nullptr, GetModuleHandleW(L"qrlscn_QRL_RES.dll"));
-    EXPECT_EQ(0, data.lNumFiles);
-    EXPECT_EQ(nullptr, data.pbstrFilePaths);
-    EXPECT_EQ(nullptr, data.pWiaItem);
-    extension->Release();
-}
-
 TEST(ComServerDll, RefusesOtherClassesAndInterfaces) {
     ExtensionDll dll;
     ASSERT_TRUE(dll.getClassObject);

@@ -261,3 +261,23 @@ TEST_F(SessionJobsTest, StoppingKeepsTheDialogPaintingWithInputHeld) {
     DestroyWindow(window);
     UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
 }
+
+// The extension (or the next dialog) may still hold the client after the
+// job's end; its thread may play on into the record, which stays as long.
+TEST_F(SessionJobsTest, RecordOfAnEndedJobStaysWhileItsClientIsHeld) {
+    StartDialog();
+    std::atomic<bool> clientDestroyed{false};
+    auto record = session->BeginJob();
+    std::weak_ptr<QRL_FP_CALLBACK> recordSeen = record;
+    auto client = std::make_shared<ClientSentinel>(&clientDestroyed);
+    KeepJobAlive(record->context, record, client);
+    const QRL_FP_CALLBACK copy = *record;
+    record.reset();
+    ScriptedScanClient::Send(copy, QRL_NOTIFY_XFERDONE, "");
+    ReleaseEndedJobs();
+    EXPECT_FALSE(recordSeen.expired()) << "the client is still held: its thread may still call";
+    client.reset();
+    ReleaseEndedJobs();
+    EXPECT_TRUE(clientDestroyed);
+    EXPECT_TRUE(recordSeen.expired());
+}

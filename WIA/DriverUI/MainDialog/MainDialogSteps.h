@@ -1,0 +1,59 @@
+// What the files of the main scan dialog share: its texts, the ready and
+// ended states, and the steps of the start, the Scan command and the end.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "DeviceRecord.h"
+#include "DeviceText.h"
+#include "PreviewDialog.h"  // the close question's texts, shared with the preview
+#include "ScanDialog.h"
+
+// Language strings of the main dialog.
+constexpr UINT kStrScanLabel = 101;
+constexpr UINT kStrScanMoreLabel = 138;
+constexpr UINT kStrShowPagesLabel = 87;
+constexpr UINT kStrNoDeviceCaption = 111;
+constexpr UINT kStrNoDeviceText = 136;
+constexpr UINT kStrScanFailedCaption = 112;
+constexpr UINT kStrScanFailedFormat = 129;
+constexpr UINT kStrAutoPaper = 22;
+
+constexpr wchar_t kScanDialogTitle[] = L" Kelvo WIA";
+// Background of the scan dialogs.
+constexpr COLORREF kScanDialogBackground = RGB(26, 111, 197);
+
+// Ends the dialog once; later session notifications and commands then
+// change nothing.
+void EndScanDialog(HWND dialog, INT_PTR result);
+bool IsScanDialogEnding();
+void ResetScanDialogEnding();
+
+// Scan is usable only once the start has completed and while the dialog is
+// not ending.
+bool CanScan(const CQRL_ScanDS* extension);
+void EnableScanButton(CQRL_ScanDS* extension, HWND dialog);
+// Back to ready: Show pages and the Scan label follow the pages held.
+void ShowReadyState(CQRL_ScanDS* extension, HWND dialog);
+
+// Hands the held pages to WIA in page order, then stops the session and
+// ends the dialog: delivered when the caller got pages, failed when a page
+// could not be handed over.
+void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog);
+// Ends after pages went to WIA (handOver: the first failure, or S_OK).
+void EndAfterHandOver(CQRL_ScanDS* extension, HWND dialog, HRESULT handOver);
+
+BOOL RunDialogStart(HWND dialog, ScanDialogParams* params);
+// The device's scan protocol from the device communication module (with the
+// model's flags); false, after the no-protocol box, for none.
+bool DetectScanProtocol(CQRL_ScanDS* extension, Device& device);
+void OnScanCommand(CQRL_ScanDS* extension, HWND dialog);
+void OnShowPagesCommand(CQRL_ScanDS* extension, HWND dialog);
+void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message);
+
+// Text conversions: the ANSI code page for paths and addresses, one wide
+// character per byte for model texts (the devices area's), and the low byte
+// of each character for a USB device's name and hardware id.
+std::string LowBytes(const std::wstring& text);

@@ -1,0 +1,139 @@
+// The continuations of a started job: direct mode hands each page to WIA as
+// the session announces it; review mode runs the progress dialog and the
+// preview, and hands over what the user accepted. Also Show pages.
+#include "ScanContinuations.h"
+
+#include <vector>
+
+#include "DialogLaunchers.h"
+#include "DialogThreadWait.h"
+#include "MainDialogSteps.h"
+#include "PreviewDialog.h"
+#include "ProgressDialog.h"
+#include "ScanDialogIds.h"
+#include "ScanExtension.h"
+#include "ScanSession.h"
+
+namespace {
+
+// The waits look at the session's state this often: a session whose thread
+// has ended sets no event any more.
+constexpr DWORD kJobWaitSliceMs = 500;
+
+// One page to WIA; S_FALSE (no feeder item) is a page not handed over.
+HRESULT HandOver(CQRL_ScanDS* extension, const std::string& path) {
+    const HRESULT hr = extension->TransferFeederImage(g_scanDialogParams->dialogData, AnsiToWide(path).c_str());
+    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+// The first failure of a series is the one reported.
+void KeepFirstFailure(HRESULT& first, HRESULT hr) {
+    if (SUCCEEDED(first) && FAILED(hr)) first = hr;
+}
+
+}  // namespace
+
+ScanEvents::ScanEvents()
+    : imageScanned(CreateEventW(nullptr, TRUE, FALSE, kImageScannedEventName)),
+      scanComplete(CreateEventW(nullptr, FALSE, FALSE, kScanCompleteEventName)) {}
+
+ScanEvents::~ScanEvents() {
+    if (imageScanned) CloseHandle(imageScanned);
+    if (scanComplete) CloseHandle(scanComplete);
+}
+
+void WaitForJobEnd(CQRL_ScanDS* extension, HANDLE scanComplete) {
+    for (;;) {
+        const DWORD woken = WaitOnDialogThread(1, &scanComplete, kJobWaitSliceMs);
+        if (woken != WAIT_TIMEOUT || !extension->m_scanner->IsThreadRunning()) return;
+    }
+}
+
+void RunDirectContinuation(CQRL_ScanDS* extension, HWND dialog, const ScanEvents& events) {
+    HANDLE handles[2] = {events.imageScanned, events.scanComplete};
+    HRESULT failure = S_OK;
+    // The dialog stays alive for the system while the job runs, but takes
+    // no clicks that would only be played after it.
+    DialogInputHold holdInput;
+    for (;;) {
+        const DWORD woken = WaitOnDialogThread(2, handles, kJobWaitSliceMs);
+        if (woken == WAIT_TIMEOUT) {
+            if (!extension->m_scanner->IsThreadRunning()) break;
+            continue;
+        }
+        if (woken != WAIT_OBJECT_0) break;  // the job's end, or a wait that failed
+        std::vector<char> path(kImagePathBufferBytes, '\0');
+        // Nothing handed out (a path too long, or none): nothing to transfer.
+        if (extension->m_scanner->GetCurrentImageFilename(path.data(), kImagePathBufferBytes) == 0)
+            KeepFirstFailure(failure, HandOver(extension, path.data()));
+        ResetEvent(events.imageScanned);
+    }
+    extension->m_scanRunning = 0;
+    const LONG delivered = g_scanDialogParams->dialogData->lNumFiles;
+    if (FAILED(failure) || delivered > 0) {
+        extension->m_scanner->StopScanner();
+        EndAfterHandOver(extension, dialog, failure);
+        return;
+    }
+    // A job that brought no page: the session told the user; the dialog
+    // stays ready for another scan.
+    ShowReadyState(extension, dialog);
+    EnableScanButton(extension, dialog);
+}
+
+void RunReviewContinuation(CQRL_ScanDS* extension, HWND dialog) {
+    EnableWindow(GetDlgItem(dialog, IDC_SCAN_BUTTON), FALSE);
+    extension->m_scanRunning = 0;
+    LaunchProgressDialog(dialog, extension);
+    const INT_PTR result = ShowPreviewDialog(extension, dialog);
+    if (IsScanDialogEnding()) return;
+    if (result == kPreviewAccepted) {
+        DeliverHeldPagesAndEnd(extension, dialog);
+        return;
+    }
+    // Scan stays disabled until the session reports the job's end.
+    ShowReadyState(extension, dialog);
+    g_previewShowState = 0;
+    extension->m_hMainDialog = dialog;
+    ShowWindow(dialog, SW_SHOW);
+}
+
+void OnShowPagesCommand(CQRL_ScanDS* extension, HWND dialog) {
+    if (!CanScan(extension) || extension->m_scannedImages.empty()) return;
+    extension->m_previewReopened = 1;
+    ShowWindow(dialog, SW_HIDE);
+    g_previewShowState = 1;
+    const INT_PTR result = ShowPreviewDialog(extension, dialog);
+    ShowWindow(dialog, SW_SHOW);
+    g_previewShowState = 0;
+    if (IsScanDialogEnding()) return;
+    if (result == kPreviewAccepted)
+        DeliverHeldPagesAndEnd(extension, dialog);
+    else
+        ShowReadyState(extension, dialog);
+}
+
+void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog) {
+    HRESULT failure = S_OK;
+    if (extension->m_isLegacyWindows) {
+        // The legacy driver transfers the whole page set in one call.
+        KeepFirstFailure(failure, HandOver(extension, std::string()));
+    } else {
+        for (const auto& page : extension->m_scannedImages) {
+            KeepFirstFailure(failure, HandOver(extension, page.second.imagePath));
+            if (FAILED(failure)) break;
+        }
+    }
+    extension->m_scanner->StopScanner();
+    EndAfterHandOver(extension, dialog, failure);
+}
+
+void EndAfterHandOver(CQRL_ScanDS* extension, HWND dialog, HRESULT handOver) {
+    if (FAILED(handOver)) {
+        extension->m_dialogFailure = handOver;
+        EndScanDialog(dialog, kScanDialogFailed);
+        return;
+    }
+    // S_OK only when the caller has pages.
+    EndScanDialog(dialog, g_scanDialogParams->dialogData->lNumFiles > 0 ? kScanDialogDelivered : kScanDialogClosed);
+}

@@ -1,0 +1,185 @@
+// The main scan dialog's start: the service objects, the current device and
+// its protocol, the device client with its addresses, the run event, the
+// session and the two panels. Scan becomes usable only when all of it worked.
+#include <windows.h>
+
+#include <memory>
+
+#include "DeviceBase.h"
+#include "DeviceClientInterface.h"
+#include "DevicePanel.h"
+#include "DialogUtilities.h"
+#include "LanguageText.h"
+#include "MainDialogSteps.h"
+#include "PreviewDialog.h"
+#include "ResourceIds.h"
+#include "ResourceModules.h"
+#include "ScanDialogIds.h"
+#include "ScanExtension.h"
+#include "ScanSession.h"
+#include "SettingsPanel.h"
+#include "SharedKeyConstants.h"
+#include "SNMPManager.h"
+#include "SystemQueries.h"
+#include "TelemetryUtil.h"
+
+namespace {
+
+// The scan service's endpoint path below the device's base URL.
+constexpr wchar_t kScanServicePath[] = L"/webservices/ScanService/2";
+
+// Where the two panels sit in the dialog, in dialog units.
+constexpr RECT kSettingsPanelPlace = {8, 26, 0, 0};
+constexpr RECT kDevicePanelPlace = {274, 26, 0, 0};
+
+void MakeServiceObjects(CQRL_ScanDS* extension) {
+    extension->m_deviceBase = std::make_shared<CQRL_DeviceBase>();
+    extension->m_snmpManager = std::make_shared<CSNMPManager>();
+    extension->m_notifyCallback = std::make_shared<QRL_FP_CALLBACK>(QRL_FP_CALLBACK{nullptr, nullptr});
+    extension->m_telemetry = std::make_shared<TelemetryUtil>();
+}
+
+std::string AnsiText(const wchar_t* text) {
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return std::string();
+    std::string narrow(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], bytes, nullptr, nullptr);
+    narrow.resize(static_cast<size_t>(bytes) - 1);
+    return narrow;
+}
+
+// The maker's folder under the common application data; kept as it was when
+// the system cannot name that folder.
+void SetSettingsFolder(CQRL_ScanDS* extension) {
+    const std::wstring common = GetCommonAppDataFolder();
+    if (common.empty() || common.size() >= MAX_PATH) return;
+    CreateDirectoryW(common.c_str(), nullptr);
+    extension->m_deviceBase->m_config.settingsFolder = common + kFolderMaker;
+}
+
+Device CurrentDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
+    Device device;
+    extension->GetDeviceIP(dialogData, device);
+    extension->MarkSelectedDevice(device, extension->m_deviceBase.get());
+    extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
+    return device;
+}
+
+// The device client with the device's base URL, service endpoint and
+// settings folder.
+void PrepareDeviceClient(CQRL_ScanDS* extension, const Device& picked) {
+    DeviceClientInterface* client = extension->CreateDeviceClient(picked);
+    client->InitExceptionStrings(g_hLanguageModule);
+    Device& device = *extension->m_currentDevice;
+    extension->UpdateDeviceHTTPorHTTPSProtocol(device);
+    DeviceBaseConfig config = extension->m_deviceBase->m_config;
+    extension->BuildDeviceBaseUrl(device, config);
+    if (device.isUsb)
+        client->SetScanConfig(LowBytes(device.name), LowBytes(device.usbHardwareId), config.settingsFolder);
+    else
+        client->SetScanConfig(device.address, config.scanServicePath, config.settingsFolder);
+}
+
+void TrackRunEvent(CQRL_ScanDS* extension) {
+    const wchar_t* context = IsCurrentUserAdmin() == TRUE ? L"Admin" : L"User";
+    extension->m_telemetry->TrackRunEvent({{L"RunContext", context}, {L"UserType", context}});
+}
+
+void SetButtonIcon(CQRL_ScanDS* extension, HWND dialog, int id, UINT pictureId) {
+    HICON icon = nullptr;
+    if (LoadPngResource(extension, icon, pictureId))
+        SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+void SetUpControls(CQRL_ScanDS* extension, HWND dialog) {
+    extension->LoadResourceModules();
+    SetWindowTextW(dialog, kScanDialogTitle);
+    extension->m_saveUiLessDefaults = 0;
+    if (HICON big = LoadIconW(g_hResourceModule, MAKEINTRESOURCEW(IDI_SCANNER)))
+        SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SetDlgItemTextW(dialog, IDC_SHOW_PAGES_BUTTON, LoadLanguageString(kStrShowPagesLabel).c_str());
+    SetDlgItemTextW(dialog, IDC_SCAN_BUTTON, LoadLanguageString(kStrScanLabel).c_str());
+    ShowWindow(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON), SW_HIDE);
+    SetButtonIcon(extension, dialog, IDC_ABOUT_BUTTON, IDB_ABOUT_BUTTON);
+    SetButtonIcon(extension, dialog, IDC_LOGO_BUTTON, IDB_LOGO_BUTTON);
+    CenterOnScreen(extension, dialog);
+}
+
+HWND CreatePanel(HWND dialog, UINT templateId, DLGPROC procedure, ScanDialogParams* params, RECT place) {
+    HWND panel = CreateDialogParamW(g_hResourceModule, MAKEINTRESOURCEW(templateId), dialog, procedure,
+                                    reinterpret_cast<LPARAM>(params));
+    if (!panel) return nullptr;
+    MapDialogRect(dialog, &place);
+    SetWindowPos(panel, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return panel;
+}
+
+// The start's first part: what Scan needs of the dialog and the device.
+void ResetDialogState(CQRL_ScanDS* extension, HWND dialog) {
+    ResetScanDialogEnding();
+    g_scanMoreRequested = 0;
+    extension->m_freshScan = 1;
+    extension->m_hMainDialog = dialog;
+    // Left set by an earlier dialog's job, it would mislead this one.
+    extension->m_scanRunning = 0;
+    extension->m_startCompleted = 0;
+    extension->m_dialogFailure = S_OK;
+    if (!extension->m_hBusyCursor) extension->m_hBusyCursor = LoadCursorW(nullptr, IDC_WAIT);
+    EnableWindow(GetDlgItem(dialog, IDC_SCAN_BUTTON), FALSE);
+}
+
+}  // namespace
+
+BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
+    g_scanDialogParams = params;
+    g_scanExtension = params ? params->extension : nullptr;
+    CQRL_ScanDS* extension = g_scanExtension;
+    if (!extension) return FALSE;
+    ResetDialogState(extension, dialog);
+    MakeServiceObjects(extension);
+    extension->GetDeviceInfo(extension->m_deviceBase->m_deviceList);
+    extension->m_deviceBase->m_config.scanServicePath = AnsiText(kScanServicePath);
+    SetSettingsFolder(extension);
+
+    Device device = CurrentDevice(extension, params->dialogData);
+    // Without a protocol the dialog stays open, without panels or session:
+    // the user can only close it.
+    if (!DetectScanProtocol(extension, device)) return FALSE;
+    extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
+    if (extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device) == 1)
+        PrepareDeviceClient(extension, device);
+    TrackRunEvent(extension);
+    SetUpControls(extension, dialog);
+    extension->m_scanner->InitializeScanner(OnSessionNotification, params);
+
+    if (!extension->m_deviceBase->m_deviceAvailable) {
+        MessageBoxW(dialog, LoadLanguageString(kStrNoDeviceText).c_str(), LoadLanguageString(kStrNoDeviceCaption).c_str(),
+                    MB_ICONERROR);
+        extension->m_scanner->StopScanner();
+        extension->m_dialogFailure = kWiaNoDeviceAvailable;
+        EndScanDialog(dialog, kScanDialogFailed);
+        return TRUE;
+    }
+    extension->m_hSettingsPanel = CreatePanel(dialog, IDD_SETTINGS_PANEL, SettingsPanelProc, params, kSettingsPanelPlace);
+    extension->m_hDevicePanel = CreatePanel(dialog, IDD_DEVICE_PANEL, DevicePanelProc, params, kDevicePanelPlace);
+    extension->m_startCompleted = 1;
+    EnableScanButton(extension, dialog);
+    return TRUE;
+}
+
+bool DetectScanProtocol(CQRL_ScanDS* extension, Device& device) {
+    extension->ApplyModelFlags(WidenBytes(device.modelTail));
+    extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
+                                                          extension->m_yvpScanSupport != 0,
+                                                          extension->m_ippScanSupport != 0, device.ipVersion);
+    if (device.scanProtocol != SCAN_INTERFACE_NONE) return true;
+    extension->LoadNoProtocolMessage();
+    MessageBoxW(nullptr, extension->m_noProtocolText.c_str(), extension->m_noProtocolCaption.c_str(), MB_OK);
+    return false;
+}
+
+std::string LowBytes(const std::wstring& text) {
+    std::string narrow;
+    for (wchar_t c : text) narrow.push_back(static_cast<char>(c & 0xFF));
+    return narrow;
+}

@@ -1,0 +1,58 @@
+// The scan session's messages to the main dialog: taken on the session's
+// thread and posted, then acted on by the dialog thread, which owns the
+// windows they change and the state they read.
+#include "ScanDialog.h"
+
+#include "MainDialogSteps.h"
+#include "PreviewDialog.h"
+#include "ScanExtension.h"
+#include "SessionUiMessages.h"
+
+namespace {
+
+// Sent by nothing today; the dialogs react to it as to a jam.
+constexpr unsigned kJobEndedOtherMsg = WM_APP + 0x6D;
+
+// The job ended in a way that leaves the pages where they are: the preview
+// may take more or accept what it holds, and Scan is there again.
+void OnJobEnded(CQRL_ScanDS* extension, HWND dialog) {
+    NotifyPreviewJobEnded();
+    EnableScanButton(extension, dialog);
+}
+
+}  // namespace
+
+int OnSessionNotification(ScanDialogParams* context, unsigned message) {
+    if (!context || !context->extension) return 0;
+    // Enabling or ending windows from here would wait for the dialog thread,
+    // which may itself be waiting for this one.
+    if (HWND dialog = context->extension->m_hMainDialog.load())
+        PostMessageW(dialog, kSessionNotificationMsg, static_cast<WPARAM>(message), 0);
+    return 1;
+}
+
+void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message) {
+    if (IsScanDialogEnding()) return;
+    switch (message) {
+    case SM_QRL_CLOSEDSMSG:
+        // The job was cleared or could not start: the preview's pages are not
+        // accepted by this. Pages held from earlier jobs stay, and so does
+        // the dialog; without any it closes.
+        EndPreviewDialog(kPreviewEndedByJob);
+        if (extension->m_scannedImages.empty()) {
+            EndScanDialog(dialog, kScanDialogClosed);
+        } else {
+            ShowReadyState(extension, dialog);
+            OnJobEnded(extension, dialog);
+        }
+        break;
+    case SM_QRL_XFERDONEMSG:
+    case SM_QRL_SCANNERJAMMSG:
+    case kJobEndedOtherMsg:
+    case SM_QRL_CLOSEDSREQMSG:
+        OnJobEnded(extension, dialog);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,331 @@
+// The main scan dialog as a WIA caller and a user meet it: DeviceDialog on
+// the registered COM class, a network device on loopback, the device client
+// stand-in playing scripted jobs, and a user clicking from another thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LanguageText.h"
+#include "MessageBoxAnswerer.h"
+#include "PreviewDialogIds.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
+#include "ScanDialog.h"
+#include "ScanDialogIds.h"
+#include "ScanDialogTestSupport.h"
+#include "TestFiles.h"
+#include "TestWatchdog.h"
+
+namespace {
+
+constexpr DWORD kWatchdogMs = 120000;
+// HRESULT of a dialog that found no device.
+constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
+
+std::wstring Text(UINT id) { return LoadLanguageString(id); }
+
+class ScanDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    }
+    void SetUp() override {
+        // The device speaks plain http: no version probes needed.
+        CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
+        DeviceClientInterface::ClearRecordedCalls();
+        ASSERT_TRUE(caller.ok()) << "the COM class could not be created";
+    }
+    void TearDown() override {
+        CSNMPManager::SetSslResponder(nullptr);
+        DeviceClientInterface::SetScanScript(ScanScript{});
+    }
+    void ExpectCallerGot(const std::vector<std::string>& pages) {
+        const std::vector<std::wstring> files = caller.ReportedFiles();
+        ASSERT_EQ(pages.size(), files.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(caller.PageBytes(pages[i]), ReadWholeFile(files[i])) << "page " << i + 1;
+            EXPECT_EQ(0u, files[i].rfind(caller.CallerFolder(), 0)) << "in the caller's folder";
+        }
+    }
+
+    // One dialog in which the user chooses direct mode and scans once.
+    HRESULT ScanInDirectMode() {
+        User user([](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+        });
+        return caller.RunDialog();
+    }
+
+    TestWatchdog watchdog{kWatchdogMs, "ScanDialogTest"};
+    WiaCaller caller;
+};
+
+// One direct-mode job as the device client plays it: what reaches the caller.
+struct DirectCase {
+    const char* name;
+    std::vector<int> pagesScanned;  // page numbers of the job, in order
+    NotificationType end;
+    int retryAfterPage;             // a jam the user answered Retry after this page; 0: none
+    size_t pagesDelivered;
+};
+
+const DirectCase kDirectCases[] = {
+    {"three pages", {1, 2, 3}, QRL_NOTIFY_XFERDONE, 0, 3},
+    {"jam, Retry", {1, 2}, QRL_NOTIFY_XFERDONE, 1, 2},
+    {"jam, Cancel: the job is closed after page 1", {1}, QRL_NOTIFY_CLOSEDSREQ, 0, 1},
+};
+
+}  // namespace
+
+TEST_F(ScanDialogTest, DirectModeHandsEachPageToTheCaller) {
+    for (const DirectCase& c : kDirectCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pages;
+        for (int number : c.pagesScanned)
+            pages.push_back(caller.Page(L"direct" + std::to_wstring(number) + L".jpg", static_cast<BYTE>(40 * number)));
+        ScanScript script = JobScript(pages, c.end);
+        if (c.retryAfterPage)
+            script.notifications.insert(script.notifications.begin() + 1 + c.retryAfterPage,
+                                        {QRL_NOTIFY_SCANNERJAM_RETRY, "", 100});
+        DeviceClientInterface::SetScanScript(script);
+
+        bool answeredDuringJob = false;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                if (c.retryAfterPage == 0 && c.end == QRL_NOTIFY_XFERDONE) {
+                    Sleep(300);  // the panel repaints after the mode change
+                    u.Screenshot(L"main_dialog_direct.png");
+                }
+                u.Click(dialog, IDC_SCAN_BUTTON);
+                u.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)); });
+                answeredDuringJob = u.Answers(dialog);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_OK, hr);
+        EXPECT_TRUE(answeredDuringJob) << "the dialog must answer the system during the job";
+        std::vector<std::string> delivered(pages.begin(), pages.begin() + static_cast<long>(c.pagesDelivered));
+        ExpectCallerGot(delivered);
+    }
+}
+
+// The user reorders and deletes pages in the preview: the caller gets what
+// was accepted, in the order shown.
+TEST_F(ScanDialogTest, ReviewModeHandsTheAcceptedPagesInOrder) {
+    const std::vector<std::string> pages = {caller.Page(L"review1.jpg", 30), caller.Page(L"review2.jpg", 90),
+                                            caller.Page(L"review3.jpg", 150)};
+    ScanScript script = JobScript(pages);
+    // Slow enough for a look at the progress dialog over the main dialog.
+    script.notifications.front().delayMs = 1500;
+    DeviceClientInterface::SetScanScript(script);
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            // Anyone on the desktop can send this; the pointer it carries is not used.
+            DWORD_PTR answer = 0;
+            EXPECT_TRUE(SendMessageTimeoutW(dialog, SM_QRL_ENABLESCANMSG, 0, 0xDEADBEEF, SMTO_NORMAL, 2000, &answer));
+            u.Screenshot(L"main_dialog_review.png");
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            Sleep(700);
+            u.Screenshot(L"progress_over_main_dialog.png");
+            HWND preview = u.PreviewWithPages(3);
+            ASSERT_NE(nullptr, preview);
+            EXPECT_FALSE(IsWindowVisible(dialog)) << "the preview takes the main dialog's place";
+            u.SelectPage(preview, 2);
+            u.Click(preview, IDC_MOVE_EARLIER);  // 1, 3, 2
+            ASSERT_TRUE(u.WaitUntil([&] { return u.PageCount(preview) == 3; }));
+            u.SelectPage(preview, 0);
+            u.Click(preview, IDC_DELETE_PAGES);  // 3, 2
+            ASSERT_TRUE(u.WaitUntil([&] { return u.PageCount(preview) == 2; }));
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot({pages[2], pages[1]});
+}
+
+// A second dialog on the same extension object scans with what its own
+// controls show, not with what the first one collected.
+TEST_F(ScanDialogTest, NextDialogScansWithTheValuesOnScreen) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string page = caller.Page(L"kept" + std::to_wstring(round) + L".jpg", static_cast<BYTE>(60 * round));
+        DeviceClientInterface::SetScanScript(JobScript({page}));
+        std::wstring onScreen;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.ChooseResolution(dialog, round + 1);
+                onScreen = u.ResolutionText(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_OK, hr);
+        ExpectCallerGot({page});
+        // "    300 x 300" on screen is "300x300" in the presets.
+        std::string ticket;
+        for (wchar_t c : onScreen)
+            if (c != L' ') ticket.push_back(static_cast<char>(c));
+        ASSERT_FALSE(ticket.empty());
+        for (const wchar_t* preset : {L"\\LastUsedSettings.xml", L"\\UISettings.xml"}) {
+            const std::string saved = ReadWholeFile(caller.DeviceFolder() + preset);
+            EXPECT_NE(std::string::npos, saved.find(">" + ticket + "<")) << Narrow(preset) << ":\n" << saved;
+        }
+    }
+}
+
+// The first dialog's job goes on sending after its end; the next dialog on
+// the same extension object takes none of it.
+TEST_F(ScanDialogTest, LateNotificationsOfAFinishedJobChangeNothing) {
+    const std::string first = caller.Page(L"first.jpg", 20);
+    const std::string late = caller.Page(L"late.jpg", 120);
+    const std::string second = caller.Page(L"second.jpg", 220);
+    ScanScript script = JobScript({first});
+    script.notifications.push_back({QRL_NOTIFY_IMAGEREADY, late, 1500});
+    script.notifications.push_back({QRL_NOTIFY_XFERDONE, "", 0});
+    for (const auto& job : {std::make_pair(script, first), std::make_pair(JobScript({second}), second)}) {
+        DeviceClientInterface::SetScanScript(job.first);
+        EXPECT_EQ(S_OK, ScanInDirectMode());
+        ExpectCallerGot({job.second});
+    }
+}
+
+// The job cannot start: the box names the preset, the caller hears S_FALSE.
+// Before it, a job that brought no image left the dialog ready.
+TEST_F(ScanDialogTest, ScanFailureNamesThePresetAlsoAfterAJobWithoutImages) {
+    ASSERT_TRUE(WriteWholeFile(caller.DeviceFolder() + L"\\Office.xml",
+                               ReadWholeFile(L"" KELVO_MAINDIALOG_TESTDATA L"\\Office.xml")));
+    for (bool noImageFirst : {false, true}) {
+        SCOPED_TRACE(noImageFirst ? "after a job without images" : "first scan");
+        MessageBoxAnswerer failureBox(Text(112), IDOK);
+        MessageBoxAnswerer noImageBox(Text(21), IDOK);
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                u.ChooseDirectMode(dialog);
+                u.ChooseUserPreset(dialog);
+                if (noImageFirst) {
+                    DeviceClientInterface::SetScanScript(JobScript({}));
+                    u.Click(dialog, IDC_SCAN_BUTTON);
+                    ASSERT_TRUE(noImageBox.WaitForAnswers(1, 20000)) << "the no-image box must be able to open";
+                    dialog = u.ReadyDialog();
+                    ASSERT_NE(nullptr, dialog) << "a job without images leaves the dialog ready";
+                }
+                DeviceClientInterface::SetScanScript(FailingScanScript());
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(S_FALSE, hr);
+        ASSERT_EQ(1, failureBox.AnsweredCount());
+        EXPECT_NE(std::wstring::npos, failureBox.AnsweredTexts().front().find(L"Office"))
+            << "the box names the preset";
+        EXPECT_EQ(0, caller.Data().lNumFiles);
+    }
+}
+
+// No device installed: only the root item's own address, of no model.
+TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    TestWatchdog watchdog{kWatchdogMs, "ScanDialogWithoutDevice"};
+    WiaCaller bare(false);
+    ASSERT_TRUE(bare.ok());
+    MessageBoxAnswerer noDeviceBox(Text(111), IDOK);
+    const HRESULT hr = bare.RunDialog();
+    EXPECT_EQ(kNoDeviceAvailable, hr);
+    EXPECT_EQ(1, noDeviceBox.AnsweredCount());
+    EXPECT_EQ(Text(136), noDeviceBox.AnsweredTexts().front());
+    EXPECT_EQ(0, bare.Data().lNumFiles);
+    EXPECT_EQ(nullptr, bare.Data().pbstrFilePaths);
+}
+
+// A page the caller's WIA driver does not take is a failure, not success.
+TEST_F(ScanDialogTest, PageNotHandedOverIsAFailure) {
+    const std::string page = caller.Page(L"refused.jpg", 70);
+    DeviceClientInterface::SetScanScript(JobScript({page}));
+    caller.Feeder()->m_downloadResult = E_ACCESSDENIED;
+    EXPECT_EQ(E_ACCESSDENIED, ScanInDirectMode());
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+// The device speaks no scan protocol: the start stops after its box, Scan
+// stays unusable (a click that comes anyway does nothing), close is S_FALSE.
+TEST_F(ScanDialogTest, StartThatStoppedEarlyKeepsScanUnusable) {
+    CSNMPManager::SetScanProtocolResponder(
+        [](const std::wstring&, bool, bool, IPVersion) { return SCAN_INTERFACE_NONE; });
+    MessageBoxAnswerer noProtocolBox(Text(21), IDOK);
+    HRESULT hr = S_OK;
+    {
+        User user([&](User& u) {
+            ASSERT_TRUE(noProtocolBox.WaitForAnswers(1, 20000));
+            HWND dialog = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] {
+                dialog = FindWindowW(L"#32770", L" Kelvo WIA");
+                return dialog && IsWindowVisible(dialog);
+            }));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)));
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            EXPECT_TRUE(u.Answers(dialog));
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    CSNMPManager::SetScanProtocolResponder(nullptr);
+    EXPECT_EQ(S_FALSE, hr);
+    for (const std::string& call : DeviceClientInterface::RecordedCalls())
+        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+}
+
+// Pages held from a first job stay through a job that cannot start, and go
+// to the caller when accepted afterwards.
+TEST_F(ScanDialogTest, ScanFailureKeepsTheHeldPages) {
+    const std::vector<std::string> pages = {caller.Page(L"held1.jpg", 50), caller.Page(L"held2.jpg", 110)};
+    DeviceClientInterface::SetScanScript(JobScript(pages));
+    MessageBoxAnswerer failureBox(Text(112), IDOK);
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+            u.Click(preview, IDC_SCAN_MORE);
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            DeviceClientInterface::SetScanScript(FailingScanScript());
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            ASSERT_TRUE(failureBox.WaitForAnswers(1, 20000));
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog) << "the dialog stays, ready, with its pages";
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON)));
+            u.Click(dialog, IDC_SHOW_PAGES_BUTTON);
+            preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot(pages);
+}
