@@ -59,17 +59,14 @@ if [[ ! $address =~ ^127\.[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
   exit 2
 fi
 
-# Build quietly; show the build's output only when it fails. The caller is
-# built once the main dialog's control ids exist.
-windows_targets=(wia_caller)
-[[ -f $top/StandIns/QRL_RES/ScanDialogIds.h ]] || windows_targets=(qrlscn_wia2driverui)
+# Build quietly; show the build's output only when it fails.
 if ((build)); then
   log=$(mktemp)
   if ! { cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
          cmake --build "$native" --target scan_bridge simulated_device_server scan_host -j "$(nproc)" &&
          cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
-         cmake --build "$windows" --target "${windows_targets[@]}" -j "$(nproc)"; } >"$log" 2>&1; then
+         cmake --build "$windows" --target wia_caller -j "$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     rm -f "$log"
     exit 1
@@ -78,7 +75,7 @@ if ((build)); then
 fi
 
 if [[ ! -f $windows/bin/wia_caller.exe ]]; then
-  echo "scan-dialog: no $windows/bin/wia_caller.exe: it is built once the main scan dialog's ids exist" >&2
+  echo "scan-dialog: no $windows/bin/wia_caller.exe: build the Windows tree first (bash scripts/build.sh windows)" >&2
   exit 1
 fi
 

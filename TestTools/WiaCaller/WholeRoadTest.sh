@@ -16,7 +16,7 @@ for tool in TestTools/ScanBridge/Host/scan_bridge TestTools/SimulatedDevice/simu
 done
 
 if [[ ! -f $windows/bin/wia_caller.exe ]]; then
-  echo "SKIPPED: no wia_caller.exe in $windows/bin: it is built once the main scan dialog's ids exist"
+  echo "SKIPPED: no wia_caller.exe in $windows/bin: build the Windows tree first"
   exit 77
 fi
 
