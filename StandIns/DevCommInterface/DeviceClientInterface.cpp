@@ -1,17 +1,24 @@
 // Device client stand-in: records what the scan dialog hands it, plays the
 // scripted notifications of a scan on its own thread, and asks devices for
-// their scan interface version.
+// their scan interface version, or hands all of it to a scan bridge.
 #include "DeviceClientInterface.h"
 
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
+#include "KelvoLogger.h"
+#include "ScanBridgeConnection.h"
 #include "VersionQuery.h"
 
 namespace {
 
 constexpr uint16_t kDefaultHttpPort = 80;
 constexpr uint16_t kDefaultHttpsPort = 443;
+// The bridge host listens on loopback only, and the connection goes there.
+constexpr wchar_t kScanBridgeHost[] = L"127.0.0.1:";
+// An environment value longer than this is no host and port.
+constexpr DWORD kSettingChars = 64;
 
 std::mutex g_mutex;
 std::vector<std::string> g_calls;
@@ -41,15 +48,46 @@ void WaitLettingSentMessagesThrough(HANDLE thread) {
     }
 }
 
+// The bridge named by the environment, or null when none is named.
+std::unique_ptr<ScanBridgeConnection> ConnectNamedBridge() {
+    wchar_t value[kSettingChars] = L"";
+    const DWORD length = GetEnvironmentVariableW(kScanBridgeVariable, value, kSettingChars);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+    const uint16_t port = length < kSettingChars ? ParseScanBridgeSetting(value) : 0;
+    if (port == 0)
+        CKelvoLogger::GetLogInstance()->WriteToLog(
+            L"DeviceClientInterface: KELVO_SCAN_BRIDGE is not 127.0.0.1:PORT; no scan is possible");
+    // Port 0 reaches nothing: the connection then reports the bridge as gone.
+    return std::make_unique<ScanBridgeConnection>(port);
+}
+
 }  // namespace
 
-DeviceClientInterface::DeviceClientInterface(Device* device) : m_device(device) { Record("DeviceClientInterface"); }
+uint16_t ParseScanBridgeSetting(const std::wstring& value) {
+    const size_t prefix = std::wcslen(kScanBridgeHost);
+    if (value.compare(0, prefix, kScanBridgeHost) != 0 || value.size() == prefix || value.size() > prefix + 5)
+        return 0;
+    unsigned long port = 0;
+    for (size_t i = prefix; i < value.size(); ++i) {
+        if (value[i] < L'0' || value[i] > L'9') return 0;
+        port = port * 10 + static_cast<unsigned long>(value[i] - L'0');
+    }
+    return port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
+}
 
-DeviceClientInterface::~DeviceClientInterface() { WaitForScanThread(); }
+DeviceClientInterface::DeviceClientInterface(Device* device) : m_device(device), m_bridge(ConnectNamedBridge()) {
+    Record("DeviceClientInterface");
+}
+
+DeviceClientInterface::~DeviceClientInterface() {
+    WaitForScanThread();
+    m_bridge.reset();  // ends its receiver thread; a running job's rest is not delivered
+}
 
 void DeviceClientInterface::InitExceptionStrings(HMODULE languageModule) {
     m_languageModule = languageModule;
     Record("InitExceptionStrings");
+    if (m_bridge) m_bridge->InitExceptionStrings(languageModule);
 }
 
 void DeviceClientInterface::SetScanConfig(const std::string& first, const std::string& second,
@@ -58,10 +96,12 @@ void DeviceClientInterface::SetScanConfig(const std::string& first, const std::s
     m_second = second;
     m_settingsFolder = settingsFolder;
     Record("SetScanConfig " + first + " " + second);
+    if (m_bridge) m_bridge->SetScanConfig(first, second, settingsFolder);
 }
 
 int DeviceClientInterface::ScanInterfaceVersion(std::string& url, short major, short minor) {
     Record("ScanInterfaceVersion " + url + " " + std::to_string(major) + " " + std::to_string(minor));
+    if (m_bridge) return m_bridge->ScanInterfaceVersion(url, major, minor);
     DeviceUrl parts;
     if (!ParseDeviceUrl(url, parts)) return 1;
     uint16_t defaultPort = 0;
@@ -72,8 +112,9 @@ int DeviceClientInterface::ScanInterfaceVersion(std::string& url, short major, s
     return AskInterfaceVersion(parts, defaultPort, kVersionQueryBudgetMs, kVersionReplyLimitBytes) ? 0 : 1;
 }
 
-long DeviceClientInterface::Scan(KelvoScanUIData&, QRL_FP_CALLBACK* callback, const std::wstring& folder) {
+long DeviceClientInterface::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder) {
     Record("Scan " + Narrow(folder));
+    if (m_bridge) return m_bridge->Scan(settings, callback, folder);
     ScanScript script;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -1,12 +1,15 @@
 // Stand-in of the device client interface module: the object that runs a
 // scan for one device. This test version records its calls, plays a scripted
 // run of notifications on a thread of its own, and really asks a device for
-// its scan interface version (a SOAP 1.2 request over plain HTTP).
+// its scan interface version (a SOAP 1.2 request over plain HTTP). When the
+// environment names a scan bridge, it hands every call over to the real scan
+// client behind that bridge instead.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,14 @@
 constexpr DWORD kVersionQueryBudgetMs = 1000;
 // A version reply is a few hundred bytes; more is not a device's answer.
 constexpr size_t kVersionReplyLimitBytes = 64 * 1024;
+
+// "127.0.0.1:PORT" of a running scan bridge host (scan_bridge): the calls
+// then go to the scan client it runs, not to the script. Read once by each
+// constructor; a value of any other form names a bridge that cannot be
+// reached, so that every call fails as with a device that is gone.
+constexpr wchar_t kScanBridgeVariable[] = L"KELVO_SCAN_BRIDGE";
+
+class ScanBridgeConnection;
 
 // One notification of a scripted scan, sent after waiting delayMs.
 struct ScriptedNotification {
@@ -61,6 +72,8 @@ public:
     long Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder);
 
     Device* GetDevice() const { return m_device; }
+    // True when the calls go to a scan bridge (kScanBridgeVariable was set).
+    bool UsesScanBridge() const { return m_bridge != nullptr; }
 
     // Test support, process-wide. Each call is recorded as one line:
     // "DeviceClientInterface", "InitExceptionStrings", "SetScanConfig <first> <second>",
@@ -88,4 +101,8 @@ private:
     HANDLE m_scanThread = nullptr;
     QRL_FP_CALLBACK* m_callback = nullptr;
     std::vector<ScriptedNotification> m_playing;
+    std::unique_ptr<ScanBridgeConnection> m_bridge;
 };
+
+// The port of a kScanBridgeVariable value: 0 unless it is "127.0.0.1:PORT".
+uint16_t ParseScanBridgeSetting(const std::wstring& value);

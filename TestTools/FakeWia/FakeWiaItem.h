@@ -85,7 +85,7 @@ public:
     STDMETHODIMP Cancel() override { return E_NOTIMPL; }
     STDMETHODIMP EnumWIA_FORMAT_INFO(IEnumWIA_FORMAT_INFO**) override { return E_NOTIMPL; }
 
-private:
+protected:  // a test may extend a fake item (its references still end it)
     virtual ~FakeWiaItem();
 
     LONG m_refCount = 1;

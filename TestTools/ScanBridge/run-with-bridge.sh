@@ -17,66 +17,30 @@ fi
 
 # The addresses this test owns in 127.0.0.0/8 (ctest holds a lock on them).
 readonly kDeviceAddress=127.0.0.21 kStallingAddress=127.0.0.22
-# A native process that has not printed its first line by then has failed.
-readonly kStartWaitTenths=100
+source "$(dirname "$0")/native-processes.sh"
 
-work=$(mktemp -d)
-pids=() holds=() watcher=
-cleanup() {
-  local fd pid
-  [[ -n $watcher ]] && kill "$watcher" 2>/dev/null && wait "$watcher" 2>/dev/null
-  for fd in "${holds[@]}"; do exec {fd}>&-; done   # stdin closes: each exits
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+native_start device "$device" --pages 3 --size 65536 --address $kDeviceAddress --cert-dir "$native_work" || exit 1
+native_start stalling "$device" --pages 1 --size 65536 --address $kStallingAddress --cert-dir "$native_work" --stall || exit 1
+native_start bridge "$bridge" || exit 1
+native_start victim "$bridge" || exit 1
+native_start spare "$bridge" || exit 1
 
-# start NAME COMMAND...: runs it with its stdin held open by this script and
-# waits for its first line of output; sets NAME_pid.
-start() {
-  local name=$1 fd
-  shift
-  mkfifo "$work/$name.in"
-  "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" &
-  pids+=($!)
-  printf -v "${name}_pid" %s $!
-  exec {fd}>"$work/$name.in"
-  holds+=("$fd")
-  for _ in $(seq $kStartWaitTenths); do [[ -s $work/$name.out ]] && return 0; sleep 0.1; done
-  echo "run-with-bridge: $name did not start:"; cat "$work/$name.err"
-  exit 1
-}
-
-start device "$device" --pages 3 --size 65536 --address $kDeviceAddress --cert-dir "$work"
-start stalling "$device" --pages 1 --size 65536 --address $kStallingAddress --cert-dir "$work" --stall
-start bridge "$bridge"
-start victim "$bridge"
-start spare "$bridge"
-
-export KELVO_BRIDGE_PORT=$(head -1 "$work/bridge.out")
-export KELVO_BRIDGE_VICTIM_PORT=$(head -1 "$work/victim.out")
-export KELVO_BRIDGE_SPARE_PORT=$(head -1 "$work/spare.out")
-export KELVO_BRIDGE_DEVICE=$(awk '$1 == "DEVICE" {print $2}' "$work/device.out")
-export KELVO_BRIDGE_STALLING_DEVICE=$(awk '$1 == "DEVICE" {print $2}' "$work/stalling.out")
-export KELVO_BRIDGE_KILL_REQUEST=$work/kill-request
+export KELVO_BRIDGE_PORT=$(head -1 "$native_work/bridge.out")
+export KELVO_BRIDGE_VICTIM_PORT=$(head -1 "$native_work/victim.out")
+export KELVO_BRIDGE_SPARE_PORT=$(head -1 "$native_work/spare.out")
+export KELVO_BRIDGE_DEVICE=$(awk '$1 == "DEVICE" {print $2}' "$native_work/device.out")
+export KELVO_BRIDGE_STALLING_DEVICE=$(awk '$1 == "DEVICE" {print $2}' "$native_work/stalling.out")
+export KELVO_BRIDGE_KILL_REQUEST=$native_work/kill-request
 export KELVO_BRIDGE_TESTDATA=$(cd "$(dirname "$0")/testdata" && pwd)
 
 # The test asks for the victim bridge to be killed mid-job by making a file.
-(
-  while [[ ! -e $work/kill-request ]]; do sleep 0.05; done
-  kill -9 "$victim_pid"
-) &
-watcher=$!
+native_follow "while [[ ! -e '$native_work/kill-request' ]]; do sleep 0.05; done; kill -9 $victim_pid"
 
 "$wine" "$@"
 status=$?
 if ((status != 0)); then
   for name in device stalling bridge victim spare; do
-    [[ -s $work/$name.err ]] && { echo "== $name stderr"; cat "$work/$name.err"; }
+    [[ -s $native_work/$name.err ]] && { echo "== $name stderr"; cat "$native_work/$name.err"; }
   done
 fi
 exit $status

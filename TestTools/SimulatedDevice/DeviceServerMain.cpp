@@ -1,13 +1,16 @@
 // simulated_device_server: a simulated device in a process of its own that
 // serves every job the same N pages, and the pages as plain files too.
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
-//                                [--address 127.0.0.N --cert-dir DIR] [--stall]
+//                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
+//                                [--stall] [--cut-page K]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
 // that address (a free port there when the rights are missing, said on
 // standard error). --stall keeps each job open after its pages
-// ("NoReadyImages") instead of ending it.
+// ("NoReadyImages") instead of ending it. --https-only drops every plain
+// http connection unanswered. --cut-page K cuts page K's reply off halfway
+// in every job (its full length announced), as a connection lost mid-page.
 #include "SimulatedDevice.h"
 
 #include <cstdio>
@@ -28,12 +31,17 @@ int main(int argc, char** argv)
     int pages = 20;
     size_t size = 8u << 20;
     bool stall = false;
+    int cutPage = 0;
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
     simdevice::SimulatedDevice::Options options;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--stall"))
             stall = true;
+        else if (!std::strcmp(argv[i], "--https-only"))
+            options.httpsOnly = true;
+        else if (hasValue && !std::strcmp(argv[i], "--cut-page"))
+            cutPage = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--pages"))
             pages = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--size"))
@@ -51,6 +59,8 @@ int main(int argc, char** argv)
     for (int page = 0; page < pages; ++page) {
         contents.push_back(simdevice::PageBytes(page, size));
         replies.push_back(simdevice::ImageReply(PageName(page), contents.back(), transfer));
+        if (page + 1 == cutPage)
+            replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
     }
     simdevice::SimulatedDevice device(options);
     device.ScriptPagesPerJob(std::move(replies));

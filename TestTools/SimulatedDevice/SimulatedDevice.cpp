@@ -182,6 +182,7 @@ SimulatedDevice::SimulatedDevice(const Options& options)
         if (options.certDir.empty())
             throw std::runtime_error("simulated device: an address of its own needs a folder for its certificate");
         tls_ = loopback::MakeTestCertificate(options.certDir, {options.address});
+        httpsOnly_ = options.httpsOnly;
         server_ = ListenAt(options.address, kStandardHttpPort, false);
         tlsServer_ = ListenAt(options.address, kStandardHttpsPort, true);
         return;
@@ -196,7 +197,14 @@ SimulatedDevice::SimulatedDevice(const Options& options)
 std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const std::string& address, uint16_t port,
                                                                        bool tls)
 {
-    auto handler = [this](const loopback::HttpRequest& request) { return Answer(request); };
+    auto handler = [this, tls](const loopback::HttpRequest& request) {
+        if (!tls && httpsOnly_) {
+            loopback::HttpResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        }
+        return Answer(request);
+    };
     try {
         return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, port);
     } catch (const loopback::BindError& error) {

@@ -86,6 +86,9 @@ public:
         // CAP_NET_BIND_SERVICE), the device says so on standard error and
         // takes a free port on the same address; the URLs then name it.
         std::string address;
+        // With an address of its own: the http port drops every connection
+        // unanswered, as a device whose plain service is switched off.
+        bool httpsOnly = false;
     };
 
     SimulatedDevice();
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<loopback::LoopbackHttpServer> ListenAt(const std::string& address, uint16_t port, bool tls);
 
     loopback::TlsFiles tls_;
+    bool httpsOnly_ = false;
     mutable std::mutex mutex_;
     std::vector<Reply> jobReplies_;
     size_t jobRepliesUsed_ = 0;

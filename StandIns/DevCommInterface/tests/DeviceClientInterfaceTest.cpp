@@ -189,4 +189,45 @@ TEST_F(DeviceClientInterfaceTest, IPv6LoopbackDeviceAnswers) {
     EXPECT_NE(std::string::npos, responder.Requests()[0].find("Host: [::1]:"));
 }
 
+TEST_F(DeviceClientInterfaceTest, OnlyALoopbackHostAndPortNamesABridge) {
+    const struct {
+        const wchar_t* value;
+        uint16_t port;
+    } cases[] = {
+        {L"127.0.0.1:5000", 5000}, {L"127.0.0.1:65535", 65535}, {L"127.0.0.1:65536", 0}, {L"127.0.0.1:", 0},
+        {L"5000", 0},              {L"10.1.2.3:5000", 0},       {L"127.0.0.1:50x", 0},   {L"127.0.0.1:-1", 0},
+        {L"127.0.0.1:123456", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.port, ParseScanBridgeSetting(c.value)) << std::string(c.value, c.value + wcslen(c.value));
+}
+
+// A named bridge replaces the script: one that cannot be reached fails the
+// calls as a device that is gone does, and the script is not played.
+TEST_F(DeviceClientInterfaceTest, ANamedBridgeThatIsNotThereFailsTheScanInsteadOfPlayingTheScript) {
+    ScanScript script;
+    script.notifications = {{QRL_NOTIFY_XFERDONE, "", 0}};
+    DeviceClientInterface::SetScanScript(script);
+    for (const wchar_t* value : {L"127.0.0.1:1", L"not a bridge"}) {
+        SetEnvironmentVariableW(kScanBridgeVariable, value);
+        Collector collector;
+        QRL_FP_CALLBACK callback{&Collector::Receive, &collector};
+        {
+            DeviceClientInterface client(&device);
+            EXPECT_TRUE(client.UsesScanBridge());
+            std::string url = "http://127.0.0.30/webservices/ScanService/2";
+            EXPECT_EQ(1, client.ScanInterfaceVersion(url, 0, 0));
+            KelvoScanUIData settings;
+            settings.presetName = L"Scan.xml";
+            EXPECT_EQ(1, client.Scan(settings, &callback, L"C:\\work"));
+        }
+        ASSERT_EQ(2u, collector.received.size());
+        EXPECT_EQ(QRL_NOTIFY_CONNFAILURE, collector.received[0].type);
+        EXPECT_EQ(QRL_NOTIFY_FAILURE_AND_DSCLOSE, collector.received[1].type);
+        EXPECT_EQ(GetCurrentThreadId(), collector.received[1].thread);
+    }
+    SetEnvironmentVariableW(kScanBridgeVariable, nullptr);
+    DeviceClientInterface client(&device);
+    EXPECT_FALSE(client.UsesScanBridge());
+}
+
 }  // namespace

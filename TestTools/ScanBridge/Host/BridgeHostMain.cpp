@@ -1,8 +1,10 @@
 // scan_bridge: the native half of the scan bridge. Runs one scan client per
 // connection of the Windows side's device client interface on loopback.
-// Usage: scan_bridge [--port N]   (default: a free port)
-// Prints the port on its first line; exits when its standard input closes.
+// Usage: scan_bridge [--port N] [--print-notifications]   (default: a free port)
+// Prints the port on its first line (then, when asked, each notification it
+// forwards); exits when its standard input closes.
 #include "BridgeListener.h"
+#include "BridgeSession.h"
 #include "ScanDriver.h"
 #include "Sockets.h"
 
@@ -42,11 +44,15 @@ void WaitForStandardInputEnd()
 int main(int argc, char** argv)
 {
     uint16_t port = 0;
-    if (argc == 3 && !std::strcmp(argv[1], "--port")) {
-        port = static_cast<uint16_t>(std::atoi(argv[2]));
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: scan_bridge [--port N]\n");
-        return 2;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--print-notifications")) {
+            bridge::BridgeSession::PrintNotifications(true);
+        } else if (i + 1 < argc && !std::strcmp(argv[i], "--port")) {
+            port = static_cast<uint16_t>(std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: scan_bridge [--port N] [--print-notifications]\n");
+            return 2;
+        }
     }
     if (!UseUtf8CodePage()) {
         std::fprintf(stderr, "scan_bridge: no UTF-8 locale (C.UTF-8) on this system\n");

@@ -4,11 +4,14 @@
 
 #include "TextConversion.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace bridge {
 namespace {
+
+std::atomic<bool> g_printNotifications{false};
 
 template <typename Message>
 bool Read(const Frame& frame, Message& message, std::string& fault)
@@ -132,6 +135,8 @@ void BridgeSession::WatchJob()
         std::fprintf(stderr, "scan_bridge: connection %u: the job did not end in time\n", m_id);
 }
 
+void BridgeSession::PrintNotifications(bool print) { g_printNotifications = print; }
+
 int BridgeSession::OnNotification(ScanNotification* notification, void* context)
 {
     auto* session = static_cast<BridgeSession*>(context);
@@ -139,6 +144,11 @@ int BridgeSession::OnNotification(ScanNotification* notification, void* context)
     frame.code = notification->type;
     frame.priority = notification->priority;
     frame.text.assign(notification->text, strnlen(notification->text, sizeof notification->text));
+    if (g_printNotifications) {
+        std::printf("connection %u: %d %s%s%s\n", session->m_id, frame.code, scandriver::NotificationName(frame.code),
+                    frame.text.empty() ? "" : " ", frame.text.c_str());
+        std::fflush(stdout);
+    }
     // A peer that went away misses the rest of the job; the job runs on.
     WriteFrame(session->m_stream, FrameType::Notification, Encode(frame));
     return 0;

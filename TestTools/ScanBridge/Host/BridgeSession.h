@@ -23,6 +23,9 @@ public:
     // From another thread: closes the connection; Run then returns once the
     // job (if any) has ended.
     void Close() { m_stream.Shutdown(); }
+    // Process-wide: every notification forwarded is also printed to standard
+    // output, one line each, for a person following the job.
+    static void PrintNotifications(bool print);
 
 private:
     // False with `fault` set when the frame breaks the protocol.

@@ -52,6 +52,27 @@ TEST(StandardPorts, ClientReachesTheDeviceFromItsBareHostOverHttpAndHttps)
     EXPECT_EQ(device.received("GetInterfaceVersionRequest").size(), 2u);
 }
 
+// A device whose plain service is off: the scan client gets no answer over
+// http and its answer over https.
+TEST(StandardPorts, HttpsOnlyDeviceAnswersOnlyOverTls)
+{
+    CertFolder certs;
+    simdevice::SimulatedDevice::Options options;
+    options.address = kStandardAddress;
+    options.certDir = certs.path.string();
+    options.httpsOnly = true;
+    simdevice::SimulatedDevice device(options);
+    ::setenv("SSL_CERT_FILE", device.tlsFiles().certFile.c_str(), 1);
+    CScanSoapClient client;
+    short major = 0, minor = 0;
+    std::string plain = device.baseUrl() + simdevice::kServicePath;
+    std::string secure = device.tlsBaseUrl() + simdevice::kServicePath;
+    EXPECT_NE(client.GetScanInterfaceVersion(plain, major, minor), 0);
+    EXPECT_EQ(client.GetScanInterfaceVersion(secure, major, minor), 0);
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(device.received("GetInterfaceVersionRequest").size(), 1u);
+}
+
 // In a child that has given up root, as a user without the rights runs it.
 TEST(StandardPorts, WithoutTheRightsTheDeviceTakesFreePortsOnItsAddress)
 {

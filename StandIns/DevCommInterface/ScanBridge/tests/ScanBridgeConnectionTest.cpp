@@ -5,6 +5,7 @@
 #include "ScanBridgeConnection.h"
 
 #include "BridgeText.h"
+#include "DeviceClientInterface.h"
 #include "ScratchFolder.h"
 #include "TestWatchdog.h"
 
@@ -43,8 +44,15 @@ struct Received {
 // The host's notification function, as the scan session has one.
 class Recorder {
 public:
-    Recorder() : m_firstPage(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Recorder() { CloseHandle(m_firstPage); }
+    Recorder()
+        : m_firstPage(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~Recorder()
+    {
+        CloseHandle(m_firstPage);
+        CloseHandle(m_done);
+    }
     QRL_FP_CALLBACK callback{&Recorder::OnNotification, this};
 
     std::vector<int> Codes()
@@ -60,6 +68,7 @@ public:
         return m_received;
     }
     bool WaitForFirstPage() { return WaitForSingleObject(m_firstPage, kJobEndWaitMs) == WAIT_OBJECT_0; }
+    bool WaitForTransferDone() { return WaitForSingleObject(m_done, kJobEndWaitMs) == WAIT_OBJECT_0; }
     std::chrono::steady_clock::time_point lastAt;
 
 private:
@@ -74,12 +83,15 @@ private:
         self->lastAt = std::chrono::steady_clock::now();
         if (r.code == QRL_NOTIFY_IMAGEREADY)
             SetEvent(self->m_firstPage);
+        if (r.code == QRL_NOTIFY_XFERDONE)
+            SetEvent(self->m_done);
         return 0;
     }
 
     std::mutex m_mutex;
     std::vector<Received> m_received;
     HANDLE m_firstPage;
+    HANDLE m_done;
 };
 
 class ScanBridgeConnectionTest : public ::testing::Test {
@@ -267,6 +279,33 @@ TEST_F(ScanBridgeConnectionTest, PageWithoutAnAnsiNameEndsTheJobInsteadOfArrivin
     // The connection goes on.
     std::string url = device + "/webservices/ScanService/2";
     EXPECT_EQ(bridge.ScanInterfaceVersion(url, 0, 0), 0);
+}
+
+// The device client interface's stand-in, told of the bridge by its setting,
+// hands the dialog's calls over: the real client answers and scans.
+TEST_F(ScanBridgeConnectionTest, DeviceClientInterfaceHandsItsCallsToTheNamedBridge)
+{
+    TestWatchdog watchdog(kWatchdogMs, "device client interface over the bridge");
+    const std::wstring setting = L"127.0.0.1:" + std::to_wstring(PortOf("KELVO_BRIDGE_PORT"));
+    SetEnvironmentVariableW(kScanBridgeVariable, setting.c_str());
+    Recorder recorder;
+    {
+        Device record;
+        DeviceClientInterface client(&record);
+        SetEnvironmentVariableW(kScanBridgeVariable, nullptr);
+        ASSERT_TRUE(client.UsesScanBridge());
+        std::string device = Env("KELVO_BRIDGE_DEVICE");
+        client.InitExceptionStrings(GetModuleHandleW(nullptr));
+        client.SetScanConfig(device, device + "/webservices/ScanService/2", m_settings.Path());
+        std::string versionUrl = device + "/webservices/ScanService/2";
+        EXPECT_EQ(client.ScanInterfaceVersion(versionUrl, 0, 0), 0);
+        std::string nobody = "http://127.0.0.1:1/webservices/ScanService/2";
+        EXPECT_NE(client.ScanInterfaceVersion(nobody, 0, 0), 0);
+        KelvoScanUIData settings = Settings();
+        ASSERT_EQ(client.Scan(settings, &recorder.callback, m_settings.Path()), 0);
+        EXPECT_TRUE(recorder.WaitForTransferDone());
+    }
+    EXPECT_EQ(recorder.Codes(), (std::vector<int>{1004, 1005, 1005, 1005, 1006}));
 }
 
 TEST(ScanBridgeConnectionAlone, NoBridgeMeansTheScanCannotStart)

@@ -1,0 +1,250 @@
+// The --auto user of the WIA caller. It finds the dialogs of this process by
+// the controls they hold, and clicks by posting the WM_COMMAND a click posts.
+#include "DialogRobot.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "PreviewDialogIds.h"
+#include "ProgressDialogIds.h"
+#include "ScanDialogIds.h"
+#include "SettingsDialogIds.h"
+#include "WindowScreenshot.h"
+
+namespace {
+
+// A person looks about this often; the dialogs' own timers are slower.
+constexpr DWORD kPollMs = 50;
+// The preview adds arrived pages on a 500 ms timer: a page count that has
+// not changed for this long is the whole job.
+constexpr ULONGLONG kPageCountSettledMs = 1500;
+// Time for a freshly shown dialog to paint before it is captured.
+constexpr DWORD kPaintSettleMs = 500;
+// Message boxes name their text control so (Windows and Wine alike).
+constexpr int kMessageBoxTextId = 0xFFFF;
+// The transfer-mode list: review first, direct second.
+constexpr int kDirectModeItem = 1;
+
+struct Found {
+    HWND window = nullptr;
+    int childId = 0;
+};
+
+// A shown dialog (or message box) of this process.
+bool IsOwnShownDialog(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = L"";
+    GetClassNameW(window, className, 16);
+    return process == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0;
+}
+
+BOOL CALLBACK FindOwnDialogWithChild(HWND window, LPARAM parameter) {
+    auto* found = reinterpret_cast<Found*>(parameter);
+    if (!IsOwnShownDialog(window) || GetDlgItem(window, found->childId) == nullptr) return TRUE;
+    found->window = window;
+    return FALSE;
+}
+
+// A visible top-level dialog of this process that holds control childId.
+HWND OwnDialogWith(int childId) {
+    Found found;
+    found.childId = childId;
+    EnumWindows(FindOwnDialogWithChild, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+struct Descendant {
+    int id;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindDescendant(HWND window, LPARAM parameter) {
+    auto* wanted = reinterpret_cast<Descendant*>(parameter);
+    if (GetDlgCtrlID(window) != wanted->id) return TRUE;
+    wanted->window = window;
+    return FALSE;
+}
+
+// A control anywhere inside `dialog`, its child panels included.
+HWND DescendantWith(HWND dialog, int id) {
+    Descendant wanted{id};
+    EnumChildWindows(dialog, FindDescendant, reinterpret_cast<LPARAM>(&wanted));
+    return wanted.window;
+}
+
+bool Clickable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
+
+// What a click on a push button sends its dialog.
+void Click(HWND button) {
+    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+BOOL CALLBACK CollectMessageBox(HWND window, LPARAM parameter) {
+    auto* boxes = reinterpret_cast<std::vector<HWND>*>(parameter);
+    if (!IsOwnShownDialog(window)) return TRUE;
+    // The scan dialogs hold controls of their own; a message box holds none of them.
+    for (int id : {IDC_SCAN_BUTTON, IDC_PAGE_LIST, IDC_PROGRESS_BAR})
+        if (GetDlgItem(window, id)) return TRUE;
+    if (GetDlgItem(window, kMessageBoxTextId)) boxes->push_back(window);
+    return TRUE;
+}
+
+// "dialog.png" gives "dialog-preview.png".
+std::wstring PreviewScreenshotPath(const std::wstring& dialogPath) {
+    const size_t dot = dialogPath.find_last_of(L'.');
+    const size_t slash = dialogPath.find_last_of(L"\\/");
+    const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
+    return dialogPath.substr(0, stem) + L"-preview" + dialogPath.substr(stem);
+}
+
+void Say(const char* format, const std::wstring& text = L"") {
+    std::printf(format, text.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+DialogRobot::DialogRobot(const CallerOptions& options) : m_options(options) {
+    InitializeCriticalSection(&m_lock);
+    m_thread = std::thread(&DialogRobot::Run, this);
+}
+
+DialogRobot::~DialogRobot() {
+    m_stop = true;
+    m_thread.join();
+    DeleteCriticalSection(&m_lock);
+}
+
+std::vector<std::wstring> DialogRobot::AnsweredBoxes() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::wstring> boxes = m_boxes;
+    LeaveCriticalSection(&m_lock);
+    return boxes;
+}
+
+template <class Ready>
+bool DialogRobot::WaitFor(Ready ready) {
+    for (;;) {
+        if (m_stop) return false;
+        AnswerMessageBoxes();
+        if (ready()) return true;
+        Sleep(kPollMs);
+    }
+}
+
+void DialogRobot::Run() {
+    if (PressScan() && m_options.mode == TransferMode::Review) ReviewAndAccept();
+    // Whatever else comes up until the dialog has returned is answered too.
+    WaitFor([] { return false; });
+}
+
+void DialogRobot::AnswerMessageBoxes() {
+    std::vector<HWND> boxes;
+    EnumWindows(CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
+    for (HWND box : boxes) {
+        EnterCriticalSection(&m_lock);
+        bool seen = false;
+        for (HWND answered : m_answered) seen = seen || answered == box;
+        if (!seen) m_answered.push_back(box);
+        LeaveCriticalSection(&m_lock);
+        if (seen) continue;  // pressed already; it is on its way out
+        const std::wstring line = WindowText(box) + L": " + WindowText(GetDlgItem(box, kMessageBoxTextId));
+        EnterCriticalSection(&m_lock);
+        m_boxes.push_back(line);
+        LeaveCriticalSection(&m_lock);
+        Say("wia_caller: message box \"%ls\", answered", line);
+        for (int button : {IDOK, IDCANCEL, IDNO}) {
+            if (HWND control = GetDlgItem(box, button)) {
+                Click(control);
+                break;
+            }
+        }
+    }
+}
+
+bool DialogRobot::PressScan() {
+    HWND dialog = nullptr;
+    HWND scan = nullptr;
+    HWND transfer = nullptr;
+    // Ready for a person: Scan can be pressed and the settings panel is filled.
+    const bool ready = WaitFor([&] {
+        dialog = OwnDialogWith(IDC_SCAN_BUTTON);
+        if (!dialog) return false;
+        scan = GetDlgItem(dialog, IDC_SCAN_BUTTON);
+        transfer = DescendantWith(dialog, IDC_TRANSFER_COMBO);
+        return Clickable(scan) && transfer && SendMessageW(transfer, CB_GETCOUNT, 0, 0) > kDirectModeItem;
+    });
+    if (!ready) return false;
+    if (m_options.mode == TransferMode::Direct) {
+        SendMessageW(transfer, CB_SETCURSEL, kDirectModeItem, 0);
+        SendMessageW(GetParent(transfer), WM_COMMAND, MAKEWPARAM(IDC_TRANSFER_COMBO, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(transfer));
+    }
+    if (!m_options.screenshot.empty()) {
+        Sleep(kPaintSettleMs);
+        const bool saved = SaveWindowScreenshot(dialog, m_options.screenshot);
+        Say(saved ? "wia_caller: screenshot of the scan dialog in %ls" : "wia_caller: no screenshot in %ls",
+            m_options.screenshot);
+    }
+    m_scanPressedAt = GetTickCount64();
+    Click(scan);
+    Say(m_options.mode == TransferMode::Direct ? "wia_caller: pressed Scan (direct mode)"
+                                               : "wia_caller: pressed Scan (review mode)");
+    return true;
+}
+
+bool DialogRobot::ReviewAndAccept() {
+    HWND preview = nullptr;
+    HWND list = nullptr;
+    LRESULT count = -1;
+    ULONGLONG countSince = 0;
+    // All pages are in once Accept can be pressed and the page count rests.
+    const bool complete = WaitFor([&] {
+        preview = OwnDialogWith(IDC_PAGE_LIST);
+        if (!preview || !Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES))) return false;
+        list = GetDlgItem(preview, IDC_PAGE_LIST);
+        const LRESULT now = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+        if (now != count) {
+            count = now;
+            countSince = GetTickCount64();
+        }
+        return GetTickCount64() - countSince >= kPageCountSettledMs;
+    });
+    if (!complete) return false;
+    std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
+    std::fflush(stdout);
+    if (!m_options.screenshot.empty()) {
+        const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
+        Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
+                                                : "wia_caller: no screenshot in %ls",
+            path);
+    }
+    if (m_options.deletePage > 0 && m_options.deletePage <= count) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(m_options.deletePage - 1),
+                     reinterpret_cast<LPARAM>(&item));
+        const LRESULT before = count;
+        if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_DELETE_PAGES)); })) return false;
+        Click(GetDlgItem(preview, IDC_DELETE_PAGES));
+        if (!WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == before - 1; })) return false;
+        std::printf("wia_caller: deleted page %d; %ld pages left\n", m_options.deletePage,
+                    static_cast<long>(before - 1));
+        std::fflush(stdout);
+    }
+    if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
+    Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
+    Say("wia_caller: pressed Accept");
+    return true;
+}

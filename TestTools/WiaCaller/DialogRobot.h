@@ -1,0 +1,46 @@
+// The person at the WIA caller's screen, for --auto: a thread of its own
+// waits for the scan dialog, picks the transfer mode, presses Scan, in
+// review mode deletes a page and accepts, and answers every message box,
+// all through the messages that a user's clicks produce.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CallerOptions.h"
+
+class DialogRobot {
+public:
+    explicit DialogRobot(const CallerOptions& options);
+    // Stops and joins the thread.
+    ~DialogRobot();
+    DialogRobot(const DialogRobot&) = delete;
+    DialogRobot& operator=(const DialogRobot&) = delete;
+
+    // GetTickCount64 when Scan was pressed; 0 before.
+    ULONGLONG ScanPressedAt() const { return m_scanPressedAt.load(); }
+    // The message boxes it answered, as "caption: text".
+    std::vector<std::wstring> AnsweredBoxes() const;
+
+private:
+    void Run();
+    // Answers the boxes showing now; then true when `ready` holds. False once
+    // the robot is told to stop.
+    template <class Ready>
+    bool WaitFor(Ready ready);
+    void AnswerMessageBoxes();
+    bool PressScan();
+    bool ReviewAndAccept();
+
+    const CallerOptions m_options;
+    std::atomic<bool> m_stop{false};
+    std::atomic<ULONGLONG> m_scanPressedAt{0};
+    mutable CRITICAL_SECTION m_lock;
+    std::vector<std::wstring> m_boxes;
+    std::vector<HWND> m_answered;
+    std::thread m_thread;
+};

@@ -1,0 +1,68 @@
+// The caller's WIA item tree: the driver's properties on the root, and a
+// feeder whose downloads are noted with the file each one made.
+#include "ScannerItemTree.h"
+
+#include <algorithm>
+
+#include "SharedKeyConstants.h"
+#include "WiaTransfer.h"
+
+namespace {
+
+// Properties of the root item that the dialog reads (WIA's own and the
+// maker's driver's).
+constexpr PROPID kDeviceDescription = 4;       // WIA_DIP_DEV_DESC
+constexpr PROPID kDeviceName = 7;              // WIA_DIP_DEV_NAME
+constexpr PROPID kDriverDeviceAddress = 38920;  // the maker's driver: host or address
+
+}  // namespace
+
+RecordingFeeder::RecordingFeeder(std::wstring outFolder)
+    : FakeWiaItem(WIA_CATEGORY_FEEDER), m_outFolder(std::move(outFolder)), m_seen(TiffFiles()) {}
+
+STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callback) {
+    const HRESULT result = FakeWiaItem::Download(flags, callback);
+    DeliveredPage page{Text(QRL_IPS_IMAGE_FILE), L"", result, GetTickCount64()};
+    const std::vector<std::wstring> now = TiffFiles();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::wstring& name : now) {
+        if (std::find(m_seen.begin(), m_seen.end(), name) == m_seen.end()) {
+            page.tiffPath = m_outFolder + L"\\" + name;
+            m_seen.push_back(name);
+        }
+    }
+    m_delivered.push_back(page);
+    return result;
+}
+
+std::vector<DeliveredPage> RecordingFeeder::Delivered() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_delivered;
+}
+
+std::vector<std::wstring> RecordingFeeder::TiffFiles() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((m_outFolder + L"\\*.TIF").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+ScannerItemTree::ScannerItemTree(const std::wstring& host, const std::wstring& deviceName,
+                                 const std::wstring& workFolder, const std::wstring& outFolder)
+    : root(new FakeWiaItem(GUID_NULL)), feeder(new RecordingFeeder(outFolder)) {
+    root->SetText(kDeviceDescription, kDriverDescNetwork);
+    root->SetText(kDeviceName, deviceName);
+    root->SetText(kDriverDeviceAddress, host);
+    root->SetText(QRL_IPS_SCAN_FOLDER, workFolder);
+    root->AddChild(feeder);
+}
+
+ScannerItemTree::~ScannerItemTree() {
+    feeder->Release();
+    root->Release();
+}

@@ -1,0 +1,48 @@
+// The scanner driver's side of the WIA caller: a root item that names the
+// device and its working folder, and a feeder that serves the files the scan
+// client wrote and notes each TIFF file it delivered into the caller's folder.
+#pragma once
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FakeWiaItem.h"
+
+// One page as the application received it.
+struct DeliveredPage {
+    std::wstring sourcePath;  // the image file the driver was told to serve
+    std::wstring tiffPath;    // the new file in the caller's folder ("" when none appeared)
+    HRESULT result;
+    ULONGLONG atMs;           // GetTickCount64 when the download returned
+};
+
+class RecordingFeeder : public FakeWiaItem {
+public:
+    explicit RecordingFeeder(std::wstring outFolder);
+    STDMETHODIMP Download(LONG flags, IWiaTransferCallback* callback) override;
+    std::vector<DeliveredPage> Delivered() const;
+
+private:
+    std::vector<std::wstring> TiffFiles() const;
+
+    const std::wstring m_outFolder;
+    mutable std::mutex m_mutex;
+    std::vector<std::wstring> m_seen;
+    std::vector<DeliveredPage> m_delivered;
+};
+
+// The root item of a network scanner with one feeder child. The caller holds
+// one reference on each and releases them with Release().
+struct ScannerItemTree {
+    ScannerItemTree(const std::wstring& host, const std::wstring& deviceName, const std::wstring& workFolder,
+                    const std::wstring& outFolder);
+    ~ScannerItemTree();
+    ScannerItemTree(const ScannerItemTree&) = delete;
+    ScannerItemTree& operator=(const ScannerItemTree&) = delete;
+
+    FakeWiaItem* root;
+    RecordingFeeder* feeder;
+};

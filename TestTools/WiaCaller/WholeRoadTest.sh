@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# End-to-end test of the whole road: the WIA caller under Wine, the scan
+# dialog, the device client interface over the scan bridge, the real scan
+# client and a simulated device at ports 80 and 443 of its own address.
+# Usage: WholeRoadTest.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
+# Exits 77 (the test's skip code, with the reason) when the native tree is
+# missing, the device cannot have its ports here, or the dialog is not built.
+set -u
+top=$(cd "$(dirname "$0")/../.." && pwd)
+native=$1 windows=$2
+for tool in TestTools/ScanBridge/Host/scan_bridge TestTools/SimulatedDevice/simulated_device_server; do
+  if [[ ! -x $native/$tool ]]; then
+    echo "SKIPPED: no native tree at $native ($tool); build it first: bash scripts/build.sh native"
+    exit 77
+  fi
+done
+
+if [[ ! -f $windows/bin/wia_caller.exe ]]; then
+  echo "SKIPPED: no wia_caller.exe in $windows/bin: build the Windows tree first"
+  exit 77
+fi
+
+# The addresses this test owns in 127.0.0.0/8 (ctest holds a lock on them).
+readonly kHttpAddress=127.0.0.41 kHttpsAddress=127.0.0.42 kReviewAddress=127.0.0.43 kDropAddress=127.0.0.44
+readonly kPageBytes=65536
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# run_case NAME EXPECTED_PAGES ARGS...: one scan through scripts/scan-dialog.sh;
+# the TIFF files must be the device's pages EXPECTED_PAGES ("1 2 3"), in order.
+run_case() {
+  local name=$1 expected=$2
+  shift 2
+  local out=$scratch/$name
+  KELVO_NATIVE_BUILD=$native KELVO_WINDOWS_BUILD=$windows \
+    bash "$top/scripts/scan-dialog.sh" --no-build --pages 3 --size $kPageBytes \
+         --out "$out/tiff" --screenshot "$out/dialog.png" "$@" >"$out.log" 2>&1
+  local status=$?
+  if ((status == 3)); then
+    cat "$out.log"
+    echo "SKIPPED: the simulated device cannot listen at ports 80 and 443 of its address here"
+    exit 77
+  fi
+  if grep -q 'E_NOTIMPL' "$out.log"; then
+    cat "$out.log"
+    echo "SKIPPED: DeviceDialog answers E_NOTIMPL: the main scan dialog is not part of this build yet"
+    exit 77
+  fi
+  local got problems=()
+  got=$(grep '^scan-dialog: TIFF ' "$out.log" | sed -n 's/.*= device page \([0-9]*\)$/\1/p' | xargs)
+  ((status == 0)) || problems+=("the caller ended with status $status")
+  grep -q 'DeviceDialog returned 0x00000000 (S_OK)' "$out.log" || problems+=("DeviceDialog did not answer S_OK")
+  [[ $got == "$expected" ]] || problems+=("TIFF files equal device pages '$got', expected '$expected'")
+  (($(grep -c '^scan-dialog: TIFF ' "$out.log") == $(wc -w <<<"$expected"))) ||
+    problems+=("another number of TIFF files than $(wc -w <<<"$expected")")
+  case_checks "$name" "$out.log"
+  if ((${#problems[@]})); then
+    failures=$((failures + 1))
+    echo "FAIL $name:"
+    printf '  %s\n' "${problems[@]}"
+    sed 's/^/  | /' "$out.log"
+  else
+    echo "PASS $name: device pages $expected as TIFF files, S_OK"
+  fi
+}
+
+# Further checks of one case; they add to `problems`.
+case_checks() {
+  local name=$1 log=$2
+  case $name in
+    dropped-mid-page)
+      grep -q '^bridge: connection [0-9]*: 1011 ' "$log" ||
+        problems+=("the scan client did not end the job with 1011 (connection failure)")
+      grep -q '^bridge: \[message box\]' "$log" || problems+=("the failure was shown to nobody")
+      grep -q 'gave up' "$log" && problems+=("the dialog hung")
+      ;;
+    review-one-deleted)
+      grep -q 'deleted page 2; 2 pages left' "$log" || problems+=("page 2 was not deleted in the preview")
+      ;;
+  esac
+}
+
+run_case direct-http "1 2 3" --direct --address $kHttpAddress
+run_case direct-https "1 2 3" --direct --https --address $kHttpsAddress
+run_case review-one-deleted "1 3" --review --delete-page 2 --address $kReviewAddress
+run_case dropped-mid-page "1" --direct --cut-page 2 --address $kDropAddress
+exit $((failures ? 1 : 0))

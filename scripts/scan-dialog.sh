@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# One scan the whole way a user's scan goes: the WIA caller under Wine opens
+# the Kelvo scan dialog, which drives the real scan client (through the scan
+# bridge) against a simulated device on 127.0.0.N at ports 80 and 443; the
+# pages come back as TIFF files in the caller's folder.
+# Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
+#                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
+#                               [--screenshot FILE.png] [--by-hand] [--bench] [--no-build]
+# Prints the notifications as the bridge forwards them, the message boxes,
+# the TIFF files (each compared with the device's pages) and the HRESULT;
+# saves pictures of the dialog and, in review mode, of the preview.
+# --https: the device's plain service is off, its certificate is trusted;
+# --cut-page K: the device drops the connection halfway through page K;
+# --by-hand: no --auto, a person uses the dialog on $DISPLAY;
+# --bench: 10 pages of 8 MiB in direct mode, timed against the same job
+# through the scan client alone (what scripts/scan.sh runs).
+# KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs of both sides,
+# the device working folder and every process's output.
+# Exit status: the caller's (0 when the dialog ran), 3 when the device cannot
+# listen at ports 80 and 443 here, 124 when the dialog did not end in time,
+# 1 when something failed to start.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+native=${KELVO_NATIVE_BUILD:-$top/build/native}
+windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
+
+# The addresses of this road in 127.0.0.0/8 (other tools use others).
+address=127.0.0.40
+pages=3 size=262144 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
+out=$top/build/scan-dialog/out
+screenshot=$top/build/scan-dialog/scan-dialog.png
+# Longer than a job of the bench takes; then the caller gives up and says so.
+readonly kCallerTimeoutSeconds=300
+# The caller's watchdog ends it so; this script then says it hung, with the
+# status timeout(1) uses, so that it is not taken for the ports' status 3.
+readonly kCallerGaveUp=3 kExitHung=124
+readonly kBenchPages=10 kBenchSize=$((8 << 20))
+
+while (($#)); do
+  case $1 in
+    --review|--direct) mode=$1 ;;
+    --delete-page) delete_page=$2; shift ;;
+    --pages) pages=$2; shift ;;
+    --size) size=$2; shift ;;
+    --https) https=1 ;;
+    --cut-page) cut_page=$2; shift ;;
+    --address) address=$2; shift ;;
+    --out) out=$2; shift ;;
+    --screenshot) screenshot=$2; shift ;;
+    --by-hand) by_hand=1 ;;
+    --bench) bench=1 mode=--direct pages=$kBenchPages size=$kBenchSize ;;
+    --no-build) build=0 ;;
+    *) sed -n '6,8p' "$0" >&2; exit 2 ;;
+  esac
+  shift
+done
+if [[ ! $address =~ ^127\.[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+  echo "scan-dialog: the device's address must be a loopback address (127.0.0.N)" >&2
+  exit 2
+fi
+
+# Build quietly; show the build's output only when it fails.
+if ((build)); then
+  log=$(mktemp)
+  if ! { cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+         cmake --build "$native" --target scan_bridge simulated_device_server scan_host -j "$(nproc)" &&
+         cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+               -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
+         cmake --build "$windows" --target wia_caller -j "$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+fi
+
+if [[ ! -f $windows/bin/wia_caller.exe ]]; then
+  echo "scan-dialog: no $windows/bin/wia_caller.exe: build the Windows tree first (bash scripts/build.sh windows)" >&2
+  exit 1
+fi
+
+source "$top/TestTools/ScanBridge/native-processes.sh"
+source "$top/scripts/wine-env.sh"
+kelvo_wine_up   # a virtual display of its own unless $DISPLAY is up already
+# A display started here goes at the end, and Wine with it (its programs
+# would keep talking to a display that is gone); a given one stays as it is.
+[[ -n ${KELVO_XVFB_PID:-} ]] && native_at_exit kelvo_wine_down
+echo "scan-dialog: display $DISPLAY"
+
+# Wine shows the Linux root as drive Z:.
+windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
+linux_path() { local path=${1#Z:}; printf '%s' "${path//\\//}"; }
+
+mkdir -p "$out" "$(dirname "$screenshot")"
+rm -f "$out"/*.TIF "$screenshot" "${screenshot%.png}-preview.png"
+device_args=(--pages "$pages" --size "$size" --address "$address" --cert-dir "$native_work")
+((https)) && device_args+=(--https-only)
+((cut_page)) && device_args+=(--cut-page "$cut_page")
+native_start device "$native/TestTools/SimulatedDevice/simulated_device_server" "${device_args[@]}" || exit 1
+device_url=$(awk '$1 == "DEVICE" {print $2}' "$native_work/device.out")
+if [[ $device_url != "http://$address" ]]; then
+  # The dialog builds its URLs from the bare host, as the device code says:
+  # a device on another port cannot be reached from it.
+  cat "$native_work/device.err"
+  echo "scan-dialog: the device cannot listen at $address ports 80 and 443 here (it took $device_url)."
+  echo "  The dialog reaches a device only there. Run as root (or with"
+  echo "  CAP_NET_BIND_SERVICE, or sysctl net.ipv4.ip_unprivileged_port_start=80), and for"
+  echo "  the reachability echo as root or within net.ipv4.ping_group_range."
+  echo "  Without the dialog, scripts/scan.sh scans from a device on any port."
+  exit 3
+fi
+files_url=$(awk '$1 == "FILES" {print $2}' "$native_work/device.out")
+cert=$(awk '$1 == "CERT" {print $2}' "$native_work/device.out")
+echo "scan-dialog: device at http://$address and https://$address$( ((https)) && echo ' (https only)')," \
+     "$pages pages of $size bytes$( ((cut_page)) && echo ", page $cut_page cut off halfway")"
+
+# The bridge's scan client trusts the device's own certificate and keeps its
+# fault log and default template in a folder of this run.
+# Both sides log into one folder of the run (kept with KELVO_KEEP_NATIVE_WORK).
+mkdir -p "$native_work/appdata" "$native_work/logs"
+SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata KELVO_LOG_DIR=$native_work/logs \
+  native_start bridge "$native/TestTools/ScanBridge/Host/scan_bridge" --print-notifications || exit 1
+bridge_port=$(head -1 "$native_work/bridge.out")
+# Followed as they come: the notifications, and the scan client's message
+# boxes (which its prompt on this side prints).
+native_follow "tail -n +2 -f '$native_work/bridge.out' | sed -u 's/^/bridge: /'"
+native_follow "tail -f '$native_work/bridge.err' | grep --line-buffered '^\[message box\]' | sed -u 's/^/bridge: /'"
+
+caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_path "$native_work/device-folder")")
+if ((!by_hand)); then
+  caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
+  ((delete_page)) && caller_args+=(--delete-page "$delete_page")
+fi
+KELVO_SCAN_BRIDGE=127.0.0.1:$bridge_port KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
+  /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null 2>&1 |
+  sed -u 's/\r$//' | tee "$native_work/caller.out"
+status=${PIPESTATUS[0]}
+sleep 0.2   # the bridge's last lines
+
+# Each TIFF file against the device's pages, fetched as plain files.
+tiffs=0
+while IFS= read -r path; do
+  tiffs=$((tiffs + 1))
+  file=$(linux_path "$path")
+  match="matches no device page"
+  for ((page = 1; page <= pages; page++)); do
+    [[ -f $native_work/page-$page ]] || curl -sf -o "$native_work/page-$page" "${files_url}page-$page.jpg"
+    if cmp -s "$file" "$native_work/page-$page"; then match="= device page $page"; break; fi
+  done
+  echo "scan-dialog: TIFF $tiffs $file $match"
+done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
+if ((status == kCallerGaveUp)); then
+  echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
+  status=$kExitHung
+fi
+if ((!by_hand)); then
+  for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
+    [[ -f $picture ]] && echo "scan-dialog: screenshot $picture"
+  done
+fi
+
+if ((bench)); then
+  dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out")
+  mkdir -p "$native_work/bare"
+  start_ns=$(date +%s%N)
+  "$native/TestTools/ScanHost/scan_host" --url "http://$address" --out "$native_work/bare" >/dev/null 2>&1
+  bare_ms=$((($(date +%s%N) - start_ns) / 1000000))
+  echo "BENCH $pages pages of $size bytes: through the dialog, Scan pressed to last TIFF file: ${dialog_ms:-?} ms;" \
+       "the scan client alone (scan_host, as scripts/scan.sh runs it): $bare_ms ms;" \
+       "ratio $(awk -v d="${dialog_ms:-0}" -v b="$bare_ms" 'BEGIN {printf "%.2f", b ? d / b : 0}')"
+fi
+exit $status
