@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs one benchmark program of the Windows tree under Wine (not a test):
+# builds it first, starts the virtual display unless DISPLAY answers, and
+# prints what the program prints. Usage: scripts/bench-windows.sh TARGET
+#   settings_panel_bench     the settings panel's first paint with 50 user
+#                            presets, and one preset switch
+#   preview_thumbnail_bench  200 pages into an open preview: time per page
+#                            and the process's memory after 200 pages
+#   wia_scan_dialog_bench    DeviceDialog to the main dialog's first paint
+#                            with a reachable device on loopback
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+target=${1:?usage: scripts/bench-windows.sh TARGET}
+cmake -S "$top" -B "$top/build/windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$top/build/windows" --target "$target" -j "$(nproc)" >/dev/null
+source "$top/scripts/wine-env.sh"
+kelvo_wine_up
+trap kelvo_wine_down EXIT
+cd "$top/build/windows/bin"
+/usr/lib/wine/wine64 "$target.exe"
