@@ -102,7 +102,7 @@ struct LoopbackHttpServer::Connection {
 };
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, bool ipv6)
-    : handler_(std::move(handler)), ipv6_(ipv6), host_(ipv6 ? "[::1]" : "127.0.0.1") {
+    : handler_(std::move(handler)), host_(ipv6 ? "[::1]" : "127.0.0.1") {
     setUpTls(tls);
     sockaddr_storage addr{};
     socklen_t len;
@@ -122,7 +122,7 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, boo
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address,
                                        uint16_t port)
-    : handler_(std::move(handler)), ipv6_(false), host_(address) {
+    : handler_(std::move(handler)), host_(address) {
     sockaddr_in a4{};
     a4.sin_family = AF_INET;
     a4.sin_port = htons(port);

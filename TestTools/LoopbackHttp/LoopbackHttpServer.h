@@ -87,7 +87,6 @@ private:
     void serve(std::shared_ptr<Connection> conn);
 
     Handler handler_;
-    bool ipv6_;
     std::string host_;
     int listenFd_ = -1;
     uint16_t port_ = 0;
