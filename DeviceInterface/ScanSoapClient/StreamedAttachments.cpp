@@ -26,6 +26,18 @@ struct StreamedAttachments::File {
     bool kept = false;
 };
 
+namespace {
+
+// Closes the temporary file once; a failed close means a page not on disk.
+void CloseTemp(StreamedAttachments::File& file)
+{
+    if (file.fd >= 0 && !platform::CloseFile(file.fd))
+        file.failed = true;
+    file.fd = -1;
+}
+
+}  // namespace
+
 // The runtime calls these during the exchange, on the exchange's thread.
 struct AttachmentCallbacks {
     static void* Open(struct soap* context, void*, const char*, const char*, const char*, enum soap_mime_encoding)
@@ -54,13 +66,7 @@ struct AttachmentCallbacks {
         return SOAP_OK;
     }
 
-    static void Close(struct soap*, void* handle)
-    {
-        auto* file = static_cast<StreamedAttachments::File*>(handle);
-        if (file->fd >= 0 && !platform::CloseFile(file->fd))
-            file->failed = true;
-        file->fd = -1;
-    }
+    static void Close(struct soap*, void* handle) { CloseTemp(*static_cast<StreamedAttachments::File*>(handle)); }
 };
 
 StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstring& jobFolder)
@@ -82,8 +88,7 @@ StreamedAttachments::~StreamedAttachments()
     context_->fmimewriteclose = nullptr;
     context_->user = previousUser_;
     for (const auto& file : files_) {
-        if (file->fd >= 0)
-            platform::CloseFile(file->fd);
+        CloseTemp(*file);
         if (!file->kept && !file->tempPath.empty())
             platform::RemoveFile(file->tempPath);
     }
@@ -105,10 +110,7 @@ bool StreamedAttachments::KeepAs(const xsd__base64Binary& bytes, const std::wstr
     std::string narrowPath;
     if (file == nullptr || !platform::WideToNarrow(path, narrowPath))
         return false;
-    if (file->fd >= 0) {
-        file->failed |= !platform::CloseFile(file->fd);
-        file->fd = -1;
-    }
+    CloseTemp(*file);
     if (file->failed || file->tempPath.empty())
         return false;
     if (!platform::ReplaceFile(file->tempPath, narrowPath))
