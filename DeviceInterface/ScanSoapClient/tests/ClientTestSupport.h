@@ -146,6 +146,11 @@ private:
 std::string ReadFile(const fs::path& path);
 // The names in a folder, sorted: what a job left behind.
 std::vector<std::string> FolderNames(const fs::path& folder);
+// How a page travels, for the trace of a test that runs both ways.
+inline const char* TransferName(simdevice::Transfer transfer)
+{
+    return transfer == simdevice::Transfer::Mtom ? "MTOM" : "inline";
+}
 fs::path FaultLogPath(const fs::path& appData);
 
 }  // namespace clienttest

@@ -48,7 +48,7 @@ TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
         EXPECT_EQ(job.RunJob(client, recorder), 0);
         scanclient::SetMaxReplyBytesForTesting(0);
 
-        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        SCOPED_TRACE(TransferName(transfer));
         EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp: end of input

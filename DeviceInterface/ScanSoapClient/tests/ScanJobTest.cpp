@@ -234,7 +234,7 @@ TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameReplacesTheFirst)
 
         EXPECT_EQ(job.RunJob(client, recorder), 0);
 
-        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        SCOPED_TRACE(TransferName(transfer));
         const std::string expected = (job.jobFolder / "scan 104207.jpg").string();
         EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{expected, expected}));
         EXPECT_EQ(ReadFile(expected), "second");
@@ -385,7 +385,7 @@ TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
         NotificationRecorder recorder;
 
         EXPECT_EQ(job.RunJob(client, recorder), 0);
-        SCOPED_TRACE(transfer == Transfer::Mtom ? "MTOM" : "inline");
+        SCOPED_TRACE(TransferName(transfer));
         EXPECT_EQ(recorder.codes(),
                   (std::vector<int>{kReady, kImage, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
         EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / "1.jpg").string()});
