@@ -2,10 +2,11 @@
 // OpenSSL, and a self-signed certificate maker for the loopback names.
 #include "LoopbackHttpServer.h"
 
+#include "ListeningSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -25,8 +25,6 @@
 namespace loopback {
 namespace {
 
-// How often the accept loop looks at the stop flag.
-constexpr int kAcceptPollMs = 50;
 // Read size: large enough that multi-megabyte bodies don't cost many calls.
 constexpr size_t kReadChunk = 256 * 1024;
 
@@ -145,24 +143,13 @@ void LoopbackHttpServer::setUpTls(const TlsFiles* tls) {
 }
 
 void LoopbackHttpServer::listenOn(const sockaddr* address, unsigned length) {
-    sockaddr_storage addr{};
-    std::memcpy(&addr, address, length);
-    socklen_t len = length;
-    listenFd_ = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) throw std::runtime_error("loopback: socket failed");
-    int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 64) != 0) {
-        int error = errno;
-        ::close(listenFd_);
-        listenFd_ = -1;
+    try {
+        listenFd_ = OpenListeningSocket(address, length, port_);
+    } catch (...) {
         if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
         sslCtx_ = nullptr;
-        throw BindError("loopback: bind/listen failed: " + std::string(std::strerror(error)), error);
+        throw;
     }
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                                             : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
     acceptThread_ = std::thread(&LoopbackHttpServer::acceptLoop, this);
 }
 
@@ -201,9 +188,7 @@ std::vector<HttpRequest> LoopbackHttpServer::requests() const {
 
 void LoopbackHttpServer::acceptLoop() {
     while (!stopping_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, kAcceptPollMs) <= 0) continue;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = AcceptConnection(listenFd_);
         if (fd < 0) continue;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -2,11 +2,12 @@
 // keep-alive, one thread per connection, every request recorded.
 #pragma once
 
+#include "ListeningSocket.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,13 +49,6 @@ struct TlsFiles {
 // IP:127.0.0.1, IP:::1, DNS:localhost, and each of extraIps), written into
 // dir as PEM files. A client trusts it through SSL_CERT_FILE.
 TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps = {});
-
-// The listening socket could not be bound; `error` is the errno value
-// (EACCES: a port below 1024 without the rights for it).
-struct BindError : std::runtime_error {
-    BindError(const std::string& what, int error) : std::runtime_error(what), error(error) {}
-    int error;
-};
 
 class LoopbackHttpServer {
 public:

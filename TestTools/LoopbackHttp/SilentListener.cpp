@@ -1,37 +1,20 @@
 // The silent listener: accepted sockets are held open, unread, until the end.
 #include "SilentListener.h"
 
+#include "ListeningSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 namespace loopback {
-namespace {
-
-// How often the accept loop looks at the stop flag.
-constexpr int kAcceptPollMs = 50;
-
-}  // namespace
 
 SilentListener::SilentListener()
 {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0)
-        throw std::runtime_error("silent listener: socket failed");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(listenFd_);
-        throw std::runtime_error("silent listener: bind/listen failed");
-    }
-    port_ = ntohs(addr.sin_port);
+    listenFd_ = OpenListeningSocket(reinterpret_cast<sockaddr*>(&addr), sizeof addr, port_);
     acceptThread_ = std::thread(&SilentListener::acceptLoop, this);
 }
 
@@ -53,10 +36,7 @@ std::string SilentListener::url(const std::string& path) const
 void SilentListener::acceptLoop()
 {
     while (!stopping_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, kAcceptPollMs) <= 0)
-            continue;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = AcceptConnection(listenFd_);
         if (fd < 0)
             continue;
         ++accepted_;
