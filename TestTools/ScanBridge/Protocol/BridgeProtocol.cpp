@@ -2,6 +2,8 @@
 // code on the Windows side and in the native bridge host.
 #include "BridgeProtocol.h"
 
+#include <utility>
+
 namespace bridge {
 namespace {
 
@@ -11,19 +13,35 @@ void PutU32(std::string& out, uint32_t value)
         out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
-void PutI32(std::string& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
-
-void PutText(std::string& out, const std::string& text)
-{
-    PutU32(out, static_cast<uint32_t>(text.size()));
-    out += text;
-}
-
 uint32_t GetU32(const unsigned char* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
+
+// Writes fields front to back, in the order the reader below takes them.
+class PayloadWriter {
+public:
+    PayloadWriter& U32(uint32_t value)
+    {
+        PutU32(m_out, value);
+        return *this;
+    }
+
+    PayloadWriter& I32(int32_t value) { return U32(static_cast<uint32_t>(value)); }
+
+    PayloadWriter& Text(const std::string& text)
+    {
+        U32(static_cast<uint32_t>(text.size()));
+        m_out += text;
+        return *this;
+    }
+
+    std::string Done() { return std::move(m_out); }
+
+private:
+    std::string m_out;
+};
 
 // Reads fields off a payload front to back; any shortfall sticks.
 class PayloadReader {
@@ -114,60 +132,40 @@ bool IsValidText(const std::string& utf8)
 
 std::string Encode(const ExceptionStringsRequest& message)
 {
-    std::string out;
-    PutText(out, message.languageModule);
-    return out;
+    return PayloadWriter().Text(message.languageModule).Done();
 }
 
 std::string Encode(const ScanConfigRequest& message)
 {
-    std::string out;
-    PutText(out, message.baseUrl);
-    PutText(out, message.serviceEndpoint);
-    PutText(out, message.settingsFolder);
-    return out;
+    return PayloadWriter()
+        .Text(message.baseUrl)
+        .Text(message.serviceEndpoint)
+        .Text(message.settingsFolder)
+        .Done();
 }
 
-std::string Encode(const VersionQuery& message)
-{
-    std::string out;
-    PutText(out, message.url);
-    return out;
-}
+std::string Encode(const VersionQuery& message) { return PayloadWriter().Text(message.url).Done(); }
 
 std::string Encode(const ScanRequest& message)
 {
-    std::string out;
-    PutText(out, message.presetName);
-    PutText(out, message.folder);
-    PutText(out, message.modelName);
-    PutU32(out, message.clientOption);
-    return out;
+    return PayloadWriter()
+        .Text(message.presetName)
+        .Text(message.folder)
+        .Text(message.modelName)
+        .U32(message.clientOption)
+        .Done();
 }
 
 std::string Encode(const VersionAnswer& message)
 {
-    std::string out;
-    PutI32(out, message.result);
-    PutI32(out, message.major);
-    PutI32(out, message.minor);
-    return out;
+    return PayloadWriter().I32(message.result).I32(message.major).I32(message.minor).Done();
 }
 
-std::string Encode(const ScanAnswer& message)
-{
-    std::string out;
-    PutI32(out, message.result);
-    return out;
-}
+std::string Encode(const ScanAnswer& message) { return PayloadWriter().I32(message.result).Done(); }
 
 std::string Encode(const NotificationFrame& message)
 {
-    std::string out;
-    PutI32(out, message.code);
-    PutI32(out, message.priority);
-    PutText(out, message.text);
-    return out;
+    return PayloadWriter().I32(message.code).I32(message.priority).Text(message.text).Done();
 }
 
 bool Decode(const std::string& payload, ExceptionStringsRequest& message)
