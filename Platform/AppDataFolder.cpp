@@ -20,6 +20,8 @@ std::mutex g_mutex;
 std::string g_root;
 
 const char* const kDefaultRootName = "kelvo-common-appdata";
+// Scratch room for one password-database entry: far above any real one.
+constexpr size_t kPasswdEntryBytes = 16384;
 
 // Only absolute values count, as the XDG rules have it.
 std::string AbsoluteEnv(const char* name)
@@ -33,7 +35,7 @@ std::string HomeFolder()
     std::string home = AbsoluteEnv("HOME");
     if (!home.empty())
         return home;
-    std::vector<char> buffer(16384);
+    std::vector<char> buffer(kPasswdEntryBytes);
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
