@@ -8,6 +8,7 @@
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
 #include "DevicePanel.h"
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "MainDialogSteps.h"
@@ -37,15 +38,6 @@ void MakeServiceObjects(CQRL_ScanDS* extension) {
     extension->m_snmpManager = std::make_shared<CSNMPManager>();
     extension->m_notifyCallback = std::make_shared<QRL_FP_CALLBACK>(QRL_FP_CALLBACK{nullptr, nullptr});
     extension->m_telemetry = std::make_shared<TelemetryUtil>();
-}
-
-std::string AnsiText(const wchar_t* text) {
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) return std::string();
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], bytes, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(bytes) - 1);
-    return narrow;
 }
 
 // The maker's folder under the common application data; kept as it was when
@@ -138,7 +130,7 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     ResetDialogState(extension, dialog);
     MakeServiceObjects(extension);
     extension->GetDeviceInfo(extension->m_deviceBase->m_deviceList);
-    extension->m_deviceBase->m_config.scanServicePath = AnsiText(kScanServicePath);
+    extension->m_deviceBase->m_config.scanServicePath = WideToAnsi(kScanServicePath);
     SetSettingsFolder(extension);
 
     Device device = CurrentDevice(extension, params->dialogData);

@@ -52,8 +52,8 @@ TEST_F(DeviceOpeningTest, OpeningFindsTheCurrentDeviceAndItsBaseAddress) {
         extension->GetDeviceIP(&dialogData, current);
         extension->MarkSelectedDevice(current, &base);
         extension->PickCurrentDevice(base.m_deviceList, current);
-        extension->ApplyModelFlags(Wide(current.modelTail));
-        extension->m_snmpManager->DetermineActiveScanProtocol(Wide(current.address).c_str(), current.scanProtocol,
+        extension->ApplyModelFlags(WidenBytes(current.modelTail));
+        extension->m_snmpManager->DetermineActiveScanProtocol(WidenBytes(current.address).c_str(), current.scanProtocol,
                                                               extension->m_yvpScanSupport != 0,
                                                               extension->m_ippScanSupport != 0, current.ipVersion);
         base.m_config.scanServicePath = "/webservices/ScanService/2";
@@ -69,7 +69,7 @@ TEST_F(DeviceOpeningTest, OpeningFindsTheCurrentDeviceAndItsBaseAddress) {
         printf("[ INFO     ] %s: the devices part of the opening took %llu ms\n", c.what, took);
         ASSERT_EQ(2u, base.m_deviceList.size()) << c.what << ": the silent echo is not listed";
         EXPECT_EQ(1, base.m_deviceList[1].isSelected) << c.what;
-        EXPECT_EQ(row.ModelName, Wide(device.modelTail)) << c.what;
+        EXPECT_EQ(row.ModelName, WidenBytes(device.modelTail)) << c.what;
         EXPECT_EQ(row.YVPScanSupport ? 1 : 0, extension->m_yvpScanSupport) << c.what;
         EXPECT_EQ(row.ColorModes, base.m_colorList) << c.what;
         EXPECT_EQ(c.usable, usable) << c.what;

@@ -126,7 +126,7 @@ TEST_F(DevicePanelTest, SelectedSecondDeviceIsNamed) {
     first.modelHead = "First";
     first.modelTail = "Acme 1";
     second.modelHead = "Second";
-    second.modelTail = Narrow(row.ModelName);
+    second.modelTail = NarrowLow8(row.ModelName);
     second.isSelected = 1;
     extension->m_deviceBase->m_deviceList = {first, second};
     Open();
@@ -140,7 +140,7 @@ TEST_F(DevicePanelTest, UnreadablePictureOrNoDeviceLeavesThePictureEmpty) {
     InstallPicture(row.PrinterMimic, L"NotAPicture.png");
     Device device;
     device.modelHead = "Kelvo";
-    device.modelTail = Narrow(row.ModelName);
+    device.modelTail = NarrowLow8(row.ModelName);
     extension->m_deviceBase->m_deviceList = {device};
     Open();
     EXPECT_EQ(row.ModelName, Text(panel, IDC_DEVICE_MODEL_NAME));

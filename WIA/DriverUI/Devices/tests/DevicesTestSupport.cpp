@@ -17,14 +17,6 @@ ToolPath::ToolPath(const std::wstring& path, bool terminated) {
 
 ToolPath::~ToolPath() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kRegKeyFenbrook.c_str()); }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow.push_back(static_cast<char>(c));
-    return narrow;
-}
-
 void ExtensionTest::SetUp() {
     extension = new CQRL_ScanDS();
     extension->AddRef();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DeviceText.h"
 #include "FakeIcmp.h"
 #include "ScanExtension.h"
 
@@ -14,10 +15,6 @@ constexpr const char* kDeviceA = "127.0.0.30";
 constexpr const char* kDeviceB = "127.0.0.31";
 constexpr const char* kDeviceC = "127.0.0.32";
 constexpr const char* kSilentDevice = "127.0.0.39";
-
-std::wstring Wide(const std::string& text);
-// Each character's low byte (the catalogue's names are ASCII).
-std::string Narrow(const std::wstring& text);
 
 // The management tool's program path for one test, as the registry holds it
 // (terminated or not); removed again afterwards.

@@ -51,8 +51,8 @@ TEST_F(ModelQueriesTest, EveryRowIsFoundByItsNameAmongOtherWords) {
         EXPECT_EQ(row.ModelName, extension->GetModelFromHardwareId(text));
         EXPECT_EQ(row.SslSysObjectId, extension->GetSslSysObjectId(text));
         extension->ApplyModelFlags(text);
-        EXPECT_EQ(row.YVPScanSupport ? 1 : 0, extension->m_yvpScanSupport) << Narrow(row.ModelName);
-        EXPECT_EQ(row.IPPScanSupport ? 1 : 0, extension->m_ippScanSupport) << Narrow(row.ModelName);
+        EXPECT_EQ(row.YVPScanSupport ? 1 : 0, extension->m_yvpScanSupport) << NarrowLow8(row.ModelName);
+        EXPECT_EQ(row.IPPScanSupport ? 1 : 0, extension->m_ippScanSupport) << NarrowLow8(row.ModelName);
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(ModelQueriesTest, PicturePathFollowsTheToolsFolder) {
         ToolPath tool(c.toolPath);
         EXPECT_EQ(std::wstring(c.folder) + L"PrinterMimic\\" + row.PrinterMimic,
                   extension->GetPrinterMimicPath(L"The " + row.ModelName))
-            << Narrow(c.toolPath);
+            << NarrowLow8(c.toolPath);
         EXPECT_EQ(std::wstring(c.folder) + L"PrinterMimic\\", extension->GetPrinterMimicPath(L"Acme 9000"))
             << "unknown model: the picture folder";
     }

@@ -22,6 +22,7 @@
 #include "ScanExtension.h"
 #include "ScanSession.h"
 #include "ScratchFolder.h"
+#include "SessionWait.h"
 #include "TestLog.h"
 #include "TestWatchdog.h"
 
@@ -36,8 +37,6 @@ void WriteSmallFile(const std::wstring& path, const char* content = "x") {
     CloseHandle(file);
 }
 
-// Bound for anything the session is waited for; never reached when it works.
-constexpr DWORD kWaitMs = 15000;
 // A test that deadlocks is ended after this long.
 constexpr DWORD kWatchdogMs = 60000;
 constexpr size_t kDialogBufferBytes = 260;
@@ -79,16 +78,6 @@ int RecordUi(ScanDialogParams*, unsigned message) {
 }
 
 bool IsSignalled(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
-
-template <class Predicate>
-bool WaitUntil(Predicate predicate, DWORD timeoutMs = kWaitMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!predicate()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(5);
-    }
-    return true;
-}
 
 std::string TakeImage(CQRL_Scanner* session) {
     char buffer[kDialogBufferBytes] = {};

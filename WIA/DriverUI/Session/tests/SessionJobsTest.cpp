@@ -18,11 +18,11 @@
 #include "ResourceModules.h"
 #include "ScanExtension.h"
 #include "ScanSession.h"
+#include "SessionWait.h"
 #include "TestWatchdog.h"
 
 namespace {
 
-constexpr DWORD kWaitMs = 15000;
 constexpr DWORD kWatchdogMs = 60000;
 
 std::mutex g_messagesLock;
@@ -39,16 +39,6 @@ size_t CountOf(unsigned message) {
     size_t count = 0;
     for (unsigned m : g_messages) count += m == message ? 1 : 0;
     return count;
-}
-
-template <class Predicate>
-bool WaitUntil(Predicate predicate, DWORD timeoutMs = kWaitMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!predicate()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(5);
-    }
-    return true;
 }
 
 // Stands for a device client: says when it is destroyed.
