@@ -149,6 +149,12 @@ TEST_F(BridgeHostTest, ClosingStandardInputEndsTheHost)
     BridgeProcess bridge;
     BridgeClient idle(bridge.Port());  // an open connection does not hold it
     ASSERT_TRUE(idle.Connected());
+    // Only a connection the host has taken in is closed by it; one still in
+    // the listening queue is reset by the system. The host takes connections
+    // in order, so once a later one has had its answer, the idle one is in.
+    BridgeClient later(bridge.Port());
+    ASSERT_TRUE(later.Send(FrameType::ScanAnswer, ScanAnswer{0}));
+    ASSERT_TRUE(later.ClosedWithNothingMore());
     EXPECT_TRUE(bridge.CloseInputAndWait());
     EXPECT_TRUE(idle.ClosedWithNothingMore());
 }
