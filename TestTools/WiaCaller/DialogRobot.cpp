@@ -9,8 +9,8 @@
 #include "PreviewDialogIds.h"
 #include "ProgressDialogIds.h"
 #include "ScanDialogIds.h"
+#include "Screenshot.h"
 #include "SettingsDialogIds.h"
-#include "WindowScreenshot.h"
 
 namespace {
 
