@@ -9,6 +9,7 @@
 
 #include "KelvoLogger.h"
 #include "ScanBridgeConnection.h"
+#include "SentMessageWait.h"
 #include "VersionQuery.h"
 
 namespace {
@@ -35,17 +36,6 @@ std::string Narrow(const std::wstring& text) {
     std::string narrow;
     for (wchar_t c : text) narrow.push_back(static_cast<char>(c));
     return narrow;
-}
-
-// Waits for a thread while handling the messages other threads send to this
-// one, so that a callback blocked in SendMessage to us can finish.
-void WaitLettingSentMessagesThrough(HANDLE thread) {
-    for (;;) {
-        const DWORD result = MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, 0);
-        if (result != WAIT_OBJECT_0 + 1) return;
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
 }
 
 // The bridge named by the environment, or null when none is named.
@@ -145,7 +135,7 @@ DWORD WINAPI DeviceClientInterface::PlayScript(LPVOID self) {
 
 void DeviceClientInterface::WaitForScanThread() {
     if (!m_scanThread) return;
-    WaitLettingSentMessagesThrough(m_scanThread);
+    WaitLettingSentMessagesThrough(m_scanThread, INFINITE);
     CloseHandle(m_scanThread);
     m_scanThread = nullptr;
 }

@@ -11,6 +11,7 @@
 
 #include "KelvoLogger.h"
 #include "SharedKeyConstants.h"
+#include "WicSupport.h"
 #include "xmllite/XmlLiteApi.h"
 
 namespace {
@@ -30,13 +31,7 @@ const wchar_t kPathAutoExposure[] = L"Input/ImageOptions/AutoExposure";
 // Paper sides are millimetres; nothing a scanner takes comes near this.
 constexpr unsigned long kMaxMediaMm = 100000;
 
-template <class T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p) p->Release();
-    }
-};
+using wic::ComPtr;
 
 std::wstring Widen(const std::string& text) {
     if (text.empty()) return {};
@@ -80,31 +75,31 @@ unsigned long ParseMillimetres(const std::wstring& text) {
 // Every leaf text of the document by its path of local names below the root;
 // false when the file is not well-formed or its root is not a job model.
 bool ReadLeaves(IStream* stream, std::map<std::wstring, std::wstring>& leaves) {
-    Released<xmllite::Reader> reader{xmllite::CreateReader(stream)};
-    if (!reader.p) return false;
+    ComPtr<xmllite::Reader> reader(xmllite::CreateReader(stream));
+    if (!reader.get()) return false;
     std::vector<std::wstring> open;
     bool sawRoot = false;
     xmllite::NodeType type = xmllite::kNodeNone;
     HRESULT hr;
-    while ((hr = reader.p->Read(&type)) == S_OK) {
+    while ((hr = reader->Read(&type)) == S_OK) {
         LPCWSTR text = nullptr;
         if (type == xmllite::kNodeElement) {
-            if (FAILED(reader.p->GetLocalName(&text, nullptr))) return false;
+            if (FAILED(reader->GetLocalName(&text, nullptr))) return false;
             if (open.empty()) {
                 if (sawRoot) return false;
                 LPCWSTR uri = nullptr;
-                reader.p->GetNamespaceUri(&uri, nullptr);
+                reader->GetNamespaceUri(&uri, nullptr);
                 if (LocalName(kJobModelJobProcessing) != text || Narrow(uri ? uri : L"") != kJobModelNamespaceUri)
                     return false;
                 sawRoot = true;
             }
-            const bool empty = reader.p->IsEmptyElement();
+            const bool empty = reader->IsEmptyElement();
             open.push_back(text);
             if (empty) open.pop_back();
         } else if (type == xmllite::kNodeEndElement) {
             if (!open.empty()) open.pop_back();
         } else if ((type == xmllite::kNodeText || type == xmllite::kNodeCData) && open.size() > 1) {
-            if (FAILED(reader.p->GetValue(&text, nullptr))) return false;
+            if (FAILED(reader->GetValue(&text, nullptr))) return false;
             std::wstring path;
             for (size_t i = 1; i < open.size(); ++i) path += (i > 1 ? L"/" : L"") + open[i];
             leaves[path] += text;
@@ -210,12 +205,12 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
     }
     HRESULT hr;
     {
-        Released<IStream> stream;
+        ComPtr<IStream> stream;
         hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_DENY_WRITE,
-                                    FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, &stream.p);
+                                    FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, stream.put());
         if (SUCCEEDED(hr)) {
-            Released<xmllite::Writer> writer{xmllite::CreateWriter(stream.p)};
-            hr = writer.p ? WriteRecord(writer.p, record) : E_NOINTERFACE;
+            ComPtr<xmllite::Writer> writer(xmllite::CreateWriter(stream.get()));
+            hr = writer.get() ? WriteRecord(writer.get(), record) : E_NOINTERFACE;
         }
     }
     if (SUCCEEDED(hr) &&
@@ -235,14 +230,14 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
     if (path.empty()) return 1;
     std::map<std::wstring, std::wstring> leaves;
     {
-        Released<IStream> stream;
+        ComPtr<IStream> stream;
         HRESULT hr = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                            FALSE, nullptr, &stream.p);
+                                            FALSE, nullptr, stream.put());
         if (FAILED(hr)) {
             Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, hr);
             return 2;
         }
-        if (!ReadLeaves(stream.p, leaves)) {
+        if (!ReadLeaves(stream.get(), leaves)) {
             Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
                 E_FAIL);
             return 3;

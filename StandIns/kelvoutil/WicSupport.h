@@ -1,5 +1,5 @@
-// The small COM pieces the WIC stand-ins share: an owning interface pointer,
-// COM kept initialised for one call, and the imaging factory.
+// The small COM pieces the stand-ins of this folder share: an owning
+// interface pointer, COM kept initialised for one call, the imaging factory.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@ template <class T>
 class ComPtr {
 public:
     ComPtr() = default;
+    explicit ComPtr(T* adopted) : m_p(adopted) {}
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
     ~ComPtr() {

@@ -4,13 +4,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "PreviewDialogIds.h"
 #include "ProgressDialogIds.h"
 #include "ScanDialogIds.h"
+#include "Screenshot.h"
 #include "SettingsDialogIds.h"
-#include "WindowScreenshot.h"
 
 namespace {
 
@@ -115,21 +116,17 @@ void Say(const char* format, const std::wstring& text = L"") {
 }  // namespace
 
 DialogRobot::DialogRobot(const CallerOptions& options) : m_options(options) {
-    InitializeCriticalSection(&m_lock);
     m_thread = std::thread(&DialogRobot::Run, this);
 }
 
 DialogRobot::~DialogRobot() {
     m_stop = true;
     m_thread.join();
-    DeleteCriticalSection(&m_lock);
 }
 
 std::vector<std::wstring> DialogRobot::AnsweredBoxes() const {
-    EnterCriticalSection(&m_lock);
-    std::vector<std::wstring> boxes = m_boxes;
-    LeaveCriticalSection(&m_lock);
-    return boxes;
+    std::lock_guard<std::mutex> hold(m_boxesLock);
+    return m_boxes;
 }
 
 template <class Ready>
@@ -152,16 +149,14 @@ void DialogRobot::AnswerMessageBoxes() {
     std::vector<HWND> boxes;
     EnumWindows(CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
     for (HWND box : boxes) {
-        EnterCriticalSection(&m_lock);
-        bool seen = false;
-        for (HWND answered : m_answered) seen = seen || answered == box;
-        if (!seen) m_answered.push_back(box);
-        LeaveCriticalSection(&m_lock);
-        if (seen) continue;  // pressed already; it is on its way out
+        if (std::find(m_answered.begin(), m_answered.end(), box) != m_answered.end())
+            continue;  // pressed already; it is on its way out
+        m_answered.push_back(box);
         const std::wstring line = WindowText(box) + L": " + WindowText(GetDlgItem(box, kMessageBoxTextId));
-        EnterCriticalSection(&m_lock);
-        m_boxes.push_back(line);
-        LeaveCriticalSection(&m_lock);
+        {
+            std::lock_guard<std::mutex> hold(m_boxesLock);
+            m_boxes.push_back(line);
+        }
         Say("wia_caller: message box \"%ls\", answered", line);
         for (int button : {IDOK, IDCANCEL, IDNO}) {
             if (HWND control = GetDlgItem(box, button)) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +40,8 @@ private:
     const CallerOptions m_options;
     std::atomic<bool> m_stop{false};
     std::atomic<ULONGLONG> m_scanPressedAt{0};
-    mutable CRITICAL_SECTION m_lock;
+    mutable std::mutex m_boxesLock;
     std::vector<std::wstring> m_boxes;
-    std::vector<HWND> m_answered;
+    std::vector<HWND> m_answered;  // the robot thread's own
     std::thread m_thread;
 };

@@ -1,14 +1,17 @@
-// The screen copied with BitBlt into a 32-bit DIB and written as PNG by WIC.
+// The screen, or a part of it, copied with BitBlt into a 32-bit DIB and
+// written as PNG by WIC.
 #include "Screenshot.h"
 
-#include <windows.h>
 #include <wincodec.h>
 
 #include "TestImages.h"
 
-bool SaveScreenshot(const std::wstring& path) {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+namespace {
+
+bool SaveScreenArea(const RECT& area, const std::wstring& path) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -23,7 +26,7 @@ bool SaveScreenshot(const std::wstring& path) {
     bool saved = false;
     if (copy && dc) {
         HGDIOBJ previous = SelectObject(dc, copy);
-        BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
         SelectObject(dc, previous);
         GdiFlush();
         saved = WritePixelsAsImage(path, GUID_ContainerFormatPng, static_cast<UINT>(width), static_cast<UINT>(height),
@@ -33,4 +36,16 @@ bool SaveScreenshot(const std::wstring& path) {
     if (copy) DeleteObject(copy);
     ReleaseDC(nullptr, screen);
     return saved;
+}
+
+}  // namespace
+
+bool SaveScreenshot(const std::wstring& path) {
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return SaveScreenArea(screen, path);
+}
+
+bool SaveWindowScreenshot(HWND window, const std::wstring& path) {
+    RECT area;
+    return GetWindowRect(window, &area) && SaveScreenArea(area, path);
 }

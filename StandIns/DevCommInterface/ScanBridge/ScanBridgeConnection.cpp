@@ -6,6 +6,7 @@
 
 #include "BridgeText.h"
 #include "KelvoLogger.h"
+#include "SentMessageWait.h"
 
 #include <cstring>
 
@@ -33,22 +34,6 @@ void Deliver(const QRL_FP_CALLBACK* callback, int32_t code, int32_t priority, co
     notification.priority = static_cast<QRL_DEVICE_NOTIF_PRIORITY>(priority);
     std::memcpy(notification.text, text.data(), std::min(text.size(), sizeof notification.text - 1));
     callback->function(&notification, callback->context);
-}
-
-// The dialog thread calls in here: messages other threads send to its
-// windows are let through while it waits, or they would wait for each other.
-void WaitLettingSentMessagesThrough(HANDLE event, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        ULONGLONG now = GetTickCount64();
-        DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-        DWORD result = MsgWaitForMultipleObjectsEx(1, &event, left, QS_SENDMESSAGE, 0);
-        if (result != WAIT_OBJECT_0 + 1)
-            return;
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
 }
 
 // A file name of the preset folder: a separator would make it a path on the

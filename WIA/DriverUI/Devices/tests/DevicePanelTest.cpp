@@ -13,7 +13,7 @@
 #include "ResourceModules.h"
 #include "ScanDialogParams.h"
 #include "ScratchFolder.h"
-#include "WindowScreenshot.h"
+#include "Screenshot.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "ResourceIds.h"
 #include "ResourceModules.h"
 #include "ScanExtension.h"
-#include "Screenshot.h"
 #include "SettingsDialogIds.h"
+#include "SettingsScreenshot.h"
 #include "TestWatchdog.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(AdvancedSettingsTest, StartsFromTheValuesAndOkStoresThePositions) {
 TEST_F(AdvancedSettingsTest, ArrowStepsStopAtTheLimitsAndStartFromTypedText) {
     SetValues(L"100", L"-100", L"Off");
     Run([&](HWND dialog) {
-        SaveScreenshot(L"advanced-settings-dialog");
+        SaveSettingsScreenshot(L"advanced-settings-dialog");
         Arrow(dialog, IDC_ADV1_TRACKBAR, true);
         EXPECT_EQ(100, Position(dialog, IDC_ADV1_TRACKBAR));
         EXPECT_EQ(L"(100)", ControlText(dialog, IDC_ADV1_EDIT));

@@ -16,8 +16,8 @@
 #include "PresetFiles.h"
 #include "PresetNameDialogs.h"
 #include "ScanExtension.h"
-#include "Screenshot.h"
 #include "SettingsDialogIds.h"
+#include "SettingsScreenshot.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
 #include "UIManager.h"
@@ -132,7 +132,7 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
         {LoadLanguageString(86), false},  {L"DEVICE DEFAULTS", false},
     };
     DialogDriver driver(SaveTitle(), [&](HWND dialog) {
-        SaveScreenshot(L"preset-save-dialog");
+        SaveSettingsScreenshot(L"preset-save-dialog");
         for (const Case& c : cases) {
             SetDlgItemTextW(dialog, IDC_SAVE_HINT, L"");
             TypeText(dialog, IDC_SAVE_NAME_EDIT, c.typed);
@@ -176,7 +176,7 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
     SaveAs(L"Home");
     ASSERT_TRUE(Load(L"Office"));
     DialogDriver check(RenameTitle(), [&](HWND dialog) {
-        SaveScreenshot(L"preset-rename-dialog");
+        SaveSettingsScreenshot(L"preset-rename-dialog");
         EXPECT_EQ(L"Office", ControlText(dialog, IDC_RENAME_NAME_EDIT));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RENAME_OK))) << "OK waits for a change";
         EXPECT_EQ(LoadLanguageString(77), ControlText(dialog, IDC_RENAME_HINT));
@@ -361,7 +361,7 @@ TEST_F(PresetComboTest, OpenListIsOwnerDrawn) {
     for (int i = 0; i < 20 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&message);
     Sleep(100);
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    SaveScreenshot(L"preset-combo-open");
+    SaveSettingsScreenshot(L"preset-combo-open");
     SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_SHOWDROPDOWN, FALSE, 0);
 }
 

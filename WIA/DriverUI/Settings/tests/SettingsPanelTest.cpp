@@ -22,8 +22,8 @@
 #include "PresetCombo.h"
 #include "PresetFiles.h"
 #include "ScanExtension.h"
-#include "Screenshot.h"
 #include "SettingsDialogIds.h"
+#include "SettingsScreenshot.h"
 #include "TestFiles.h"
 #include "TestLog.h"
 #include "TestWatchdog.h"
@@ -61,7 +61,7 @@ TEST_F(SettingsPanelTest, FirstStartFillsTheListsAndSavesTheDefaultsForScansWith
 
     host.Open(OfficeDevice(), L"US");
     ASSERT_NE(nullptr, host.panel);
-    SaveScreenshot(L"settings-panel");
+    SaveSettingsScreenshot(L"settings-panel");
     EXPECT_EQ(host.device.Path(), host.extension->m_deviceFolder);
     EXPECT_EQ(host.panel, host.extension->m_hSettingsPanel);
 
