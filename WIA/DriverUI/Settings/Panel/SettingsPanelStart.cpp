@@ -11,6 +11,7 @@
 #include "CapabilityLists.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "Pictures.h"
@@ -49,8 +50,6 @@ const char* const kTransferModes[] = {"Scan_Preview/Multiples", "Transfer_direct
 const wchar_t kThemeClass[] = L"COMBOBOX";
 const wchar_t kDesktopWindowManager[] = L"dwmapi.dll";
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 // Appends the keys the panel adds to the device data object's lists once.
 void AppendKeys(std::vector<std::string>& list, uint32_t& count, const char* const* keys, size_t keyCount) {
     for (size_t i = 0; i < keyCount; ++i) {
@@ -67,10 +66,10 @@ Device PrepareDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
     if (!extension->m_deviceBase) return device;
     extension->MarkSelectedDevice(device, extension->m_deviceBase.get());
     extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
-    extension->ApplyModelFlags(Widen(device.modelTail));
+    extension->ApplyModelFlags(WidenBytes(device.modelTail));
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     if (extension->m_snmpManager) {
-        extension->m_snmpManager->DetermineActiveScanProtocol(Widen(device.address).c_str(), device.scanProtocol,
+        extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
                                                               extension->m_yvpScanSupport != 0,
                                                               extension->m_ippScanSupport != 0, device.ipVersion);
     }

@@ -8,6 +8,7 @@
 #include "ComboItems.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "Pictures.h"
@@ -95,8 +96,7 @@ void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
     SetSidesIcon(extension, panel, record.sidesDisplay);
     std::wstring display;
     const bool special = extension->m_scanner &&
-                         (extension->m_scanner->IsSpecialResolution(
-                              std::wstring(record.resolution.begin(), record.resolution.end()), display),
+                         (extension->m_scanner->IsSpecialResolution(WidenBytes(record.resolution), display),
                           extension->m_scanner->m_convertImages == 1);
     const std::wstring resolution = special ? kResolution1200Spaced : record.resolutionDisplay;
     SelectIndentedItem(panel, IDC_RESOLUTION_COMBO, resolution);
