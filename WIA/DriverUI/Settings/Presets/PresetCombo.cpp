@@ -50,11 +50,6 @@ void SetCurrentName(CQRL_ScanDS* extension, const std::wstring& name) {
     wcsncpy_s(extension->m_currentPresetName, name.c_str(), _TRUNCATE);
 }
 
-void Tell(HWND owner, UINT textString) {
-    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
-}
-
 std::wstring ActionText(CQRL_ScanDS* extension, const char* key) {
     std::wstring text;
     if (extension->m_deviceBase) extension->m_deviceBase->MapXMLtoDisplayString(key, text, kFieldPresetAction);
@@ -234,7 +229,7 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
     }
     if (result != PresetRenameResult::Renamed) {
         // Every file is as it was, and so are the manager and the list.
-        Tell(panel, kStrRenameFailed);
+        ShowPresetWarning(panel, kStrRenameFailed);
         ReturnToLastSelection(extension, panel);
         return;
     }
@@ -261,11 +256,7 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
 bool Delete(CQRL_ScanDS* extension, HWND panel) {
     if (!NeedUserPreset(extension, panel)) return true;
     const std::wstring name = extension->m_currentPresetName;
-    const std::wstring format = LoadLanguageString(kStrDeleteQuestion);
-    std::vector<wchar_t> text(format.size() + name.size() + MAX_PATH, L'\0');
-    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
-    if (MessageBoxW(panel, text.data(), LoadLanguageString(kStrDeleteCaption).c_str(), MB_YESNO | MB_ICONQUESTION) !=
-        IDYES) {
+    if (!AskAboutPreset(panel, kStrDeleteQuestion, kStrDeleteCaption, name)) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
