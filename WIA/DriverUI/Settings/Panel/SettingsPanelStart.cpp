@@ -45,7 +45,6 @@ const std::pair<int, int> kStartPictures[] = {
 constexpr UINT kStrAdvancedButtonFirst = 94;
 constexpr UINT kStrAdvancedButtonSecond = 107;
 constexpr UINT kStrAboutTip = 103;
-const char* const kPresetActions[] = {"SaveAs", "Rename", "Delete"};
 const char* const kTransferModes[] = {"Scan_Preview/Multiples", "Transfer_directly"};
 const wchar_t kThemeClass[] = L"COMBOBOX";
 const wchar_t kDesktopWindowManager[] = L"dwmapi.dll";
@@ -127,7 +126,8 @@ void StartSettingsPanel(CQRL_ScanDS* extension, HWND panel, DEVICEDIALOGDATA2* d
     const std::vector<std::wstring> names = PreparePresets(extension, panel, dialogData);
 
     if (CQRL_DeviceBase* data = extension->m_deviceBase.get()) {
-        AppendKeys(data->m_presetActionList, data->m_presetActionCount, kPresetActions, std::size(kPresetActions));
+        AppendKeys(data->m_presetActionList, data->m_presetActionCount, kPresetActionKeys,
+                   std::size(kPresetActionKeys));
         AppendKeys(data->m_transferModeList, data->m_transferModeCount, kTransferModes, std::size(kTransferModes));
     }
     FillPresetCombo(extension, panel, names);

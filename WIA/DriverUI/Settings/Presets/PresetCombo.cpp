@@ -280,7 +280,7 @@ void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     AddComboText(combo, LoadLanguageString(kStrDefaults));
     AddComboText(combo, LoadLanguageString(kStrUiSettings));
-    for (const char* key : {"SaveAs", "Rename", "Delete"}) AddComboText(combo, ActionText(extension, key));
+    for (const char* key : kPresetActionKeys) AddComboText(combo, ActionText(extension, key));
     for (const std::wstring& preset : ListUserPresets(fileNames)) AddComboText(combo, preset);
     Select(panel, kPresetItemDefaults);
     g_lastPresetSelection = kPresetItemDefaults;
