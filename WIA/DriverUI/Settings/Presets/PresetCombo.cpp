@@ -90,9 +90,9 @@ void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
     SelectIndentedItem(panel, IDC_SIDES_COMBO, record.sidesDisplay);
     SetSidesIcon(extension, panel, record.sidesDisplay);
     std::wstring display;
-    const bool special = extension->m_scanner &&
-                         (extension->m_scanner->IsSpecialResolution(WidenBytes(record.resolution), display),
-                          extension->m_scanner->m_convertImages == 1);
+    // The question also sets the session's image conversion for this preset.
+    const bool special =
+        extension->m_scanner && extension->m_scanner->IsSpecialResolution(WidenBytes(record.resolution), display) == 1;
     const std::wstring resolution = special ? kResolution1200Spaced : record.resolutionDisplay;
     SelectIndentedItem(panel, IDC_RESOLUTION_COMBO, resolution);
     SetResolutionIcon(extension, panel, resolution);
