@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "DeviceText.h"
 #include "PageSet.h"
 #include "PageThumbnails.h"
 #include "PreviewDialogIds.h"
@@ -44,7 +45,7 @@ void RemovePageOfItem(CQRL_ScanDS& extension, HWND list, int index, bool deleteF
     ListView_DeleteItem(list, index);
     auto page = extension.m_scannedImages.find(key);
     if (page == extension.m_scannedImages.end()) return;
-    if (deleteFile) DeleteFileW(WidePagePath(page->second.imagePath).c_str());
+    if (deleteFile) DeleteFileW(AnsiToWide(page->second.imagePath).c_str());
     RemovePage(extension.m_scannedImages, key);
     --extension.m_imageCount;
 }

@@ -25,6 +25,3 @@ void RemovePage(PageSet& pages, int key);
 void RenumberPages(PageSet& pages);
 // Removes every page, deleting the thumbnails.
 void DiscardPages(PageSet& pages);
-
-// A page's path (ANSI code page, as the scan session delivers it) as wide text.
-std::wstring WidePagePath(const std::string& path);

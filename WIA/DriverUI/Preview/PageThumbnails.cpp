@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "ModuleLog.h"
 #include "PageSet.h"
@@ -31,7 +32,7 @@ HBITMAP ThumbnailFromUtilities(const std::string& path) {
     SIZE size = {};
     HBITMAP bitmap = nullptr;
     CThumbNailUtil thumbnails;
-    if (thumbnails.GetThumbnailData(WidePagePath(path), size, bitmap) < 0) return nullptr;
+    if (thumbnails.GetThumbnailData(AnsiToWide(path), size, bitmap) < 0) return nullptr;
     return bitmap;
 }
 

@@ -24,6 +24,9 @@ const TextPicture kResolutionPictures[] = {
 template <size_t N>
 void SetByText(CQRL_ScanDS* extension, HWND window, int controlId, const TextPicture (&table)[N],
                const std::wstring& text) {
+    // The preset records are also shown on windows without these pictures:
+    // there the language strings need not be loaded at all.
+    if (!GetDlgItem(window, controlId)) return;
     for (const TextPicture& row : table) {
         const std::wstring known = LoadLanguageString(row.languageString);
         if (!known.empty() && known == text) {

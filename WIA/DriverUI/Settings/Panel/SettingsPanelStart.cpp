@@ -11,6 +11,7 @@
 #include "CapabilityLists.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "Pictures.h"
@@ -44,12 +45,9 @@ const std::pair<int, int> kStartPictures[] = {
 constexpr UINT kStrAdvancedButtonFirst = 94;
 constexpr UINT kStrAdvancedButtonSecond = 107;
 constexpr UINT kStrAboutTip = 103;
-const char* const kPresetActions[] = {"SaveAs", "Rename", "Delete"};
 const char* const kTransferModes[] = {"Scan_Preview/Multiples", "Transfer_directly"};
 const wchar_t kThemeClass[] = L"COMBOBOX";
 const wchar_t kDesktopWindowManager[] = L"dwmapi.dll";
-
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // Appends the keys the panel adds to the device data object's lists once.
 void AppendKeys(std::vector<std::string>& list, uint32_t& count, const char* const* keys, size_t keyCount) {
@@ -67,10 +65,10 @@ Device PrepareDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
     if (!extension->m_deviceBase) return device;
     extension->MarkSelectedDevice(device, extension->m_deviceBase.get());
     extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
-    extension->ApplyModelFlags(Widen(device.modelTail));
+    extension->ApplyModelFlags(WidenBytes(device.modelTail));
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     if (extension->m_snmpManager) {
-        extension->m_snmpManager->DetermineActiveScanProtocol(Widen(device.address).c_str(), device.scanProtocol,
+        extension->m_snmpManager->DetermineActiveScanProtocol(AnsiToWide(device.address).c_str(), device.scanProtocol,
                                                               extension->m_yvpScanSupport != 0,
                                                               extension->m_ippScanSupport != 0, device.ipVersion);
     }
@@ -128,7 +126,8 @@ void StartSettingsPanel(CQRL_ScanDS* extension, HWND panel, DEVICEDIALOGDATA2* d
     const std::vector<std::wstring> names = PreparePresets(extension, panel, dialogData);
 
     if (CQRL_DeviceBase* data = extension->m_deviceBase.get()) {
-        AppendKeys(data->m_presetActionList, data->m_presetActionCount, kPresetActions, std::size(kPresetActions));
+        AppendKeys(data->m_presetActionList, data->m_presetActionCount, kPresetActionKeys,
+                   std::size(kPresetActionKeys));
         AppendKeys(data->m_transferModeList, data->m_transferModeCount, kTransferModes, std::size(kTransferModes));
     }
     FillPresetCombo(extension, panel, names);

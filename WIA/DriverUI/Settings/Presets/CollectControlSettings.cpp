@@ -58,11 +58,11 @@ BOOL SecondPass(CQRL_ScanDS* extension) {
 }
 
 // The colour combo ends the first pass: the advanced values follow, then the save.
-BOOL FinishFirstPass(CQRL_ScanDS* extension, const Device& device) {
+BOOL FinishFirstPass(CQRL_ScanDS* extension) {
     Append(kFieldAdvanced1, NegatedAdvancedText(Bounded(extension->m_advancedValue1)));
     Append(kFieldAdvanced2, Bounded(extension->m_advancedValue2));
     Append(kFieldAdvanced3, Bounded(extension->m_advancedValue3));
-    SavePairs(extension, kLastUsedSettingsFile, device.isUsb != 0);
+    SavePairs(extension, kLastUsedSettingsFile, CurrentDeviceCopy(extension).isUsb != 0);
     return FALSE;
 }
 
@@ -92,7 +92,6 @@ void RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsColl
 BOOL CALLBACK CollectControlSettings(HWND window, LPARAM lParam) {
     CQRL_ScanDS* extension = reinterpret_cast<CQRL_ScanDS*>(lParam);
     if (!extension) return FALSE;
-    const Device device = CurrentDeviceCopy(extension);
     if (extension->m_collectPass == static_cast<uint32_t>(SettingsCollectPass::Second)) return SecondPass(extension);
 
     const int id = GetDlgCtrlID(window);
@@ -113,7 +112,7 @@ BOOL CALLBACK CollectControlSettings(HWND window, LPARAM lParam) {
         return TRUE;
     case IDC_COLOR_COMBO:
         if (SelectedText(window, id, text)) Append(kFieldColorMode, text);
-        return FinishFirstPass(extension, device);
+        return FinishFirstPass(extension);
     default:
         return TRUE;
     }

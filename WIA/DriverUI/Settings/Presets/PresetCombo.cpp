@@ -8,6 +8,7 @@
 #include "ComboItems.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
+#include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "Pictures.h"
@@ -47,11 +48,6 @@ void Repaint(HWND panel) { InvalidateRect(Combo(panel), nullptr, TRUE); }
 
 void SetCurrentName(CQRL_ScanDS* extension, const std::wstring& name) {
     wcsncpy_s(extension->m_currentPresetName, name.c_str(), _TRUNCATE);
-}
-
-void Tell(HWND owner, UINT textString) {
-    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
 }
 
 std::wstring ActionText(CQRL_ScanDS* extension, const char* key) {
@@ -94,10 +90,9 @@ void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
     SelectIndentedItem(panel, IDC_SIDES_COMBO, record.sidesDisplay);
     SetSidesIcon(extension, panel, record.sidesDisplay);
     std::wstring display;
-    const bool special = extension->m_scanner &&
-                         (extension->m_scanner->IsSpecialResolution(
-                              std::wstring(record.resolution.begin(), record.resolution.end()), display),
-                          extension->m_scanner->m_convertImages == 1);
+    // The question also sets the session's image conversion for this preset.
+    const bool special =
+        extension->m_scanner && extension->m_scanner->IsSpecialResolution(WidenBytes(record.resolution), display) == 1;
     const std::wstring resolution = special ? kResolution1200Spaced : record.resolutionDisplay;
     SelectIndentedItem(panel, IDC_RESOLUTION_COMBO, resolution);
     SetResolutionIcon(extension, panel, resolution);
@@ -234,7 +229,7 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
     }
     if (result != PresetRenameResult::Renamed) {
         // Every file is as it was, and so are the manager and the list.
-        Tell(panel, kStrRenameFailed);
+        ShowPresetWarning(panel, kStrRenameFailed);
         ReturnToLastSelection(extension, panel);
         return;
     }
@@ -261,11 +256,7 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
 bool Delete(CQRL_ScanDS* extension, HWND panel) {
     if (!NeedUserPreset(extension, panel)) return true;
     const std::wstring name = extension->m_currentPresetName;
-    const std::wstring format = LoadLanguageString(kStrDeleteQuestion);
-    std::vector<wchar_t> text(format.size() + name.size() + MAX_PATH, L'\0');
-    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
-    if (MessageBoxW(panel, text.data(), LoadLanguageString(kStrDeleteCaption).c_str(), MB_YESNO | MB_ICONQUESTION) !=
-        IDYES) {
+    if (!AskAboutPreset(panel, kStrDeleteQuestion, kStrDeleteCaption, name)) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
@@ -289,7 +280,7 @@ void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     AddComboText(combo, LoadLanguageString(kStrDefaults));
     AddComboText(combo, LoadLanguageString(kStrUiSettings));
-    for (const char* key : {"SaveAs", "Rename", "Delete"}) AddComboText(combo, ActionText(extension, key));
+    for (const char* key : kPresetActionKeys) AddComboText(combo, ActionText(extension, key));
     for (const std::wstring& preset : ListUserPresets(fileNames)) AddComboText(combo, preset);
     Select(panel, kPresetItemDefaults);
     g_lastPresetSelection = kPresetItemDefaults;

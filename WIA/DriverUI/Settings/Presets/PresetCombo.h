@@ -17,6 +17,8 @@ constexpr int kPresetItemSaveAs = 2;
 constexpr int kPresetItemRename = 3;
 constexpr int kPresetItemDelete = 4;
 constexpr int kFirstUserPresetItem = 5;
+// Keys of the action items in the device data object's lists, in item order.
+inline const char* const kPresetActionKeys[] = {"SaveAs", "Rename", "Delete"};
 
 // The selection to go back to when a preset action is cancelled or refused.
 extern int g_lastPresetSelection;

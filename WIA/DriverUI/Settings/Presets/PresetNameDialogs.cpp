@@ -72,20 +72,6 @@ void Refuse(HWND dialog, const NameDialog& d) {
     EnableWindow(GetDlgItem(dialog, d.ok), FALSE);
 }
 
-void Tell(HWND owner, UINT textString) {
-    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
-}
-
-// Yes/No: replace the existing preset of that name?
-bool ConfirmReplace(HWND dialog, const std::wstring& name) {
-    const std::wstring format = LoadLanguageString(kStrReplaceQuestion);
-    std::vector<wchar_t> text(MAX_PATH + format.size() + name.size(), L'\0');
-    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
-    return MessageBoxW(dialog, text.data(), LoadLanguageString(kStrReplaceCaption).c_str(),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
 void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
     wchar_t typed[MAX_PATH] = {};
     GetDlgItemTextW(dialog, d.edit, typed, MAX_PATH);
@@ -100,7 +86,7 @@ void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
         return;
     }
     const bool exists = PathFileExistsW(target.c_str()) != FALSE;
-    if (exists && !ConfirmReplace(dialog, name)) return;
+    if (exists && !AskAboutPreset(dialog, kStrReplaceQuestion, kStrReplaceCaption, name)) return;
     if (!d.save) {
         if (exists) extension->m_replaceConfirmed = 1;
         extension->m_pendingPresetName = name;
@@ -109,7 +95,7 @@ void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
     }
     // The source is only read; an existing preset of the name is replaced.
     if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)) {
-        Tell(dialog, kStrSaveFailed);
+        ShowPresetWarning(dialog, kStrSaveFailed);
         return;
     }
     extension->m_pendingPresetName = name + kPresetExtension;
@@ -147,6 +133,20 @@ INT_PTR HandleNameDialog(const NameDialog& d, HWND dialog, UINT message, WPARAM 
 }
 
 }  // namespace
+
+void ShowPresetWarning(HWND owner, UINT textString) {
+    MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
+
+bool AskAboutPreset(HWND owner, UINT questionString, UINT captionString, const std::wstring& name) {
+    const std::wstring format = LoadLanguageString(questionString);
+    // Room for the name and the question's own text beside it.
+    std::vector<wchar_t> text(MAX_PATH + format.size() + name.size(), L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
+    return MessageBoxW(owner, text.data(), LoadLanguageString(captionString).c_str(), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
+}
 
 INT_PTR CALLBACK PresetSaveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return HandleNameDialog(kSaveDialog, dialog, message, wParam, lParam);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The save dialog also copies TempXml.xml to the new preset's file; it hands
 // back the name followed by ".xml", and only when the copy succeeded.
 INT_PTR CALLBACK PresetSaveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -16,3 +18,8 @@ INT_PTR CALLBACK PresetRenameProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 constexpr UINT kStrPresetCaption = 21;
 constexpr UINT kStrRenameFailed = 153;
 constexpr UINT kStrSaveFailed = 154;
+
+// A warning box with textString under the preset caption.
+void ShowPresetWarning(HWND owner, UINT textString);
+// A Yes/No box: questionString holds one %s, which becomes name. True for Yes.
+bool AskAboutPreset(HWND owner, UINT questionString, UINT captionString, const std::wstring& name);

@@ -55,9 +55,7 @@ int main() {
         QueryPerformanceCounter(&painted);
         host.Choose(IDC_PRESET_COMBO, kFirstUserPresetItem + run);
         UpdateWindow(host.panel);
-        LARGE_INTEGER afterSwitch;
-        QueryPerformanceCounter(&afterSwitch);
-        switched = afterSwitch;
+        QueryPerformanceCounter(&switched);
         const double open = Milliseconds(start, painted);
         const double change = Milliseconds(painted, switched);
         std::printf("run %d: panel created to first paint %.1f ms, one preset switch %.1f ms (%zu presets loaded)\n",
