@@ -1,6 +1,7 @@
 // The About box: centred over its owner, its three texts drawn after every
 // paint in fonts derived from the dialog's own, closed by a click.
 #include "AboutDialog.h"
+#include "DialogUtilities.h"
 
 #include <strsafe.h>
 
@@ -152,7 +153,7 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
         DrawAboutTexts(dialog);
         return TRUE;
     case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(BrushOf(g_backgroundBrush, kAboutBackground));
+        return reinterpret_cast<INT_PTR>(BrushOf(g_backgroundBrush, kScanDialogsBackground));
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(BrushOf(g_staticBrush, kAboutStaticBackground));
     case WM_LBUTTONUP:

@@ -10,8 +10,7 @@ class CQRL_ScanDS;
 // over the freshly painted background.
 constexpr UINT kDrawAboutTextsMsg = WM_APP + 0x69;
 
-// Colours: the background of the scan dialogs, white statics and texts.
-constexpr COLORREF kAboutBackground = RGB(26, 111, 197);
+// Colours (besides the scan dialogs' background): white statics and texts.
 constexpr COLORREF kAboutStaticBackground = RGB(255, 255, 255);
 constexpr COLORREF kAboutTextColour = RGB(255, 255, 255);
 

@@ -6,6 +6,9 @@
 
 class CQRL_ScanDS;
 
+// The background every scan dialog paints itself in (one brush per dialog).
+constexpr COLORREF kScanDialogsBackground = RGB(26, 111, 197);
+
 // Moves window to the middle of the desktop, without resizing, to the top of
 // the z-order. The extension object is not used.
 void CenterOnScreen(CQRL_ScanDS* extension, HWND window);

@@ -23,9 +23,6 @@ constexpr UINT kStrScanFailedFormat = 129;
 constexpr UINT kStrAutoPaper = 22;
 
 constexpr wchar_t kScanDialogTitle[] = L" Kelvo WIA";
-// Background of the scan dialogs.
-constexpr COLORREF kScanDialogBackground = RGB(26, 111, 197);
-
 // Ends the dialog once; later session notifications and commands then
 // change nothing.
 void EndScanDialog(HWND dialog, INT_PTR result);

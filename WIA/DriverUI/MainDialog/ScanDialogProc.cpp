@@ -1,6 +1,7 @@
 // The main scan dialog's procedure: messages to their handlers, the close
 // question, the busy cursor, the background, and the states it goes back to.
 #include "ScanDialog.h"
+#include "DialogUtilities.h"
 
 #include "AboutDialog.h"
 #include "ComboItems.h"
@@ -134,7 +135,7 @@ INT_PTR CALLBACK ScanDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         return OnClose(extension, dialog);
     case WM_CTLCOLORDLG:
-        if (!g_dialogBrush) g_dialogBrush = CreateSolidBrush(kScanDialogBackground);
+        if (!g_dialogBrush) g_dialogBrush = CreateSolidBrush(kScanDialogsBackground);
         return reinterpret_cast<INT_PTR>(g_dialogBrush);
     case WM_SETCURSOR:
         return OnSetCursor(extension, dialog);

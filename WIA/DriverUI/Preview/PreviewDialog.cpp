@@ -183,7 +183,7 @@ INT_PTR OnNotify(HWND dialog, const NMHDR& header) {
 }
 
 HBRUSH BackgroundBrush() {
-    if (!g_preview.background) g_preview.background = CreateSolidBrush(kPreviewBackground);
+    if (!g_preview.background) g_preview.background = CreateSolidBrush(kScanDialogsBackground);
     return g_preview.background;
 }
 

@@ -28,9 +28,6 @@ constexpr UINT kPreviewJobEndedMsg = WM_APP + 0x72;
 // The preview's timer takes the waiting pages this often.
 constexpr UINT_PTR kPreviewTimerId = 1;
 constexpr UINT kPreviewTimerMs = 500;
-// Background colour of the scan dialogs.
-constexpr COLORREF kPreviewBackground = RGB(26, 111, 197);
-
 // Language strings of the preview.
 constexpr UINT kStrDeletePages = 76;
 constexpr UINT kStrAbout = 103;

@@ -173,6 +173,11 @@ DialogDriver::~DialogDriver() {
     CloseHandle(m_thread);
 }
 
+bool DialogDriver::Ran() {
+    WaitForSingleObject(m_thread, kDialogWaitMs);
+    return m_ran;
+}
+
 DWORD WINAPI DialogDriver::Run(LPVOID self) {
     DialogDriver* driver = static_cast<DialogDriver*>(self);
     for (DWORD waited = 0; waited < kDialogWaitMs && !driver->m_stop; waited += kPollMs) {

@@ -72,7 +72,9 @@ class DialogDriver {
 public:
     DialogDriver(std::wstring title, std::function<void(HWND)> fn);
     ~DialogDriver();
-    bool Ran() const { return m_ran; }
+    // True once the user's steps have run to their end; waits for the
+    // driver's thread, which may still be finishing them as the dialog ends.
+    bool Ran();
 
 private:
     static DWORD WINAPI Run(LPVOID self);
