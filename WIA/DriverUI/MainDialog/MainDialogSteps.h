@@ -20,7 +20,6 @@ constexpr UINT kStrNoDeviceCaption = 111;
 constexpr UINT kStrNoDeviceText = 136;
 constexpr UINT kStrScanFailedCaption = 112;
 constexpr UINT kStrScanFailedFormat = 129;
-constexpr UINT kStrAutoPaper = 22;
 
 constexpr wchar_t kScanDialogTitle[] = L" Kelvo WIA";
 // Ends the dialog once; later session notifications and commands then

@@ -44,8 +44,7 @@ void OnSettingsCombo(CQRL_ScanDS* extension, HWND dialog, int id, HWND combo) {
     if (selection != CB_ERR && GetComboItemText(extension, panel, id, selection, text) != CB_ERR) {
         switch (id) {
         case IDC_PAPER_COMBO:
-            SetPicture(extension, panel, IDC_PAPER_PICTURE,
-                       text == LoadLanguageString(kStrAutoPaper) ? IDB_PAPER_AUTO : IDB_PAPER_FIXED);
+            SetPaperIcon(extension, panel, text);
             break;
         case IDC_SIDES_COMBO:
             SetSidesIcon(extension, panel, text);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr UINT kStrAutoPaper = 22;
+
 struct TextPicture {
     UINT languageString;
     int bitmapId;
@@ -62,4 +64,9 @@ void SetResolutionIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& 
 
 void SetSidesIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText) {
     SetByText(extension, window, IDC_SIDES_PICTURE, kSidesPictures, displayText);
+}
+
+void SetPaperIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText) {
+    SetPicture(extension, window, IDC_PAPER_PICTURE,
+               displayText == LoadLanguageString(kStrAutoPaper) ? IDB_PAPER_AUTO : IDB_PAPER_FIXED);
 }

@@ -16,6 +16,9 @@ void SetPicture(CQRL_ScanDS* extension, HWND window, int controlId, int bitmapId
 void SetColorModeIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText);
 void SetResolutionIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText);
 void SetSidesIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText);
+// The paper picture (1038): the automatic one for the "Auto" paper text
+// (language string 22), the fixed one for any other.
+void SetPaperIcon(CQRL_ScanDS* extension, HWND window, const std::wstring& displayText);
 
 // The bitmap a picture control shows now (for tests and checks).
 HBITMAP CurrentPicture(HWND window, int controlId);

@@ -22,7 +22,6 @@ ScanDialogParams* g_panelParams = nullptr;
 CQRL_ScanDS* g_panelExtension = nullptr;
 HBRUSH g_whiteBrush = nullptr;
 
-constexpr UINT kStrAutoPaper = 22;
 const int kWhiteLabels[] = {IDC_PRESET_LABEL, IDC_PAPER_LABEL, IDC_SIDES_LABEL, IDC_RESOLUTION_LABEL,
                             IDC_COLOR_LABEL, IDC_ADVANCED_LABEL, IDC_TRANSFER_LABEL};
 const wchar_t kThemeClass[] = L"COMBOBOX";
@@ -46,8 +45,7 @@ void OnCapabilityCommand(CQRL_ScanDS* extension, HWND panel, int id) {
     switch (id) {
     case IDC_PAPER_COMBO:
         if (GetSelectedComboText(panel, id, text))
-            SetPicture(extension, panel, IDC_PAPER_PICTURE,
-                       text == LoadLanguageString(kStrAutoPaper) ? IDB_PAPER_AUTO : IDB_PAPER_FIXED);
+SetPaperIcon(extension, panel, text);
         break;
     case IDC_SIDES_COMBO:
         if (GetSelectedComboText(panel, id, text)) SetSidesIcon(extension, panel, text);
