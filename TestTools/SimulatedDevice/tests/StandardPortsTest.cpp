@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Other tests use other addresses of 127.0.0.0/8; these are this test's.
+// Each test case runs as a process of its own, in parallel with the others:
+// each has its own address, so that no two bind the same ports at once.
 constexpr const char* kStandardAddress = "127.0.0.20";
+constexpr const char* kHttpsOnlyAddress = "127.0.0.24";
 constexpr const char* kFallbackAddress = "127.0.0.23";
 constexpr uid_t kNobody = 65534;
 
@@ -58,7 +61,7 @@ TEST(StandardPorts, HttpsOnlyDeviceAnswersOnlyOverTls)
 {
     CertFolder certs;
     simdevice::SimulatedDevice::Options options;
-    options.address = kStandardAddress;
+    options.address = kHttpsOnlyAddress;
     options.certDir = certs.path.string();
     options.httpsOnly = true;
     simdevice::SimulatedDevice device(options);
