@@ -11,6 +11,7 @@
 #include "ScanSession.h"
 #include "SettingsDialogIds.h"
 #include "UIManager.h"
+#include "WiaTransfer.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ HRESULT DialogResult(INT_PTR result, DWORD error, HRESULT failure) {
 
 STDMETHODIMP CQRL_ScanDS::DeviceDialog(PDEVICEDIALOGDATA2 dialogData) {
     if (!dialogData) return E_INVALIDARG;
+    // The caller's name for its pages must name files in its own folder;
+    // anything else is refused before the user scans for nothing.
+    if (!IsPlainFileName(dialogData->bstrFilename)) return E_INVALIDARG;
     // The transfer adds each page to these: they start empty whatever the
     // caller's structure held.
     dialogData->lNumFiles = 0;

@@ -112,6 +112,10 @@ void SetUpThumbnailList(CQRL_ScanDS& extension, HWND dialog) {
     ListView_SetTextColor(list, RGB(0, 0, 0));
     ListView_SetTextBkColor(list, CLR_NONE);
     ListView_SetExtendedListViewStyleEx(list, 0, LVS_EX_BORDERSELECT | LVS_EX_INFOTIP);
+    // Arranging would override the place each page is given: pages would
+    // wrap into rows instead of standing in one row in page order.
+    const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
+    if (style & LVS_AUTOARRANGE) SetWindowLongPtrW(list, GWL_STYLE, style & ~static_cast<LONG_PTR>(LVS_AUTOARRANGE));
     CenterOnScreen(&extension, dialog);
 }
 

@@ -130,6 +130,11 @@ HRESULT AppendTransferredFile(DEVICEDIALOGDATA2* dialogData, IWiaItem2* item, co
 
 }  // namespace
 
+bool IsPlainFileName(const wchar_t* name) {
+    if (!name || !*name) return false;
+    return !wcspbrk(name, L"\\/:") && !wcsstr(name, L"..");
+}
+
 HRESULT ReadSessionFolderProperty(DEVICEDIALOGDATA2* dialogData, wchar_t (&folder)[kWiaPathChars]) {
     if (!dialogData || !dialogData->pIWiaItemRoot) return E_INVALIDARG;
     ComRef<IWiaItem2> root;
@@ -166,7 +171,7 @@ HRESULT TransferFeederImage(DEVICEDIALOGDATA2* dialogData, const wchar_t* imageP
 }
 
 HRESULT TransferItemToFile(DEVICEDIALOGDATA2* dialogData, IWiaItem2* item, const wchar_t* imagePath) {
-    if (!dialogData || !item || !imagePath) return E_INVALIDARG;
+    if (!dialogData || !item || !imagePath || !IsPlainFileName(dialogData->bstrFilename)) return E_INVALIDARG;
     HRESULT hr = WriteImageFileProperties(item, imagePath);
     if (FAILED(hr)) return hr;
 
@@ -179,6 +184,9 @@ HRESULT TransferItemToFile(DEVICEDIALOGDATA2* dialogData, IWiaItem2* item, const
     hr = OpenDestinationStream(dialogData, uniquePath, &stream);
     if (FAILED(hr)) return hr;
     hr = DownloadInto(transfer.get(), stream);
-    if (FAILED(hr)) return hr;
-    return AppendTransferredFile(dialogData, item, uniquePath);
+    if (SUCCEEDED(hr)) hr = AppendTransferredFile(dialogData, item, uniquePath);
+    // A page that did not arrive whole must not lie in the caller's folder
+    // beside the ones it was told about. The stream went with the callback.
+    if (FAILED(hr)) DeleteFileW(uniquePath);
+    return hr;
 }

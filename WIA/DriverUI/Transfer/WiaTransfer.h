@@ -22,6 +22,11 @@ constexpr size_t kWiaPathChars = MAX_PATH;
 // buffer as it was. Returns the property read's result.
 HRESULT ReadSessionFolderProperty(DEVICEDIALOGDATA2* dialogData, wchar_t (&folder)[kWiaPathChars]);
 
+// True when name can stand as the caller's file name: not empty, and no
+// separator (\\, / or :) or ".." that would lead the page out of the
+// caller's folder or into a stream of another file.
+bool IsPlainFileName(const wchar_t* name);
+
 // Transfers one scanned image through the root's feeder child. S_FALSE when
 // the root has no feeder child.
 HRESULT TransferFeederImage(DEVICEDIALOGDATA2* dialogData, const wchar_t* imagePath);
@@ -29,5 +34,8 @@ HRESULT TransferFeederImage(DEVICEDIALOGDATA2* dialogData, const wchar_t* imageP
 // Names imagePath to the driver on item, downloads item into
 // bstrFolderName\bstrFilename.TIF (made unique) and adds that file to the
 // dialog data's result: every page of the dialog is listed in pbstrFilePaths
-// and pWiaItem holds one reference on the item.
+// and pWiaItem holds one reference on the item. E_INVALIDARG, with nothing
+// written, for a file name that IsPlainFileName refuses. When the page cannot
+// be written, the file made for it is deleted: the caller's folder holds
+// exactly the files the result lists.
 HRESULT TransferItemToFile(DEVICEDIALOGDATA2* dialogData, IWiaItem2* item, const wchar_t* imagePath);

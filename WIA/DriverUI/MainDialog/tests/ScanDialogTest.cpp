@@ -329,3 +329,14 @@ TEST_F(ScanDialogTest, ScanFailureKeepsTheHeldPages) {
     EXPECT_EQ(S_OK, hr);
     ExpectCallerGot(pages);
 }
+
+// The caller's name for its pages must name files in its own folder: a name
+// that leads elsewhere, or none, is refused before any dialog or scan.
+TEST_F(ScanDialogTest, FileNameOutsideTheCallersFolderIsRefusedUpFront) {
+    for (const wchar_t* name : {L"..\\..\\escaped", L"out/scan", L"", static_cast<const wchar_t*>(nullptr)}) {
+        SCOPED_TRACE(name ? Narrow(name) : "null");
+        EXPECT_EQ(E_INVALIDARG, caller.RunDialog(name));
+        EXPECT_TRUE(DeviceClientInterface::RecordedCalls().empty()) << "no dialog may have started";
+        EXPECT_EQ(nullptr, caller.Data().pbstrFilePaths);
+    }
+}

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr wchar_t kDialogTitle[] = L" Kelvo WIA";
-constexpr wchar_t kCallerFileName[] = L"scan";
 constexpr UINT kPageWidth = 248;
 constexpr UINT kPageHeight = 351;
 // The WIA root item's description of a network scanner.
@@ -131,12 +130,12 @@ void WiaCaller::FreeResults() {
     m_data = DEVICEDIALOGDATA2{};
 }
 
-HRESULT WiaCaller::RunDialog() {
+HRESULT WiaCaller::RunDialog(const wchar_t* fileName) {
     FreeResults();
     m_data.cbSize = sizeof(m_data);
     m_data.pIWiaItemRoot = m_root;
     m_data.bstrFolderName = SysAllocString(m_callerFolder.Path().c_str());
-    m_data.bstrFilename = SysAllocString(kCallerFileName);
+    m_data.bstrFilename = fileName ? SysAllocString(fileName) : nullptr;
     m_data.lNumFiles = kStaleFileCount;
     return m_extension->DeviceDialog(&m_data);
 }

@@ -34,7 +34,7 @@ public:
     bool ok() const { return m_extension != nullptr; }
     // One call. The result fields start as a caller that reuses its
     // structure leaves them: a count from before.
-    HRESULT RunDialog();
+    HRESULT RunDialog(const wchar_t* fileName = L"scan");
     IWiaUIExtension2* Extension() const { return m_extension; }
     FakeWiaItem* Feeder() const { return m_feeder; }
     const DEVICEDIALOGDATA2& Data() const { return m_data; }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <strsafe.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ std::vector<std::wstring> ResultPaths(const DEVICEDIALOGDATA2& data) {
     std::vector<std::wstring> paths;
     for (LONG i = 0; i < data.lNumFiles; ++i) paths.emplace_back(data.pbstrFilePaths[i]);
     return paths;
+}
+
+// The names of the files in folder, sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class WiaTransferTest : public ::testing::Test {
@@ -189,10 +204,39 @@ TEST_F(WiaTransferTest, FailedTransferLeavesResultAsItWas) {
         EXPECT_EQ(failure.expected, TransferItemToFile(&m_data, feeder, Page(L"next.jpg", "next").c_str()));
         EXPECT_EQ(failure.downloads ? 1 : 0, feeder->m_downloads);
         EXPECT_EQ(firstResult, ResultPaths(m_data));
+        EXPECT_EQ(std::vector<std::wstring>{L"scan.TIF"}, FilesIn(m_client.Path()))
+            << "the caller's folder holds exactly the files it was told about";
         EXPECT_EQ(static_cast<IWiaItem2*>(m_feeder), m_data.pWiaItem);
         EXPECT_EQ(1, feeder->RefCount());
         feeder->Release();
     }
+}
+
+// The caller's file name names a file in its folder, nothing else: a name
+// that would lead out of it, or into a stream of another file, is refused
+// before anything is written.
+TEST_F(WiaTransferTest, FileNameThatIsNotAPlainNameIsRefused) {
+    const std::wstring page = Page(L"p.jpg", "x");
+    const std::wstring parent = m_client.Path().substr(0, m_client.Path().find_last_of(L'\\'));
+    for (const wchar_t* name : {L"..\\..\\escaped", L"sub\\scan", L"sub/scan", L"..", L"scan..", L"", L"scan:stream",
+                                L"C:scan"}) {
+        SCOPED_TRACE(Narrow(name));
+        SetDestination(m_client.Path(), name);
+        EXPECT_EQ(E_INVALIDARG, TransferFeederImage(&m_data, page.c_str()));
+        EXPECT_EQ(0, m_feeder->m_writeCalls);
+        EXPECT_EQ(0, m_feeder->m_downloads);
+        EXPECT_EQ(0, m_data.lNumFiles);
+        EXPECT_TRUE(FilesIn(m_client.Path()).empty());
+        EXPECT_FALSE(FileExists(parent + L"\\escaped.TIF"));
+    }
+    SysFreeString(m_data.bstrFilename);
+    m_data.bstrFilename = nullptr;
+    EXPECT_EQ(E_INVALIDARG, TransferFeederImage(&m_data, page.c_str())) << "no name at all";
+
+    // Dots and blanks inside a name are a name.
+    SetDestination(m_client.Path(), L"scan 1.page");
+    EXPECT_EQ(S_OK, TransferFeederImage(&m_data, page.c_str()));
+    EXPECT_EQ(std::vector<std::wstring>{L"scan 1.page.TIF"}, FilesIn(m_client.Path()));
 }
 
 TEST_F(WiaTransferTest, MissingArgumentsAreRefused) {
