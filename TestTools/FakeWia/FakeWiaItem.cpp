@@ -144,6 +144,7 @@ STDMETHODIMP FakeWiaItem::WriteMultiple(ULONG cpspec, const PROPSPEC rgpspec[], 
 STDMETHODIMP FakeWiaItem::Download(LONG, IWiaTransferCallback* callback) {
     if (!callback) return E_INVALIDARG;
     ++m_downloads;
+    if (m_downloads == m_refusedDownload) return E_ACCESSDENIED;
     std::ifstream source(Text(kImageFileProperty).c_str(), std::ios::binary);
     if (!source) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());

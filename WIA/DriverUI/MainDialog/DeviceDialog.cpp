@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ComboItems.h"
+#include "MainDialogSteps.h"
 #include "ResourceIds.h"
 #include "ResourceModules.h"
 #include "ScanDialog.h"
@@ -50,7 +51,7 @@ STDMETHODIMP CQRL_ScanDS::DeviceDialog(PDEVICEDIALOGDATA2 dialogData) {
                                            ScanDialogProc, reinterpret_cast<LPARAM>(&params));
     const DWORD error = result == -1 ? GetLastError() : 0;
     // Every way out stops the session; the block it was given goes now.
-    m_scanner->StopScanner();
+    StopSessionNow(this);
     m_hMainDialog = nullptr;
     g_scanDialogParams = nullptr;
     g_scanExtension = nullptr;

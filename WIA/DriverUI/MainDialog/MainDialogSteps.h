@@ -20,6 +20,8 @@ constexpr UINT kStrNoDeviceCaption = 111;
 constexpr UINT kStrNoDeviceText = 136;
 constexpr UINT kStrScanFailedCaption = 112;
 constexpr UINT kStrScanFailedFormat = 129;
+constexpr UINT kStrHandOverFailedFormat = 155;  // folder, then the reason
+constexpr UINT kStrDefaultsPreset = 85;
 
 constexpr wchar_t kScanDialogTitle[] = L" Kelvo WIA";
 // Ends the dialog once; later session notifications and commands then
@@ -35,11 +37,27 @@ void EnableScanButton(CQRL_ScanDS* extension, HWND dialog);
 // Back to ready: Show pages and the Scan label follow the pages held.
 void ShowReadyState(CQRL_ScanDS* extension, HWND dialog);
 
+// Stops the session on a way out of the dialog or of a job: a job still
+// running is not waited for (a device that stopped sending would hold the
+// window for as long as the session's longest wait).
+void StopSessionNow(CQRL_ScanDS* extension);
+
+// Takes the pages waiting in the session into the page set while no preview
+// is open to take them (review mode), so that the job's end is not held up.
+void TakePagesWithoutPreview(CQRL_ScanDS* extension);
+
+// The boxes of a failed scan: the job that could not start names the preset
+// the user sees; a page not handed over names the caller's folder and why.
+void ShowScanFailureMessage(CQRL_ScanDS* extension, HWND dialog);
+void ShowHandOverFailure(HWND dialog, const wchar_t* folder, HRESULT failure);
+
 // Hands the held pages to WIA in page order, then stops the session and
 // ends the dialog: delivered when the caller got pages, failed when a page
 // could not be handed over.
 void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog);
-// Ends after pages went to WIA (handOver: the first failure, or S_OK).
+// Ends after pages went to WIA (handOver: the first failure, or S_OK). A
+// failure is told to the user; the caller then hears S_OK with the pages
+// that did arrive, or the failure when none did.
 void EndAfterHandOver(CQRL_ScanDS* extension, HWND dialog, HRESULT handOver);
 
 BOOL RunDialogStart(HWND dialog, ScanDialogParams* params);

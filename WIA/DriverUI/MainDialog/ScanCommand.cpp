@@ -23,9 +23,6 @@
 
 namespace {
 
-// Longest text of the scan-failure message.
-constexpr size_t kFailureTextChars = MAX_PATH;
-
 // The scan's device as the command sees it: picked from the list, with its
 // protocol asked again. False (after the no-protocol box) for none.
 bool CommandDevice(CQRL_ScanDS* extension, Device& device) {
@@ -56,10 +53,7 @@ void OnScanFailure(CQRL_ScanDS* extension, HWND dialog, const QRL_FP_CALLBACK& r
     extension->m_sessionStopping = 1;
     extension->m_scanner->StopScanner();
 
-    wchar_t text[kFailureTextChars] = {};
-    StringCchPrintfW(text, kFailureTextChars, LoadLanguageString(kStrScanFailedFormat).c_str(),
-                     extension->m_currentPresetName);
-    MessageBoxW(dialog, text, LoadLanguageString(kStrScanFailedCaption).c_str(), MB_OK);
+    ShowScanFailureMessage(extension, dialog);
     if (!extension->m_scannedImages.empty()) {
         extension->m_scanner->InitializeScanner(OnSessionNotification, g_scanDialogParams);
         ShowReadyState(extension, dialog);

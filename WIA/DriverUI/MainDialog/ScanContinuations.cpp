@@ -49,29 +49,49 @@ void WaitForJobEnd(CQRL_ScanDS* extension, HANDLE scanComplete) {
     }
 }
 
+namespace {
+
+// Hands the page the session announced to WIA and lets the session go on.
+void TakeAnnouncedPage(CQRL_ScanDS* extension, const ScanEvents& events, HRESULT& failure) {
+    std::vector<char> path(kImagePathBufferBytes, '\0');
+    // Nothing handed out (a path too long, or none): nothing to transfer.
+    if (extension->m_scanner->GetCurrentImageFilename(path.data(), kImagePathBufferBytes) == 0)
+        KeepFirstFailure(failure, HandOver(extension, path.data()));
+    ResetEvent(events.imageScanned);
+}
+
+}  // namespace
+
 void RunDirectContinuation(CQRL_ScanDS* extension, HWND dialog, const ScanEvents& events) {
     HANDLE handles[2] = {events.imageScanned, events.scanComplete};
     HRESULT failure = S_OK;
-    // The dialog stays alive for the system while the job runs, but takes
-    // no clicks that would only be played after it.
-    DialogInputHold holdInput;
-    for (;;) {
-        const DWORD woken = WaitOnDialogThread(2, handles, kJobWaitSliceMs);
-        if (woken == WAIT_TIMEOUT) {
-            if (!extension->m_scanner->IsThreadRunning()) break;
-            continue;
+    bool closed = false;
+    {
+        // The dialog stays alive for the system while the job runs and takes
+        // no clicks, which would only be played after it; but its close box
+        // and Escape end a job that does not.
+        DialogInputHold holdInput(dialog);
+        for (;;) {
+            const DWORD woken = WaitOnDialogThreadForClose(dialog, 2, handles, kJobWaitSliceMs);
+            if (woken == WAIT_TIMEOUT) {
+                if (!extension->m_scanner->IsThreadRunning()) break;
+                continue;
+            }
+            if (woken == kWaitCloseRequested) {
+                // A page announced already is delivered; it is the caller's.
+                if (WaitForSingleObject(events.imageScanned, 0) == WAIT_OBJECT_0)
+                    TakeAnnouncedPage(extension, events, failure);
+                closed = true;
+                break;
+            }
+            if (woken != WAIT_OBJECT_0) break;  // the job's end, or a wait that failed
+            TakeAnnouncedPage(extension, events, failure);
         }
-        if (woken != WAIT_OBJECT_0) break;  // the job's end, or a wait that failed
-        std::vector<char> path(kImagePathBufferBytes, '\0');
-        // Nothing handed out (a path too long, or none): nothing to transfer.
-        if (extension->m_scanner->GetCurrentImageFilename(path.data(), kImagePathBufferBytes) == 0)
-            KeepFirstFailure(failure, HandOver(extension, path.data()));
-        ResetEvent(events.imageScanned);
     }
     extension->m_scanRunning = 0;
     const LONG delivered = g_scanDialogParams->dialogData->lNumFiles;
-    if (FAILED(failure) || delivered > 0) {
-        extension->m_scanner->StopScanner();
+    if (closed || FAILED(failure) || delivered > 0) {
+        StopSessionNow(extension);
         EndAfterHandOver(extension, dialog, failure);
         return;
     }
@@ -91,8 +111,11 @@ void RunReviewContinuation(CQRL_ScanDS* extension, HWND dialog) {
         DeliverHeldPagesAndEnd(extension, dialog);
         return;
     }
-    // Scan stays disabled until the session reports the job's end.
+    // Pages the job still sends while no preview is open go into the page
+    // set; Scan stays disabled until the session reports the job's end.
+    TakePagesWithoutPreview(extension);
     ShowReadyState(extension, dialog);
+    EnableScanButton(extension, dialog);
     g_previewShowState = 0;
     extension->m_hMainDialog = dialog;
     ShowWindow(dialog, SW_SHOW);
@@ -124,16 +147,21 @@ void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog) {
             if (FAILED(failure)) break;
         }
     }
-    extension->m_scanner->StopScanner();
+    StopSessionNow(extension);
     EndAfterHandOver(extension, dialog, failure);
 }
 
 void EndAfterHandOver(CQRL_ScanDS* extension, HWND dialog, HRESULT handOver) {
+    const DEVICEDIALOGDATA2* data = g_scanDialogParams->dialogData;
     if (FAILED(handOver)) {
+        // The pages the user scanned and reviewed go with the dialog: say
+        // where they could not go, and why, before they do.
+        ShowHandOverFailure(dialog, data->bstrFolderName, handOver);
         extension->m_dialogFailure = handOver;
-        EndScanDialog(dialog, kScanDialogFailed);
-        return;
     }
-    // S_OK only when the caller has pages.
-    EndScanDialog(dialog, g_scanDialogParams->dialogData->lNumFiles > 0 ? kScanDialogDelivered : kScanDialogClosed);
+    // S_OK only when the caller has pages, and then with exactly those.
+    if (data->lNumFiles > 0)
+        EndScanDialog(dialog, kScanDialogDelivered);
+    else
+        EndScanDialog(dialog, FAILED(handOver) ? kScanDialogFailed : kScanDialogClosed);
 }

@@ -23,15 +23,17 @@ namespace {
 HBRUSH g_dialogBrush = nullptr;
 bool g_dialogEnding = false;
 
-// A close with pages held asks first; the pages go with the dialog.
+// A close with pages held asks first; the pages go with the dialog. A job
+// still running ends with it, at once.
 INT_PTR OnClose(CQRL_ScanDS* extension, HWND dialog) {
     g_scanMoreRequested = 0;
     if (!extension->m_scannedImages.empty() &&
         MessageBoxW(dialog, LoadLanguageString(kStrCloseQuestion).c_str(), LoadLanguageString(kStrCloseCaption).c_str(),
                     MB_YESNO) == IDNO)
         return FALSE;
-    extension->m_scanner->StopScanner();
-    EndScanDialog(dialog, kScanDialogClosed);
+    StopSessionNow(extension);
+    // Pages a direct-mode job handed over are the caller's all the same.
+    EndAfterHandOver(extension, dialog, S_OK);
     return TRUE;
 }
 
@@ -69,6 +71,10 @@ INT_PTR OnCommand(CQRL_ScanDS* extension, HWND dialog, WPARAM wParam, LPARAM lPa
         break;
     case IDC_SHOW_PAGES_BUTTON:
         OnShowPagesCommand(extension, dialog);
+        break;
+    case IDCANCEL:
+        // Escape during a job is the way out of a job that does not end.
+        if (extension->m_scanner->IsJobRunning()) OnClose(extension, dialog);
         break;
     case IDC_ABOUT_BUTTON:
     case IDM_SCAN_DIALOG_ABOUT:
@@ -110,8 +116,15 @@ bool CanScan(const CQRL_ScanDS* extension) {
            extension->m_uiManager;
 }
 
+void StopSessionNow(CQRL_ScanDS* extension) {
+    extension->m_sessionStopping = 1;
+    extension->m_scanner->StopScanner();
+}
+
 void EnableScanButton(CQRL_ScanDS* extension, HWND dialog) {
-    if (!CanScan(extension)) return;
+    // A second job must not start while the first goes on (after a jam, say):
+    // the first one's later pages would be dropped.
+    if (!CanScan(extension) || extension->m_scanner->IsJobRunning()) return;
     extension->m_scanRunning = 0;
     EnableWindow(GetDlgItem(dialog, IDC_SCAN_BUTTON), TRUE);
 }

@@ -4,8 +4,10 @@
 #include "ScanDialog.h"
 
 #include "MainDialogSteps.h"
+#include "PageThumbnails.h"
 #include "PreviewDialog.h"
 #include "ScanExtension.h"
+#include "ScanSession.h"
 #include "SessionUiMessages.h"
 
 namespace {
@@ -16,6 +18,8 @@ constexpr unsigned kJobEndedOtherMsg = WM_APP + 0x6D;
 // The job ended in a way that leaves the pages where they are: the preview
 // may take more or accept what it holds, and Scan is there again.
 void OnJobEnded(CQRL_ScanDS* extension, HWND dialog) {
+    TakePagesWithoutPreview(extension);
+    ShowReadyState(extension, dialog);
     NotifyPreviewJobEnded();
     EnableScanButton(extension, dialog);
 }
@@ -47,12 +51,27 @@ void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message) {
         }
         break;
     case SM_QRL_XFERDONEMSG:
+    case SM_QRL_CLOSEDSREQMSG:
+    case SM_QRL_CLOSEUIMSG:  // also the last word of a job that brought no image
+        OnJobEnded(extension, dialog);
+        break;
     case SM_QRL_SCANNERJAMMSG:
     case kJobEndedOtherMsg:
-    case SM_QRL_CLOSEDSREQMSG:
-        OnJobEnded(extension, dialog);
+        // The job goes on (the scanner retries, or the user cancels there):
+        // the preview may take more or accept, but no second job may start.
+        NotifyPreviewJobEnded();
+        break;
+    case SM_QRL_IMAGEADDEDMSG:
+        TakePagesWithoutPreview(extension);
+        ShowReadyState(extension, dialog);
         break;
     default:
         break;
     }
+}
+
+void TakePagesWithoutPreview(CQRL_ScanDS* extension) {
+    // Direct mode hands pages over itself; an open preview takes them.
+    if (!extension->m_reviewMode || g_hPreviewDialog.load() || extension->m_scanner->GetImageCount() == 0) return;
+    TakeWaitingPages(*extension);
 }

@@ -73,8 +73,8 @@ void ShowPreviewInsteadOfProgress(CQRL_ScanDS& extension, HWND dialog) {
     ShowWindow(dialog, SW_SHOW);
 }
 
-// Moves the waiting pages from the session into the page set. False when a
-// thumbnail could not be had (the page is kept all the same).
+}  // namespace
+
 bool TakeWaitingPages(CQRL_ScanDS& extension) {
     CQRL_Scanner& session = *extension.m_scanner;
     bool allThumbnails = true;
@@ -96,8 +96,6 @@ bool TakeWaitingPages(CQRL_ScanDS& extension) {
     }
     return allThumbnails;
 }
-
-}  // namespace
 
 HIMAGELIST CreateThumbnailList() {
     return ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24, kThumbnailListInitial,

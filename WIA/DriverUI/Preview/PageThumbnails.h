@@ -36,6 +36,11 @@ int AddPageThumbnail(CQRL_ScanDS& extension, HWND dialog, HBITMAP thumbnail, int
 // picture; the result is then 0, else 1.
 int LoadScannedThumbnails(CQRL_ScanDS& extension, HWND dialog);
 
+// Moves the pages waiting in the scan session into the page set, each with
+// its thumbnail. False when a thumbnail could not be had (the page is kept
+// all the same, with a placeholder).
+bool TakeWaitingPages(CQRL_ScanDS& extension);
+
 // The picture shown for a page without a thumbnail; the caller owns it.
 HBITMAP CreatePlaceholderThumbnail();
 

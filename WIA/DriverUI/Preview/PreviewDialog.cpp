@@ -17,6 +17,7 @@
 #include "ResourceIds.h"
 #include "ResourceModules.h"
 #include "ScanExtension.h"
+#include "ScanSession.h"
 
 std::atomic<HWND> g_hPreviewDialog{nullptr};
 uint8_t g_previewShowState = 0;
@@ -88,6 +89,9 @@ BOOL OnInitDialog(HWND dialog, CQRL_ScanDS* extension) {
 }
 
 void EndWithoutPages(HWND dialog, CQRL_ScanDS& extension) {
+    // Pages the job still sends would have no page set to go to, and the
+    // job's end would wait for them for ever.
+    if (extension.m_scanner) extension.m_scanner->DiscardJobImages();
     g_scanMoreRequested = 0;
     extension.m_freshScan = 1;
     EndDialog(dialog, kPreviewNotAccepted);
@@ -107,8 +111,22 @@ void OnClose(HWND dialog, CQRL_ScanDS& extension) {
     EndWithoutPages(dialog, extension);
 }
 
+void OnJobEnded(HWND dialog, const CQRL_ScanDS& extension);
+
+// Escape while the job runs: the way out of a job that does not end. The
+// pages that came stay, and can be accepted or added to.
+void StopJobKeepingPages(HWND dialog, CQRL_ScanDS& extension) {
+    if (!extension.m_scanner || !extension.m_scanner->IsJobRunning()) return;
+    LoadScannedThumbnails(extension, dialog);
+    extension.m_scanner->StopJobAndRestart();
+    OnJobEnded(dialog, extension);
+}
+
 void OnCommand(HWND dialog, CQRL_ScanDS& extension, int id) {
     switch (id) {
+    case IDCANCEL:
+        StopJobKeepingPages(dialog, extension);
+        break;
     case IDC_DELETE_PAGES:
     case IDM_DELETE_PAGES:
         DeleteSelectedPages(extension, dialog);

@@ -8,6 +8,35 @@ namespace {
 // responding; each slice of a long wait looks at least this often.
 constexpr DWORD kQueueLookMs = 1000;
 
+bool IsCloseGesture(const MSG& message, HWND window) {
+    const bool atWindow = message.hwnd == window || IsChild(window, message.hwnd);
+    switch (message.message) {
+    case WM_NCLBUTTONDOWN:
+        return message.hwnd == window && message.wParam == HTCLOSE;
+    case WM_KEYDOWN:
+        return atWindow && message.wParam == VK_ESCAPE;
+    case WM_SYSKEYDOWN:
+        return atWindow && message.wParam == VK_F4;
+    default:
+        return false;
+    }
+}
+
+// Reads the input and the close requests posted to window; true for a close.
+bool TakeCloseRequest(HWND window) {
+    bool close = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) close = IsCloseGesture(message, window) || close;
+    while (PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) close = true;
+    while (PeekMessageW(&message, window, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
+        if ((message.wParam & 0xFFF0) == SC_CLOSE)
+            close = true;
+        else
+            DispatchMessageW(&message);
+    }
+    return close;
+}
+
 void HandleSentMessagesAndPaint() {
     MSG message;
     // Any peek delivers the messages sent to this thread; the paint filter
@@ -20,6 +49,13 @@ void HandleSentMessagesAndPaint() {
 
 DialogInputHold::DialogInputHold() { EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this)); }
 
+DialogInputHold::DialogInputHold(HWND frame) : m_frame(frame) {
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this));
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) Disable(child);
+    // Keys go to the focus, which a disabled control no longer takes.
+    if (IsWindowEnabled(frame)) SetFocus(frame);
+}
+
 DialogInputHold::~DialogInputHold() {
     for (int i = m_count - 1; i >= 0; --i) {
         if (IsWindow(m_disabled[i])) EnableWindow(m_disabled[i], TRUE);
@@ -28,14 +64,22 @@ DialogInputHold::~DialogInputHold() {
 
 BOOL CALLBACK DialogInputHold::DisableOne(HWND window, LPARAM self) {
     auto* hold = reinterpret_cast<DialogInputHold*>(self);
-    if (hold->m_count >= kMaxWindows) return FALSE;
-    if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (window != hold->m_frame) hold->Disable(window);
+    return hold->m_count < kMaxWindows;
+}
+
+void DialogInputHold::Disable(HWND window) {
+    if (m_count >= kMaxWindows || !IsWindowVisible(window) || !IsWindowEnabled(window)) return;
     EnableWindow(window, FALSE);
-    hold->m_disabled[hold->m_count++] = window;
-    return TRUE;
+    m_disabled[m_count++] = window;
 }
 
 DWORD WaitOnDialogThread(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
+    return WaitOnDialogThreadForClose(nullptr, count, handles, timeoutMs);
+}
+
+DWORD WaitOnDialogThreadForClose(HWND window, DWORD count, const HANDLE* handles, DWORD timeoutMs) {
+    const DWORD wakeMask = QS_SENDMESSAGE | QS_PAINT | (window ? QS_INPUT : 0);
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
         DWORD slice = kQueueLookMs;
@@ -44,10 +88,11 @@ DWORD WaitOnDialogThread(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
             if (now >= deadline) slice = 0;
             else if (deadline - now < slice) slice = static_cast<DWORD>(deadline - now);
         }
-        const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, slice, QS_SENDMESSAGE | QS_PAINT, 0);
+        const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, slice, wakeMask, 0);
         if (result < WAIT_OBJECT_0 + count || result == WAIT_FAILED) return result;
         if (result >= WAIT_ABANDONED_0 && result < WAIT_ABANDONED_0 + count) return result;
         HandleSentMessagesAndPaint();
+        if (window && TakeCloseRequest(window)) return kWaitCloseRequested;
         if (timeoutMs != INFINITE && GetTickCount64() >= deadline) return WAIT_TIMEOUT;
     }
 }

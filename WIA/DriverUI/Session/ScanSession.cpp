@@ -140,6 +140,8 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_pExtension = context ? context->extension : nullptr;
     if (m_pExtension) m_pExtension->m_sessionStopping = 0;
     m_stopRequested = false;
+    m_jobRunning = false;
+    m_dropJobImages = false;
 
     ClearImageList();
     {
@@ -191,6 +193,8 @@ std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
     job->record.function = &CQRL_Scanner::QueueNotification;
     job->record.context = &job->context;
     m_generation = job->context.generation;
+    m_dropJobImages = false;
+    m_jobRunning = true;
     return std::shared_ptr<QRL_FP_CALLBACK>(job, &job->record);
 }
 
@@ -326,6 +330,7 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
         SetEvent(m_TransferDoneEvent);
         SetEvent(m_hScanCompleteEvent);
         WriteLog(L"Closing opened DS @QRL_NOTIFY_FAILURE_AND_DSCLOSE");
+        m_jobRunning = false;
         CallBack(SM_QRL_CLOSEDSMSG);
         m_lastNotification = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
         break;
@@ -345,6 +350,8 @@ void CQRL_Scanner::HandleCloseRequest() {
     WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_CLOSEDSREQ");
     SetEvent(m_TransferDoneEvent);
     SetEvent(m_hScanCompleteEvent);
+    // The dialog may scan again as soon as it hears of the end.
+    m_jobRunning = false;
     CallBack(SM_QRL_CLOSEDSREQMSG);
     WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEDSREQ - image list empty");
     m_lastNotification = QRL_NOTIFY_SCANFAILED;
@@ -353,8 +360,13 @@ void CQRL_Scanner::HandleCloseRequest() {
 
 void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
     m_imageArrived = 1;
-    m_newImageForPreview = 1;
     const std::string path(record.text, strnlen(record.text, kScanNotificationTextSize - 1));
+    if (m_dropJobImages) {
+        // The file stays in the working folder until the clean-up.
+        WriteLog(L"NotificationProcessorThread:, Dropped Image %S, the job's pages were discarded", path.c_str());
+        return;
+    }
+    m_newImageForPreview = 1;
 
     if (m_convertImages) {
         WICUtility converter;
@@ -404,6 +416,7 @@ bool CQRL_Scanner::HandleTransferDone() {
     WriteLog(L"NotificationProcessorThread:,m_TransferDoneEvent is set@QRL_NOTIFY_XFERDONE");
     SetEvent(m_TransferDoneEvent);
     SetEvent(m_hScanCompleteEvent);
+    m_jobRunning = false;
     CallBack(SM_QRL_XFERDONEMSG);
     {
         LockGuard lock(m_queueLock);
@@ -417,6 +430,7 @@ bool CQRL_Scanner::HandleTransferDone() {
 }
 
 void CQRL_Scanner::EndNoImageJob() {
+    m_jobRunning = false;
     if (m_pUiCallback) {
         wchar_t text[kMessageTextChars] = {};
         StringCchCopyW(text, kMessageTextChars, LoadLanguageString(kStrNoImage).c_str());
@@ -507,13 +521,26 @@ int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& di
     return 0;
 }
 
+void CQRL_Scanner::DiscardJobImages() {
+    if (m_jobRunning) m_dropJobImages = true;
+    ClearImageList();
+}
+
+void CQRL_Scanner::StopJobAndRestart() {
+    const SessionUiCallback callback = m_pUiCallback;
+    ScanDialogParams* const context = m_pContext;
+    m_stopRequested = true;
+    StopScanner();
+    InitializeScanner(callback, context);
+}
+
 void CQRL_Scanner::StopScanner() {
     ClearImageList();
     {
         // The waits may take long: the dialog goes on painting and answering
         // the system, but takes no input until the session has stopped.
         DialogInputHold holdInput;
-        for (int wait = 0; wait < kStopIdleWaits && m_idle == 0; ++wait)
+        for (int wait = 0; wait < kStopIdleWaits && m_idle == 0 && !IsStopping(); ++wait)
             WaitOnDialogThread(0, nullptr, kStopIdleWaitMs);
 
         m_stopRequested = true;
@@ -529,6 +556,7 @@ void CQRL_Scanner::StopScanner() {
     // Only now that the thread is gone may its events go.
     CloseEvents();
     m_idle = 1;
+    m_jobRunning = false;
     ReleaseEndedJobs();
 }
 

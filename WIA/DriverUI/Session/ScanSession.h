@@ -73,8 +73,25 @@ public:
     // display form); sets m_convertImages to match.
     int IsSpecialResolution(const std::wstring& text, std::wstring& displayText);
 
-    // Ends the transfer state and the thread; the dialog calls it on every way out.
+    // True from BeginJob until the session has handled the job's end: its
+    // end of transfer, a close request, a failure, a job without images, or
+    // a stop. A jam is not an end: the job goes on.
+    bool IsJobRunning() const { return m_jobRunning.load(); }
+
+    // The user discarded the running job's pages: the image list is emptied,
+    // and the images the job still sends are dropped until it ends, so that
+    // its end is not held up by pages nobody will take.
+    void DiscardJobImages();
+
+    // Ends the transfer state and the thread; the dialog calls it on every way
+    // out. Once the extension's session-stop flag is set, a running job is not
+    // waited for: the stop is then as short as the thread's own end.
     void StopScanner();
+
+    // The user's way out of a job that does not end, in a dialog that stays:
+    // the session stops without waiting for the job and starts afresh for
+    // the same dialog. Pages not yet taken are dropped.
+    void StopJobAndRestart();
 
     // Deletes the session's images and thumbnails in folder.
     void CleanUp(std::wstring folder);
@@ -135,4 +152,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     // The current job's generation; records of any other are dropped.
     std::atomic<uint32_t> m_generation{0};
+    std::atomic<bool> m_jobRunning{false};
+    // Set by DiscardJobImages for the rest of the running job.
+    std::atomic<bool> m_dropJobImages{false};
 };

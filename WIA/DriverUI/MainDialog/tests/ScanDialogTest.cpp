@@ -258,13 +258,82 @@ TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
     EXPECT_EQ(nullptr, bare.Data().pbstrFilePaths);
 }
 
-// A page the caller's WIA driver does not take is a failure, not success.
-TEST_F(ScanDialogTest, PageNotHandedOverIsAFailure) {
-    const std::string page = caller.Page(L"refused.jpg", 70);
-    DeviceClientInterface::SetScanScript(JobScript({page}));
-    caller.Feeder()->m_downloadResult = E_ACCESSDENIED;
-    EXPECT_EQ(E_ACCESSDENIED, ScanInDirectMode());
-    EXPECT_EQ(0, caller.Data().lNumFiles);
+// Pages that cannot be handed over: the user hears where and why, the
+// caller's folder holds exactly the files it is told about, and the caller
+// hears S_OK with the pages it got, or the failure when it got none.
+struct HandOverCase {
+    const char* name;
+    bool review;
+    int pages;
+    void (*arrange)(WiaCaller& caller);
+    HRESULT expected;
+    std::vector<int> delivered;  // page numbers the caller gets, in order
+};
+
+const HandOverCase kHandOverCases[] = {
+    {"direct: the driver refuses the page", false, 1, [](WiaCaller& c) { c.Feeder()->m_downloadResult = E_ACCESSDENIED; },
+     E_ACCESSDENIED, {}},
+    {"review: the caller's folder does not exist", true, 2,
+     [](WiaCaller& c) { c.UseFolder(c.CallerFolder() + L"\\missing"); }, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), {}},
+    {"review: the driver takes no transfer", true, 1, [](WiaCaller& c) { c.Feeder()->m_offerTransfer = false; },
+     E_NOINTERFACE, {}},
+    {"review: the driver refuses page 2 of 3", true, 3, [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; }, S_OK,
+     {1}},
+    {"direct: the driver refuses page 2 of 3", false, 3, [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; }, S_OK,
+     {1, 3}},
+};
+
+TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
+    for (const HandOverCase& c : kHandOverCases) {
+        SCOPED_TRACE(c.name);
+        TestWatchdog watchdog{kWatchdogMs, "ScanDialogHandOver"};
+        WiaCaller caller;
+        ASSERT_TRUE(caller.ok());
+        std::vector<std::string> pages;
+        for (int i = 1; i <= c.pages; ++i)
+            pages.push_back(caller.Page(L"handover" + std::to_wstring(i) + L".jpg", static_cast<BYTE>(50 * i)));
+        DeviceClientInterface::SetScanScript(JobScript(pages));
+        c.arrange(caller);
+        MessageBoxAnswerer failureBox(Text(112), IDOK);
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                if (!c.review) u.ChooseDirectMode(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+                if (!c.review) return;
+                HWND preview = u.PreviewWithPages(c.pages);
+                ASSERT_NE(nullptr, preview);
+                u.Click(preview, IDC_ACCEPT_PAGES);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(c.expected, hr);
+        ASSERT_EQ(1, failureBox.AnsweredCount()) << "the user must hear that pages were not saved";
+        const std::wstring box = failureBox.AnsweredTexts().front();
+        const std::wstring folder = caller.Data().bstrFolderName;
+        EXPECT_NE(std::wstring::npos, box.find(folder)) << Narrow(box);
+        EXPECT_EQ(std::wstring::npos, box.find(L"()")) << Narrow(box);
+        const std::vector<std::wstring> files = caller.ReportedFiles();
+        ASSERT_EQ(c.delivered.size(), files.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(caller.PageBytes(pages[static_cast<size_t>(c.delivered[i] - 1)]), ReadWholeFile(files[i]));
+        // Nothing lies in the caller's folder beside what it was told about.
+        WIN32_FIND_DATAW found;
+        int inFolder = 0;
+        HANDLE find = FindFirstFileW((caller.CallerFolder() + L"\\*.TIF").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do ++inFolder;
+            while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        EXPECT_EQ(static_cast<int>(c.delivered.size()), inFolder);
+    }
+    CSNMPManager::SetSslResponder(nullptr);
+    DeviceClientInterface::SetScanScript(ScanScript{});
 }
 
 // The device speaks no scan protocol: the start stops after its box, Scan

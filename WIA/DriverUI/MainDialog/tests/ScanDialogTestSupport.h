@@ -35,6 +35,8 @@ public:
     // One call. The result fields start as a caller that reuses its
     // structure leaves them: a count from before.
     HRESULT RunDialog(const wchar_t* fileName = L"scan");
+    // The folder the next calls name as the caller's (default: CallerFolder()).
+    void UseFolder(const std::wstring& folder) { m_folderName = folder; }
     IWiaUIExtension2* Extension() const { return m_extension; }
     FakeWiaItem* Feeder() const { return m_feeder; }
     const DEVICEDIALOGDATA2& Data() const { return m_data; }
@@ -60,6 +62,7 @@ private:
     FakeWiaItem* m_feeder = nullptr;
     IWiaUIExtension2* m_extension = nullptr;
     DEVICEDIALOGDATA2 m_data = {};
+    std::wstring m_folderName;
 };
 
 // The user, on a thread of its own while the test thread is inside DeviceDialog.
