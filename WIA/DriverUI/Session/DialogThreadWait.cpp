@@ -26,7 +26,14 @@ bool IsCloseGesture(const MSG& message, HWND window) {
 bool TakeCloseRequest(HWND window) {
     bool close = false;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) close = IsCloseGesture(message, window) || close;
+    // By ranges, so that posted keys and clicks are read as well as typed ones.
+    const UINT inputRanges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
+                                   {WM_MOUSEFIRST, WM_MOUSELAST},
+                                   {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    for (const auto& range : inputRanges) {
+        while (PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE))
+            close = IsCloseGesture(message, window) || close;
+    }
     while (PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) close = true;
     while (PeekMessageW(&message, window, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
         if ((message.wParam & 0xFFF0) == SC_CLOSE)

@@ -296,7 +296,7 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
             pages.push_back(caller.Page(L"handover" + std::to_wstring(i) + L".jpg", static_cast<BYTE>(50 * i)));
         DeviceClientInterface::SetScanScript(JobScript(pages));
         c.arrange(caller);
-        MessageBoxAnswerer failureBox(Text(112), IDOK);
+        std::wstring box;
         HRESULT hr = E_UNEXPECTED;
         {
             User user([&](User& u) {
@@ -304,16 +304,24 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
                 ASSERT_NE(nullptr, dialog);
                 if (!c.review) u.ChooseDirectMode(dialog);
                 u.Click(dialog, IDC_SCAN_BUTTON);
-                if (!c.review) return;
-                HWND preview = u.PreviewWithPages(c.pages);
-                ASSERT_NE(nullptr, preview);
-                u.Click(preview, IDC_ACCEPT_PAGES);
+                if (c.review) {
+                    HWND preview = u.PreviewWithPages(c.pages);
+                    ASSERT_NE(nullptr, preview);
+                    u.Click(preview, IDC_ACCEPT_PAGES);
+                }
+                HWND shown = nullptr;
+                ASSERT_TRUE(u.WaitUntil([&] { return (shown = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }))
+                    << "the user must hear that pages were not saved";
+                Sleep(300);
+                if (&c == &kHandOverCases[3]) u.Screenshot(L"hand_over_failure_box.png");
+                wchar_t text[1024] = L"";
+                GetDlgItemTextW(shown, 0xFFFF, text, 1024);  // a message box's text
+                box = text;
+                PostMessageW(shown, WM_COMMAND, IDOK, 0);
             });
             hr = caller.RunDialog();
         }
         EXPECT_EQ(c.expected, hr);
-        ASSERT_EQ(1, failureBox.AnsweredCount()) << "the user must hear that pages were not saved";
-        const std::wstring box = failureBox.AnsweredTexts().front();
         const std::wstring folder = caller.Data().bstrFolderName;
         EXPECT_NE(std::wstring::npos, box.find(folder)) << Narrow(box);
         EXPECT_EQ(std::wstring::npos, box.find(L"()")) << Narrow(box);
@@ -407,5 +415,279 @@ TEST_F(ScanDialogTest, FileNameOutsideTheCallersFolderIsRefusedUpFront) {
         EXPECT_EQ(E_INVALIDARG, caller.RunDialog(name));
         EXPECT_TRUE(DeviceClientInterface::RecordedCalls().empty()) << "no dialog may have started";
         EXPECT_EQ(nullptr, caller.Data().pbstrFilePaths);
+    }
+}
+
+namespace {
+
+int ScanCalls() {
+    int calls = 0;
+    for (const std::string& call : DeviceClientInterface::RecordedCalls())
+        if (call.rfind("Scan", 0) == 0 && call.rfind("ScanInterfaceVersion", 0) != 0) ++calls;
+    return calls;
+}
+
+// A job whose device stops sending after its first page: its end comes long
+// after any test has finished.
+constexpr DWORD kStallMs = 30000;
+
+ScanScript StalledScript(const std::string& firstPage) {
+    ScanScript script = JobScript({firstPage});
+    script.notifications.back().delayMs = kStallMs;
+    return script;
+}
+
+}  // namespace
+
+// Without a user preset the failure box names what the preset combo shows.
+TEST_F(ScanDialogTest, ScanFailureWithoutUserPresetNamesTheShownPreset) {
+    DeviceClientInterface::SetScanScript(FailingScanScript());
+    MessageBoxAnswerer failureBox(Text(112), IDOK);
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_FALSE, hr);
+    ASSERT_EQ(1, failureBox.AnsweredCount());
+    const std::wstring text = failureBox.AnsweredTexts().front();
+    EXPECT_EQ(std::wstring::npos, text.find(L"()")) << Narrow(text);
+    EXPECT_NE(std::wstring::npos, text.find(Text(85))) << Narrow(text);
+}
+
+// The session closes a job (a failure at the device) that brought no page:
+// the caller hears S_OK only when it has pages.
+TEST_F(ScanDialogTest, JobClosedBySessionIsSuccessOnlyWithPages) {
+    struct Row {
+        const char* name;
+        bool review;
+        bool withPage;
+        HRESULT expected;
+        LONG files;
+    };
+    const Row rows[] = {
+        {"direct, no page", false, false, S_FALSE, 0},
+        {"review, no page", true, false, S_FALSE, 0},
+        {"direct, one page", false, true, S_OK, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pages;
+        if (row.withPage) pages.push_back(caller.Page(L"closed.jpg", 80));
+        DeviceClientInterface::SetScanScript(JobScript(pages, QRL_NOTIFY_FAILURE_AND_DSCLOSE));
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                if (!row.review) u.ChooseDirectMode(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(row.expected, hr);
+        EXPECT_EQ(row.files, static_cast<LONG>(caller.ReportedFiles().size()));
+    }
+}
+
+// Scan pressed twice before the dialog could act: one job, its pages once.
+TEST_F(ScanDialogTest, SecondPressOfScanStartsNoSecondJob) {
+    const std::vector<std::string> pages = {caller.Page(L"twice1.jpg", 60), caller.Page(L"twice2.jpg", 160)};
+    DeviceClientInterface::SetScanScript(JobScript(pages));
+    int callsDuringJob = -1;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            callsDuringJob = ScanCalls();
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(1, callsDuringJob);
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot(pages);
+}
+
+// Closing the main dialog while pages are held asks first: No keeps the
+// dialog and its pages, Yes ends it without handing any over.
+TEST_F(ScanDialogTest, CloseWithHeldPagesAsksFirst) {
+    const std::vector<std::string> pages = {caller.Page(L"held.jpg", 40)};
+    DeviceClientInterface::SetScanScript(JobScript(pages));
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(1);
+            ASSERT_NE(nullptr, preview);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+            u.Click(preview, IDC_SCAN_MORE);
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            {
+                MessageBoxAnswerer no(Text(139), IDNO);
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+                ASSERT_TRUE(no.WaitForAnswers(1, 20000)) << "no question asked";
+                EXPECT_EQ(Text(140), no.AnsweredTexts().front());
+            }
+            EXPECT_TRUE(u.Answers(dialog));
+            EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON)))
+                << "No keeps the dialog with its pages";
+            MessageBoxAnswerer yes(Text(139), IDYES);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+            ASSERT_TRUE(yes.WaitForAnswers(1, 20000));
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+// The pages are discarded while the job still runs: the rest of the job's
+// pages go nowhere, and the dialog is ready again once the job has ended.
+TEST_F(ScanDialogTest, DiscardDuringTheJobLeavesTheDialogReadyAtItsEnd) {
+    std::vector<std::string> pages;
+    for (int i = 1; i <= 4; ++i) pages.push_back(caller.Page(L"slow" + std::to_wstring(i) + L".jpg", 30 * i));
+    ScanScript script = JobScript(pages);
+    for (auto& step : script.notifications) step.delayMs = 700;
+    DeviceClientInterface::SetScanScript(script);
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] {
+                preview = FindWindowW(L"#32770", L" Kelvo WIA");
+                return preview && GetDlgItem(preview, IDC_PAGE_LIST) && IsWindowVisible(preview) &&
+                       u.PageCount(preview) >= 1;
+            }));
+            {
+                MessageBoxAnswerer discard(Text(139), IDYES);
+                PostMessageW(preview, WM_CLOSE, 0, 0);
+                ASSERT_TRUE(discard.WaitForAnswers(1, 20000));
+            }
+            dialog = u.ReadyDialog(30000);
+            ASSERT_NE(nullptr, dialog) << "Scan must come back when the job ends";
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON))) << "no page of the job is held";
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+// A jam notice does not end the job: Scan stays unusable until it has ended,
+// and every page of the job reaches the caller.
+TEST_F(ScanDialogTest, JamNoticeStartsNoSecondJob) {
+    const std::vector<std::string> pages = {caller.Page(L"jam1.jpg", 20), caller.Page(L"jam2.jpg", 90),
+                                            caller.Page(L"jam3.jpg", 170)};
+    ScanScript script = JobScript(pages);
+    // The jam comes once the preview shows the first two pages.
+    script.notifications.insert(script.notifications.begin() + 3, {QRL_NOTIFY_SCANNERJAM_RETRY, "", 1200});
+    script.notifications[4].delayMs = 2500;  // page 3 comes once the jam is cleared
+    DeviceClientInterface::SetScanScript(script);
+    bool scanUsableDuringJob = true;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+            u.Click(preview, IDC_SCAN_MORE);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }));
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            Sleep(300);
+            scanUsableDuringJob = IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != FALSE || ScanCalls() != 1;
+            dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SHOW_PAGES_BUTTON);
+            preview = u.PreviewWithPages(3);
+            ASSERT_NE(nullptr, preview) << "the page after the jam is held too";
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_FALSE(scanUsableDuringJob) << "a second job could start while the first went on";
+    EXPECT_EQ(1, ScanCalls());
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot(pages);
+}
+
+// The device stops sending: the close box or Escape ends the job at once,
+// and the caller keeps what it got. Review mode: Escape in the preview ends
+// the job and keeps the pages for Done.
+TEST_F(ScanDialogTest, CloseBoxOrEscapeEndsAStalledJob) {
+    struct Row {
+        const char* name;
+        bool review;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Row rows[] = {
+        // First: the dialog keeps the transfer mode of the one before.
+        {"review: Escape in the preview, then Done", true, WM_KEYDOWN, VK_ESCAPE},
+        {"direct: Escape", false, WM_KEYDOWN, VK_ESCAPE},
+        {"direct: close box", false, WM_NCLBUTTONDOWN, HTCLOSE},
+        {"direct: close", false, WM_CLOSE, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string page = caller.Page(L"stalled.jpg", 100);
+        DeviceClientInterface::SetScanScript(StalledScript(page));
+        const int downloadsBefore = caller.Feeder()->m_downloads;
+        ULONGLONG askedAt = 0;
+        bool answeredAfter = false;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.ReadyDialog();
+                ASSERT_NE(nullptr, dialog);
+                if (!row.review) u.ChooseDirectMode(dialog);
+                u.Click(dialog, IDC_SCAN_BUTTON);
+                HWND target = dialog;
+                if (row.review) {
+                    ASSERT_TRUE(u.WaitUntil([&] {
+                        target = FindWindowW(L"#32770", L" Kelvo WIA");
+                        return target && GetDlgItem(target, IDC_PAGE_LIST) && IsWindowVisible(target) &&
+                               u.PageCount(target) == 1;
+                    }));
+                } else {
+                    ASSERT_TRUE(u.WaitUntil([&] { return caller.Feeder()->m_downloads == downloadsBefore + 1; }));
+                    Sleep(200);
+                    EXPECT_TRUE(u.Answers(dialog)) << "the window keeps answering during the job";
+                }
+                askedAt = GetTickCount64();
+                PostMessageW(target, row.message, row.wParam, 0);
+                if (!row.review) return;
+                HWND preview = u.PreviewWithPages(1, 10000);
+                ASSERT_NE(nullptr, preview) << "Done comes with the page the job brought";
+                answeredAfter = u.Answers(preview);
+                Sleep(300);
+                u.Screenshot(L"preview_after_stalled_job.png");
+                u.Click(preview, IDC_ACCEPT_PAGES);
+            });
+            hr = caller.RunDialog();
+        }
+        printf("%s: %llu ms from the request to the end of DeviceDialog\n", row.name, GetTickCount64() - askedAt);
+        if (row.review) EXPECT_TRUE(answeredAfter);
+        EXPECT_EQ(S_OK, hr);
+        ExpectCallerGot({page});
     }
 }
