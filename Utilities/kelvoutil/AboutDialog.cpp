@@ -46,19 +46,6 @@ void DeleteBrushes() {
     }
 }
 
-void CentreOverOwner(HWND dialog) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    if (!owner) owner = GetParent(dialog);
-    RECT ownerClient = {};
-    RECT box = {};
-    GetClientRect(owner, &ownerClient);
-    GetWindowRect(dialog, &box);
-    POINT position = CentredOverOwner({ownerClient.right - ownerClient.left, ownerClient.bottom - ownerClient.top},
-                                      {box.right - box.left, box.bottom - box.top});
-    if (!(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD)) ClientToScreen(owner, &position);
-    SetWindowPos(dialog, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 // The dialog's font with another height (in points) and, unless 0, weight.
 HFONT DerivedFont(HWND dialog, HDC dc, int points, int weight) {
     LOGFONTW font = {};
@@ -91,6 +78,25 @@ POINT CentredOverOwner(SIZE owner, SIZE box) {
     return POINT{(owner.cx - box.cx) / 2, (owner.cy - box.cy) / 2};
 }
 
+void CentreAboutBox(HWND box, HWND owner) {
+    RECT ownerClient = {};
+    RECT frame = {};
+    GetClientRect(owner, &ownerClient);
+    GetWindowRect(box, &frame);
+    POINT position = CentredOverOwner({ownerClient.right - ownerClient.left, ownerClient.bottom - ownerClient.top},
+                                      {frame.right - frame.left, frame.bottom - frame.top});
+    if (!(GetWindowLongW(box, GWL_STYLE) & WS_CHILD)) ClientToScreen(owner, &position);
+    SetWindowPos(box, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void SetAboutTitle(HWND dialog) { SetWindowTextW(dialog, LoadLanguageString(kStrAboutTitle).c_str()); }
+
+void EnsureAboutModules() {
+    // Loading them again would only take another reference on each and, in a
+    // host that keeps them elsewhere, replace good handles by null ones.
+    if (!g_hLanguageModule || !g_hResourceModule) LoadResourceModules();
+}
+
 const wchar_t* AboutVersionText() {
     static wchar_t text[32] = L"";
     if (!text[0])
@@ -100,10 +106,7 @@ const wchar_t* AboutVersionText() {
 }
 
 void ShowAboutDialog(CQRL_ScanDS* extension, HWND owner) {
-    // The box may open before the scan dialog loaded the modules. Loading
-    // them again would only take another reference on each and, in a host
-    // that keeps them elsewhere, replace good handles by null ones.
-    if (!g_hLanguageModule || !g_hResourceModule) LoadResourceModules();
+    EnsureAboutModules();
     DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT), owner, AboutDialogProc,
                     reinterpret_cast<LPARAM>(extension));
 }
@@ -142,10 +145,12 @@ void DrawAboutTexts(HWND dialog) {
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        CentreOverOwner(dialog);
-        SetWindowTextW(dialog, LoadLanguageString(kStrAboutTitle).c_str());
+    case WM_INITDIALOG: {
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        CentreAboutBox(dialog, owner ? owner : GetParent(dialog));
+        SetAboutTitle(dialog);
         return TRUE;
+    }
     case WM_PAINT:
         PostMessageW(dialog, kDrawAboutTextsMsg, 0, 0);
         return FALSE;

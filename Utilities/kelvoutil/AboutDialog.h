@@ -33,6 +33,17 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // Draws the three texts on the box's client area.
 void DrawAboutTexts(HWND dialog);
 
+// The box's title: language string 103.
+void SetAboutTitle(HWND dialog);
+
+// Moves box to the middle of owner's client area (CentredOverOwner), in
+// screen coordinates unless the box is a child window.
+void CentreAboutBox(HWND box, HWND owner);
+
+// Loads the language and resource modules when the box opens before the scan
+// dialog did.
+void EnsureAboutModules();
+
 // Where a box of size box goes over an owner's client area of size owner:
 // centred, in the owner's client coordinates; negative for a larger box.
 POINT CentredOverOwner(SIZE owner, SIZE box);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AboutDialog.h"
+#include "AboutDlg.h"
 #include "LanguageText.h"
 #include "MessagePumpWait.h"
 #include "ResourceIds.h"
@@ -158,4 +159,171 @@ TEST_F(AboutDialogTest, ShowAboutDialogKeepsTheLoadedModules) {
     CloseHandle(thread);
     EXPECT_EQ(language, g_hLanguageModule);
     EXPECT_EQ(resources, g_hResourceModule);
+}
+
+// The About box's object: made once, the first values kept, forgotten.
+TEST_F(AboutDialogTest, AboutDlgIsMadeOnceAndForgotten) {
+    HWND other = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    ASSERT_EQ(nullptr, AboutDlg::Instance());
+    AboutDlg* about = AboutDlg::Create(IDD_ABOUT, nullptr, owner);
+    ASSERT_NE(nullptr, about);
+    EXPECT_EQ(about, AboutDlg::Create(IDD_ABOUT_SMALL, other, other)) << "a second creation makes nothing";
+    EXPECT_EQ(about, AboutDlg::Instance());
+    EXPECT_EQ(static_cast<uint32_t>(IDD_ABOUT), about->TemplateId());
+    EXPECT_EQ(owner, about->Owner());
+    EXPECT_EQ("3.1.0.12", about->VersionText());
+    AboutDlg::Forget();
+    EXPECT_EQ(nullptr, AboutDlg::Instance());
+    AboutDlg* again = AboutDlg::Create(IDD_ABOUT_SMALL, other, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(IDD_ABOUT_SMALL), again->TemplateId());
+    AboutDlg::Forget();
+}
+
+// Its members do what the box does: title, centring over the owner, texts.
+TEST_F(AboutDialogTest, AboutDlgMembersWorkOnTheBoxItHolds) {
+    HWND box = CreateWindowExW(0, L"#32770", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 360, 200, owner, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(nullptr, box);
+    AboutDlg* about = AboutDlg::Create(IDD_ABOUT, box, owner);
+    about->SetTitle();
+    about->CentreOverOwner();
+    wchar_t title[MAX_PATH] = L"";
+    GetWindowTextW(box, title, MAX_PATH);
+    EXPECT_EQ(LoadLanguageString(kStrAboutTitle), title);
+    RECT ownerClient, boxRect;
+    GetClientRect(owner, &ownerClient);
+    GetWindowRect(box, &boxRect);
+    POINT expected = CentredOverOwner({ownerClient.right, ownerClient.bottom},
+                                      {boxRect.right - boxRect.left, boxRect.bottom - boxRect.top});
+    ClientToScreen(owner, &expected);
+    EXPECT_EQ(expected.x, boxRect.left);
+    EXPECT_EQ(expected.y, boxRect.top);
+    AboutDlg::Forget();
+    DestroyWindow(box);
+}
+
+// The launchers: template 101 without parameter, template 512 over the
+// owner the object holds; both boxes end with a click.
+TEST_F(AboutDialogTest, LaunchersRunTheirTemplatesOverTheirOwners) {
+    struct Closer {
+        const wchar_t* screenshot;
+        HWND seenOwner = nullptr;
+        static DWORD WINAPI Run(LPVOID self) {
+            auto* closer = static_cast<Closer*>(self);
+            const std::wstring title = LoadLanguageString(kStrAboutTitle);
+            for (int i = 0; i < 500; ++i, Sleep(10)) {
+                if (HWND box = FindWindowW(L"#32770", title.c_str())) {
+                    closer->seenOwner = GetWindow(box, GW_OWNER);
+                    Sleep(300);
+                    wchar_t folder[MAX_PATH] = L"";
+                    GetCurrentDirectoryW(MAX_PATH, folder);
+                    SaveScreenshot(std::wstring(folder) + closer->screenshot);
+                    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+                    return 0;
+                }
+            }
+            return 1;
+        }
+    };
+    for (int which = 0; which < 2; ++which) {
+        Closer closer{which == 0 ? L"\\about_small_launcher.png" : L"\\about_launcher_of_object.png"};
+        HANDLE thread = CreateThread(nullptr, 0, &Closer::Run, &closer, 0, nullptr);
+        INT_PTR result = 0;
+        if (which == 0) {
+            result = ShowSmallAboutDialog(owner);
+        } else {
+            AboutDlg* about = AboutDlg::Create(IDD_ABOUT, nullptr, owner);
+            result = ShowAboutDialogOf(*about);
+            AboutDlg::Forget();
+        }
+        EXPECT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(thread, kWaitMs));
+        DWORD found = 1;
+        GetExitCodeThread(thread, &found);
+        CloseHandle(thread);
+        EXPECT_EQ(0u, found) << "template " << (which == 0 ? 101 : 512) << " did not open";
+        EXPECT_EQ(1, result);
+        EXPECT_EQ(owner, closer.seenOwner);
+    }
+}
+
+namespace {
+
+constexpr COLORREF kLeftOut = RGB(255, 0, 255);
+constexpr COLORREF kDrawn = RGB(200, 0, 0);
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+
+// 60 x 40: the left half drawn in kDrawn, the right half in the colour left out.
+HBITMAP HalfAndHalfBitmap() {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 40);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT left = {0, 0, 30, 40}, right = {30, 0, 60, 40};
+    HBRUSH drawn = CreateSolidBrush(kDrawn), leftOut = CreateSolidBrush(kLeftOut);
+    FillRect(dc, &left, drawn);
+    FillRect(dc, &right, leftOut);
+    DeleteObject(drawn);
+    DeleteObject(leftOut);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+COLORREF PixelAt(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+}  // namespace
+
+// One colour is left out in both placements: squeezed into the corner (its
+// width less 20), or stretched over the area a second window covers.
+TEST_F(AboutDialogTest, BitmapIsDrawnWithOneColourLeftOut) {
+    WNDCLASSW kind = {};
+    kind.lpfnWndProc = DefWindowProcW;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    kind.lpszClassName = L"KelvoBitmapHost";
+    RegisterClassW(&kind);
+    HWND host = CreateWindowExW(WS_EX_TOPMOST, kind.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 200, 200, 300, 200,
+                                nullptr, nullptr, kind.hInstance, nullptr);
+    ASSERT_NE(nullptr, host);
+    // Shown and painted first: a later first paint would cover the drawing.
+    PumpUntil([] { return false; }, 300);
+    // The second window, hidden: only the place it covers counts.
+    HWND area = CreateWindowExW(0, kind.lpszClassName, L"", WS_POPUP, 200 + 100, 200 + 50, 80, 30, nullptr, nullptr,
+                                kind.hInstance, nullptr);
+    HBITMAP bitmap = HalfAndHalfBitmap();
+
+    ASSERT_TRUE(DrawTransparentBitmap(host, bitmap, kLeftOut));
+    // 40 wide: the drawn half takes 20 pixels, the left-out half shows the window.
+    EXPECT_EQ(kDrawn, PixelAt(host, 5, 20));
+    EXPECT_EQ(kDrawn, PixelAt(host, 17, 20));
+    EXPECT_EQ(kBackground, PixelAt(host, 25, 20)) << "not squeezed, or the colour was drawn";
+    EXPECT_EQ(kBackground, PixelAt(host, 5, 45)) << "below its own height";
+
+    ASSERT_TRUE(DrawTransparentBitmap(host, bitmap, kLeftOut, area));
+    // Stretched over (100, 50) to (180, 80): the drawn half takes 40 pixels.
+    EXPECT_EQ(kDrawn, PixelAt(host, 105, 60));
+    EXPECT_EQ(kDrawn, PixelAt(host, 135, 75));
+    EXPECT_EQ(kBackground, PixelAt(host, 150, 60)) << "the colour left out was drawn";
+    EXPECT_EQ(kBackground, PixelAt(host, 95, 60));
+    EXPECT_EQ(kBackground, PixelAt(host, 105, 85));
+    PumpUntil([] { return false; }, 100);
+    {
+        wchar_t folder[MAX_PATH] = L"";
+        GetCurrentDirectoryW(MAX_PATH, folder);
+        printf("screenshot: %s\n", SaveScreenshot(std::wstring(folder) + L"\\transparent_bitmap.png") ? "saved" : "FAILED");
+    }
+
+    HBITMAP narrow = CreateCompatibleBitmap(GetDC(nullptr), 20, 10);
+    EXPECT_FALSE(DrawTransparentBitmap(host, narrow, kLeftOut)) << "nothing is left of a bitmap 20 wide";
+    EXPECT_FALSE(DrawTransparentBitmap(host, nullptr, kLeftOut));
+    DeleteObject(narrow);
+    DeleteObject(bitmap);
+    DestroyWindow(area);
+    DestroyWindow(host);
 }

@@ -121,3 +121,8 @@ void RefreshPresetDisplayTexts(CQRL_ScanDS* extension, UIManager* manager) {
         SetResolutionIcon(extension, window, record.resolutionDisplay);
     }
 }
+
+void RefreshResolutionDisplayText(CQRL_ScanDS* extension, wchar_t (&display)[MAX_PATH], KelvoScanUIData& record) {
+    record.resolutionDisplay = MappedDisplayText(extension, record.resolution, kFieldResolution);
+    lstrcpynW(display, record.resolutionDisplay.c_str(), MAX_PATH);
+}

@@ -2,12 +2,15 @@
 // display texts, and the sign rule of the first advanced value.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CQRL_ScanDS;
 class UIManager;
+struct KelvoScanUIData;
 
 // The advanced dialog's range of the two numbers.
 constexpr long kAdvancedMin = -100;
@@ -34,3 +37,8 @@ std::wstring MappedDisplayText(CQRL_ScanDS* extension, const std::string& ticket
 
 // Maps every loaded record's ticket values to display texts.
 void RefreshPresetDisplayTexts(CQRL_ScanDS* extension, UIManager* manager);
+
+// The record's resolution display text mapped afresh from its ticket value;
+// display receives it too (cut to fit, always terminated). Empty for a
+// value the device data object does not know.
+void RefreshResolutionDisplayText(CQRL_ScanDS* extension, wchar_t (&display)[MAX_PATH], KelvoScanUIData& record);

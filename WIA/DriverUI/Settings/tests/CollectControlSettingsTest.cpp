@@ -161,3 +161,16 @@ TEST_F(CollectControlSettingsTest, PresetValuesGoOnlyIntoAPresetTheManagerHolds)
     EXPECT_TRUE(manager.GetSelectedItemForPreset(L"Unknown.xml").presetName.empty());
     EXPECT_EQ(0, manager.GetSelectedItemForPreset(L"Unknown.xml").modified);
 }
+
+TEST_F(CollectControlSettingsTest, ResolutionDisplayTextIsMappedFromTheTicketValue) {
+    KelvoScanUIData record;
+    wchar_t display[MAX_PATH];
+    for (const auto& row : {std::make_pair("300x300", LoadLanguageString(3)), std::make_pair("no such value", std::wstring())}) {
+        record.resolution = row.first;
+        record.resolutionDisplay = L"stale";
+        wmemset(display, L'x', MAX_PATH);
+        RefreshResolutionDisplayText(host.extension, display, record);
+        EXPECT_EQ(row.second, record.resolutionDisplay) << row.first;
+        EXPECT_EQ(row.second, std::wstring(display)) << row.first;
+    }
+}
