@@ -75,6 +75,21 @@ int WhitePixels(HWND box) {
 
 void Sleep300() { Sleep(300); }
 
+// The box carries the About title and stands centred over owner's client area.
+void ExpectTitledAndCentred(HWND box, HWND owner) {
+    wchar_t title[MAX_PATH] = L"";
+    GetWindowTextW(box, title, MAX_PATH);
+    EXPECT_EQ(LoadLanguageString(kStrAboutTitle), title);
+    RECT ownerClient, boxRect;
+    GetClientRect(owner, &ownerClient);
+    GetWindowRect(box, &boxRect);
+    POINT expected = CentredOverOwner({ownerClient.right, ownerClient.bottom},
+                                      {boxRect.right - boxRect.left, boxRect.bottom - boxRect.top});
+    ClientToScreen(owner, &expected);
+    EXPECT_EQ(expected.x, boxRect.left);
+    EXPECT_EQ(expected.y, boxRect.top);
+}
+
 }  // namespace
 
 TEST(AboutBoxPlacementTest, CentredWithSignedHalves) {
@@ -97,18 +112,9 @@ TEST(AboutBoxPlacementTest, CentredWithSignedHalves) {
 
 TEST_F(AboutDialogTest, OpensCentredWithItsTitleAndTextsAndAClickEndsIt) {
     const INT_PTR result = RunAbout([&](HWND box) {
-        wchar_t title[MAX_PATH] = L"";
-        GetWindowTextW(box, title, MAX_PATH);
-        EXPECT_EQ(LoadLanguageString(kStrAboutTitle), title);
-
-        RECT ownerClient, boxRect;
-        GetClientRect(owner, &ownerClient);
+        ExpectTitledAndCentred(box, owner);
+        RECT boxRect;
         GetWindowRect(box, &boxRect);
-        POINT expected = CentredOverOwner({ownerClient.right, ownerClient.bottom},
-                                          {boxRect.right - boxRect.left, boxRect.bottom - boxRect.top});
-        ClientToScreen(owner, &expected);
-        EXPECT_EQ(expected.x, boxRect.left);
-        EXPECT_EQ(expected.y, boxRect.top);
 
         Sleep300();
         const int drawn = WhitePixels(box);
@@ -187,17 +193,7 @@ TEST_F(AboutDialogTest, AboutDlgMembersWorkOnTheBoxItHolds) {
     AboutDlg* about = AboutDlg::Create(IDD_ABOUT, box, owner);
     about->SetTitle();
     about->CentreOverOwner();
-    wchar_t title[MAX_PATH] = L"";
-    GetWindowTextW(box, title, MAX_PATH);
-    EXPECT_EQ(LoadLanguageString(kStrAboutTitle), title);
-    RECT ownerClient, boxRect;
-    GetClientRect(owner, &ownerClient);
-    GetWindowRect(box, &boxRect);
-    POINT expected = CentredOverOwner({ownerClient.right, ownerClient.bottom},
-                                      {boxRect.right - boxRect.left, boxRect.bottom - boxRect.top});
-    ClientToScreen(owner, &expected);
-    EXPECT_EQ(expected.x, boxRect.left);
-    EXPECT_EQ(expected.y, boxRect.top);
+    ExpectTitledAndCentred(box, owner);
     AboutDlg::Forget();
     DestroyWindow(box);
 }

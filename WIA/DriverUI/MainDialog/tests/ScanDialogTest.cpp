@@ -300,10 +300,8 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
         HRESULT hr = E_UNEXPECTED;
         {
             User user([&](User& u) {
-                HWND dialog = u.ReadyDialog();
+                HWND dialog = u.StartScan(c.review);
                 ASSERT_NE(nullptr, dialog);
-                if (!c.review) u.ChooseDirectMode(dialog);
-                u.Click(dialog, IDC_SCAN_BUTTON);
                 if (c.review) {
                     HWND preview = u.PreviewWithPages(c.pages);
                     ASSERT_NE(nullptr, preview);
@@ -381,14 +379,7 @@ TEST_F(ScanDialogTest, ScanFailureKeepsTheHeldPages) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
-            ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
-            HWND preview = u.PreviewWithPages(2);
-            ASSERT_NE(nullptr, preview);
-            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
-            u.Click(preview, IDC_SCAN_MORE);
-            dialog = u.ReadyDialog();
+            HWND dialog = u.ScanAndHoldPages(2);
             ASSERT_NE(nullptr, dialog);
             DeviceClientInterface::SetScanScript(FailingScanScript());
             u.Click(dialog, IDC_SCAN_BUTTON);
@@ -397,7 +388,7 @@ TEST_F(ScanDialogTest, ScanFailureKeepsTheHeldPages) {
             ASSERT_NE(nullptr, dialog) << "the dialog stays, ready, with its pages";
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON)));
             u.Click(dialog, IDC_SHOW_PAGES_BUTTON);
-            preview = u.PreviewWithPages(2);
+            HWND preview = u.PreviewWithPages(2);
             ASSERT_NE(nullptr, preview);
             u.Click(preview, IDC_ACCEPT_PAGES);
         });
@@ -482,10 +473,8 @@ TEST_F(ScanDialogTest, JobClosedBySessionIsSuccessOnlyWithPages) {
         HRESULT hr = E_UNEXPECTED;
         {
             User user([&](User& u) {
-                HWND dialog = u.ReadyDialog();
+                HWND dialog = u.StartScan(row.review);
                 ASSERT_NE(nullptr, dialog);
-                if (!row.review) u.ChooseDirectMode(dialog);
-                u.Click(dialog, IDC_SCAN_BUTTON);
             });
             hr = caller.RunDialog();
         }
@@ -526,14 +515,7 @@ TEST_F(ScanDialogTest, CloseWithHeldPagesAsksFirst) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
-            ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
-            HWND preview = u.PreviewWithPages(1);
-            ASSERT_NE(nullptr, preview);
-            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
-            u.Click(preview, IDC_SCAN_MORE);
-            dialog = u.ReadyDialog();
+            HWND dialog = u.ScanAndHoldPages(1);
             ASSERT_NE(nullptr, dialog);
             {
                 MessageBoxAnswerer no(Text(139), IDNO);
@@ -657,10 +639,8 @@ TEST_F(ScanDialogTest, CloseBoxOrEscapeEndsAStalledJob) {
         HRESULT hr = E_UNEXPECTED;
         {
             User user([&](User& u) {
-                HWND dialog = u.ReadyDialog();
+                HWND dialog = u.StartScan(row.review);
                 ASSERT_NE(nullptr, dialog);
-                if (!row.review) u.ChooseDirectMode(dialog);
-                u.Click(dialog, IDC_SCAN_BUTTON);
                 HWND target = dialog;
                 if (row.review) {
                     ASSERT_TRUE(u.WaitUntil([&] {

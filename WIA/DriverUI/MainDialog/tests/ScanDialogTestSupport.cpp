@@ -193,6 +193,25 @@ HWND User::PreviewWithPages(int pages, DWORD timeoutMs) {
     return found ? preview : nullptr;
 }
 
+HWND User::StartScan(bool review) {
+    HWND dialog = ReadyDialog();
+    if (!dialog) return nullptr;
+    if (!review) ChooseDirectMode(dialog);
+    Click(dialog, IDC_SCAN_BUTTON);
+    return dialog;
+}
+
+HWND User::ScanAndHoldPages(int pages) {
+    HWND dialog = ReadyDialog();
+    if (!dialog) return nullptr;
+    Click(dialog, IDC_SCAN_BUTTON);
+    HWND preview = PreviewWithPages(pages);
+    if (!preview || !WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }))
+        return nullptr;
+    Click(preview, IDC_SCAN_MORE);
+    return ReadyDialog();
+}
+
 void User::ChooseDirectMode(HWND dialog) { Choose(dialog, IDC_TRANSFER_COMBO, 1, CBN_SELCHANGE); }
 
 void User::ChooseUserPreset(HWND dialog) { Choose(dialog, IDC_PRESET_COMBO, 5, CBN_SELENDOK); }

@@ -77,6 +77,11 @@ public:
     HWND ReadyDialog(DWORD timeoutMs = 20000);
     // The visible preview with its Accept button enabled, or null.
     HWND PreviewWithPages(int pages, DWORD timeoutMs = 20000);
+    // The ready dialog, in review mode or direct mode, with Scan pressed; or null.
+    HWND StartScan(bool review);
+    // Review mode: Scan, the preview with pages, Scan more; the main dialog
+    // then ready with the pages held, or null.
+    HWND ScanAndHoldPages(int pages);
     void ChooseDirectMode(HWND dialog);
     void ChooseUserPreset(HWND dialog);  // the first user preset of the combo
     void ChooseResolution(HWND dialog, int index);
