@@ -44,7 +44,8 @@ void StopSessionNow(CQRL_ScanDS* extension);
 
 // Takes the pages waiting in the session into the page set while no preview
 // is open to take them (review mode), so that the job's end is not held up.
-void TakePagesWithoutPreview(CQRL_ScanDS* extension);
+// True when it took any.
+bool TakePagesWithoutPreview(CQRL_ScanDS* extension);
 
 // The boxes of a failed scan: the job that could not start names the preset
 // the user sees; a page not handed over names the caller's folder and why.

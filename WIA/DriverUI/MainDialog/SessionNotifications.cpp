@@ -18,8 +18,7 @@ constexpr unsigned kJobEndedOtherMsg = WM_APP + 0x6D;
 // The job ended in a way that leaves the pages where they are: the preview
 // may take more or accept what it holds, and Scan is there again.
 void OnJobEnded(CQRL_ScanDS* extension, HWND dialog) {
-    TakePagesWithoutPreview(extension);
-    ShowReadyState(extension, dialog);
+    if (TakePagesWithoutPreview(extension)) ShowReadyState(extension, dialog);
     NotifyPreviewJobEnded();
     EnableScanButton(extension, dialog);
 }
@@ -62,16 +61,17 @@ void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message) {
         NotifyPreviewJobEnded();
         break;
     case SM_QRL_IMAGEADDEDMSG:
-        TakePagesWithoutPreview(extension);
-        ShowReadyState(extension, dialog);
+        if (TakePagesWithoutPreview(extension)) ShowReadyState(extension, dialog);
         break;
     default:
         break;
     }
 }
 
-void TakePagesWithoutPreview(CQRL_ScanDS* extension) {
+bool TakePagesWithoutPreview(CQRL_ScanDS* extension) {
     // Direct mode hands pages over itself; an open preview takes them.
-    if (!extension->m_reviewMode || g_hPreviewDialog.load() || extension->m_scanner->GetImageCount() == 0) return;
+    if (!extension->m_reviewMode || g_hPreviewDialog.load() || extension->m_scanner->GetImageCount() == 0)
+        return false;
     TakeWaitingPages(*extension);
+    return true;
 }
