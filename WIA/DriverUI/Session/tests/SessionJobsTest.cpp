@@ -271,3 +271,94 @@ TEST_F(SessionJobsTest, RecordOfAnEndedJobStaysWhileItsClientIsHeld) {
     EXPECT_TRUE(clientDestroyed);
     EXPECT_TRUE(recordSeen.expired());
 }
+
+// A job runs from BeginJob until the session has handled its end; a jam is
+// no end. The flag is down before the dialog hears of the end.
+TEST_F(SessionJobsTest, JobRunsUntilItsEndAndAJamIsNoEnd) {
+    struct Row {
+        int end;
+        bool withImage;
+        unsigned heard;  // the message that tells the dialog of the end
+    };
+    const Row rows[] = {
+        {QRL_NOTIFY_XFERDONE, true, SM_QRL_XFERDONEMSG},
+        {QRL_NOTIFY_CLOSEDSREQ, false, SM_QRL_CLOSEDSREQMSG},
+        {QRL_NOTIFY_CONNFAILURE, false, SM_QRL_CLOSEDSREQMSG},
+        {QRL_NOTIFY_FAILURE_AND_DSCLOSE, false, SM_QRL_CLOSEDSMSG},
+        {QRL_NOTIFY_XFERDONE, false, SM_QRL_CLOSEUIMSG},  // a job without images, after its box
+    };
+    MessageBoxAnswerer noImageBox(LoadLanguageString(21), IDOK);
+    StartDialog();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.end);
+        {
+            std::lock_guard<std::mutex> guard(g_messagesLock);
+            g_messages.clear();
+        }
+        auto job = session->BeginJob();
+        EXPECT_TRUE(session->IsJobRunning());
+        ScriptedScanClient::Send(*job, 1004, "");
+        ScriptedScanClient::Send(*job, QRL_NOTIFY_SCANNERJAM_RETRY, "");
+        ASSERT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_SCANNERJAMMSG) == 1; }));
+        EXPECT_TRUE(session->IsJobRunning()) << "a jam notice ends nothing";
+        if (row.withImage) {
+            ScriptedScanClient::Send(*job, 1005, "C:\\scan\\page1.jpg");
+            ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 1; }));
+            char path[kImagePathBufferBytes] = {};
+            ASSERT_EQ(0, session->GetCurrentImageFilename(path, kImagePathBufferBytes));
+        }
+        ScriptedScanClient::Send(*job, row.end, "");
+        ASSERT_TRUE(WaitUntil([&] { return CountOf(row.heard) >= 1; }));
+        EXPECT_FALSE(session->IsJobRunning());
+    }
+}
+
+// Pages the user discarded while the job runs: the list is emptied and the
+// job's later pages are dropped, so that its end is not held up by them.
+TEST_F(SessionJobsTest, DiscardedJobEndsWithoutWaitingForItsPages) {
+    StartDialog();
+    auto job = session->BeginJob();
+    ScriptedScanClient::Send(*job, 1004, "");
+    ScriptedScanClient::Send(*job, 1005, "C:\\scan\\page1.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 1; }));
+    session->DiscardJobImages();
+    EXPECT_EQ(0u, session->GetImageCount());
+    ScriptedScanClient::Send(*job, 1005, "C:\\scan\\page2.jpg");
+    ScriptedScanClient::Send(*job, 1006, "");
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_XFERDONEMSG) == 1; })) << "the end waits for dropped pages";
+    EXPECT_EQ(0u, session->GetImageCount());
+    EXPECT_EQ(1u, CountOf(SM_QRL_IMAGEADDEDMSG)) << "only the page before the discard was added";
+
+    // The next job's pages are heard again.
+    auto next = session->BeginJob();
+    ScriptedScanClient::Send(*next, 1004, "");
+    ScriptedScanClient::Send(*next, 1005, "C:\\scan\\page3.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return session->GetImageCount() == 1; }));
+    char path[kImagePathBufferBytes] = {};
+    EXPECT_EQ(0, session->GetCurrentImageFilename(path, kImagePathBufferBytes));
+    EXPECT_STREQ("C:\\scan\\page3.jpg", path);
+    ScriptedScanClient::Send(*next, 1006, "");
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_XFERDONEMSG) == 2; }));
+}
+
+// A job that never ends: once the session is told to stop, the stop does not
+// wait for the job, and a restart leaves a session ready for the next job.
+TEST_F(SessionJobsTest, StopOfAStalledJobDoesNotWaitForIt) {
+    StartDialog();
+    auto job = session->BeginJob();
+    ScriptedScanClient::Send(*job, 1004, "");
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_XFERREADYMSG) == 1; }));
+    ASSERT_EQ(0u, session->m_idle.load());
+    const ULONGLONG start = GetTickCount64();
+    session->StopJobAndRestart();
+    printf("stop and restart of a stalled job: %llu ms\n", GetTickCount64() - start);
+    EXPECT_FALSE(session->IsJobRunning());
+    EXPECT_TRUE(session->IsThreadRunning());
+    EXPECT_EQ(0, ScriptedScanClient::Send(*job, 1006, "")) << "the stopped job is not heard";
+    auto next = session->BeginJob();
+    EXPECT_EQ(1, ScriptedScanClient::Send(*next, 1004, ""));
+
+    extension->m_sessionStopping = 1;
+    session->StopScanner();
+    EXPECT_FALSE(session->IsThreadRunning());
+}
