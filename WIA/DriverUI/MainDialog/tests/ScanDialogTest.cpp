@@ -433,19 +433,25 @@ ScanScript StalledScript(const std::string& firstPage) {
 // Without a user preset the failure box names what the preset combo shows.
 TEST_F(ScanDialogTest, ScanFailureWithoutUserPresetNamesTheShownPreset) {
     DeviceClientInterface::SetScanScript(FailingScanScript());
-    MessageBoxAnswerer failureBox(Text(112), IDOK);
+    std::wstring text;
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
             HWND dialog = u.ReadyDialog();
             ASSERT_NE(nullptr, dialog);
             u.Click(dialog, IDC_SCAN_BUTTON);
+            HWND box = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] { return (box = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }));
+            Sleep(300);
+            u.Screenshot(L"scan_failure_box.png");
+            wchar_t shown[MAX_PATH] = L"";
+            GetDlgItemTextW(box, 0xFFFF, shown, MAX_PATH);  // a message box's text
+            text = shown;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
         });
         hr = caller.RunDialog();
     }
     EXPECT_EQ(S_FALSE, hr);
-    ASSERT_EQ(1, failureBox.AnsweredCount());
-    const std::wstring text = failureBox.AnsweredTexts().front();
     EXPECT_EQ(std::wstring::npos, text.find(L"()")) << Narrow(text);
     EXPECT_NE(std::wstring::npos, text.find(Text(85))) << Narrow(text);
 }
