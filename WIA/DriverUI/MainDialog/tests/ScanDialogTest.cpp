@@ -677,3 +677,37 @@ TEST_F(ScanDialogTest, CloseBoxOrEscapeEndsAStalledJob) {
         ExpectCallerGot({page});
     }
 }
+
+// Review mode, the device stops sending and the user discards the page it
+// sent: closing the main dialog then ends the job at once.
+TEST_F(ScanDialogTest, CloseAfterADiscardEndsAStalledJobAtOnce) {
+    DeviceClientInterface::SetScanScript(StalledScript(caller.Page(L"stalled.jpg", 100)));
+    ULONGLONG askedAt = 0;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.StartScan(true);
+            ASSERT_NE(nullptr, dialog);
+            HWND preview = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] {
+                preview = FindWindowW(L"#32770", L" Kelvo WIA");
+                return preview && GetDlgItem(preview, IDC_PAGE_LIST) && IsWindowVisible(preview) &&
+                       u.PageCount(preview) == 1;
+            }));
+            {
+                MessageBoxAnswerer discard(Text(139), IDYES);
+                PostMessageW(preview, WM_CLOSE, 0, 0);
+                ASSERT_TRUE(discard.WaitForAnswers(1, 20000));
+            }
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON))) << "the job still runs";
+            askedAt = GetTickCount64();
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    printf("close after the discard: %llu ms from the request to the end of DeviceDialog\n",
+           GetTickCount64() - askedAt);
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
