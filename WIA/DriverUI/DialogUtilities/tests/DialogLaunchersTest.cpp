@@ -29,10 +29,20 @@ struct Canceller {
     std::wstring editText;
     bool found = false;
 
+    // Ours only: other test programs on the desktop open dialogs of the same title.
+    HWND Find() const {
+        for (HWND w = FindWindowW(L"#32770", title.c_str()); w; w = FindWindowExW(nullptr, w, L"#32770", title.c_str())) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            if (process == GetCurrentProcessId()) return w;
+        }
+        return nullptr;
+    }
+
     static DWORD WINAPI Run(LPVOID self) {
         auto* c = static_cast<Canceller*>(self);
         for (int i = 0; i < 500 && !c->found; ++i, Sleep(10)) {
-            HWND dialog = FindWindowW(L"#32770", c->title.c_str());
+            HWND dialog = c->Find();
             if (!dialog) continue;
             c->found = true;
             SendMessageW(dialog, WM_NULL, 0, 0);  // its start is over
