@@ -68,15 +68,18 @@ Difference Compare(const pages::Pixels& a, const pages::Pixels& b)
         return difference;
     const size_t count = static_cast<size_t>(a.width) * a.height;
     double sum = 0;
+    size_t farOff = 0;
     for (size_t pixel = 0; pixel < count; ++pixel) {
         for (int channel = 0; channel < 3; ++channel) {
             const int delta = std::abs(Channel(a, pixel, channel) - Channel(b, pixel, channel));
             sum += delta;
+            farOff += delta > kFarOffDifference;
             if (delta > difference.largest)
                 difference.largest = delta;
         }
     }
     difference.mean = count ? sum / (3.0 * count) : 0.0;
+    difference.farOff = count ? static_cast<double>(farOff) / (3.0 * count) : 0.0;
     return difference;
 }
 
@@ -140,13 +143,13 @@ std::string DescribeDelivered(const std::string& deliveredPath, const std::vecto
         if (!pages::DecodeJpeg(page, jpeg, jpegError))
             continue;
         const Difference difference = Compare(tiff, jpeg);
-        char figures[128];
-        std::snprintf(figures, sizeof figures, "largest difference %d of 255, mean %.2f", difference.largest,
-                      difference.mean);
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "mean difference %.2f of 255, %.3f%% far off, largest %d",
+                      difference.mean, difference.farOff * 100, difference.largest);
         if (difference.Same()) {
             matched = true;
             return "TIFF image of " + Size(tiff) + ", " + KindOf(jpeg, AllGrey(tiff)) +
-                   ", the same pixels as the device's page (" + figures + ") = " + pageName;
+                   ", the same pixels as the device's page within decoder rounding (" + figures + ") = " + pageName;
         }
         if (closest.empty())
             closest = difference.sameSize ? pageName + " differs: " + figures : pageName + " is " + Size(jpeg);

@@ -9,16 +9,19 @@
 
 namespace pagecheck {
 
-// A JPEG decoder of another make may round a few levels apart; more than
-// this on any channel, or on average, is another picture.
-constexpr int kLargestSameDifference = 16;
-constexpr double kMeanSameDifference = 2.0;
+// Two JPEG decoders round apart, and differ more along sharp colour edges
+// (chroma upsampling): a few levels on average, a few pixels far off. Another
+// page differs where its number and text differ, several levels on average.
+constexpr double kMeanSameDifference = 0.5;
+constexpr int kFarOffDifference = 64;
+constexpr double kFarOffSameShare = 0.0005;
 
 struct Difference {
     bool sameSize = false;
-    int largest = 0;     // of any channel, 0 to 255
-    double mean = 0.0;   // over all channels
-    bool Same() const { return sameSize && largest <= kLargestSameDifference && mean <= kMeanSameDifference; }
+    int largest = 0;        // of any channel, 0 to 255
+    double mean = 0.0;      // over all channels
+    double farOff = 0.0;    // share of channels off by more than kFarOffDifference
+    bool Same() const { return sameSize && mean <= kMeanSameDifference && farOff <= kFarOffSameShare; }
 };
 
 // Grey pages are compared as their grey level on each channel.

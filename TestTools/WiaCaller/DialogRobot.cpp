@@ -12,6 +12,7 @@
 #include "ScanDialogIds.h"
 #include "Screenshot.h"
 #include "SettingsDialogIds.h"
+#include "ThumbnailInk.h"
 
 namespace {
 
@@ -105,6 +106,24 @@ std::wstring PreviewScreenshotPath(const std::wstring& dialogPath) {
     const size_t slash = dialogPath.find_last_of(L"\\/");
     const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
     return dialogPath.substr(0, stem) + L"-preview" + dialogPath.substr(stem);
+}
+
+// One line per page for the scripts: whether its thumbnail shows anything.
+void ReportThumbnails(HWND list, LRESULT count) {
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    for (int page = 0; page < count; ++page) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = page;
+        const bool known = SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+        const double ink = known ? ThumbnailInk(images, item.iImage) : -1;
+        if (ink < 0)
+            std::printf("wia_caller: thumbnail of page %d cannot be read\n", page + 1);
+        else
+            std::printf("wia_caller: thumbnail of page %d is %s (%.1f%% ink)\n", page + 1,
+                        ink >= kBlankThumbnailInk ? "not blank" : "blank", ink * 100);
+    }
+    std::fflush(stdout);
 }
 
 void Say(const char* format, const std::wstring& text = L"") {
@@ -217,7 +236,7 @@ bool DialogRobot::ReviewAndAccept() {
     });
     if (!complete) return false;
     std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
-    std::fflush(stdout);
+    ReportThumbnails(list, count);
     if (!m_options.screenshot.empty()) {
         const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
         Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"

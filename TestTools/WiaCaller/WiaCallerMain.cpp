@@ -79,6 +79,12 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
         }
         ++files;
         lastAt = page.atMs;
+        if (SUCCEEDED(page.conversion))
+            std::printf("wia_caller: %ls decoded (%u x %u pixels) and delivered as TIFF\n", page.sourcePath.c_str(),
+                        page.width, page.height);
+        else
+            std::printf("wia_caller: %ls is no image WIC decodes (0x%08lX): delivered unchanged\n",
+                        page.sourcePath.c_str(), static_cast<unsigned long>(page.conversion));
         // The path may hold blanks: it ends at the tab.
         std::printf("TIFF %llu %ls\tfrom %ls\n", FileBytes(page.tiffPath), page.tiffPath.c_str(),
                     page.sourcePath.c_str());
