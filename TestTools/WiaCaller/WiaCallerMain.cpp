@@ -15,6 +15,7 @@
 #include "DialogRobot.h"
 #include "ExtensionClassId.h"
 #include "ImagingClassKeys.h"
+#include "ManagementTool.h"
 #include "ScannerItemTree.h"
 #include "SharedKeyConstants.h"
 #include "TestWatchdog.h"
@@ -114,6 +115,9 @@ int RunDialog(const CallerOptions& options) {
         std::fprintf(stderr, "wia_caller: cannot install the extension's class, the device entry or the default ticket\n");
         return kExitSetUp;
     }
+    ManagementTool tool(options.model, KELVO_CALLER_PICTURES L"\\PrinterMimic.png");
+    if (!tool.picturePath().empty())
+        std::printf("wia_caller: the device picture installed as %ls\n", tool.picturePath().c_str());
     CreateDirectoryW(options.outFolder.c_str(), nullptr);
     CreateDirectoryW(options.workFolder.c_str(), nullptr);
     ScannerItemTree tree(options.host, kDeviceName, options.workFolder, options.outFolder);
