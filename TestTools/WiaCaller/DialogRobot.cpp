@@ -235,6 +235,7 @@ bool DialogRobot::ReviewAndAccept() {
         return GetTickCount64() - countSince >= kPageCountSettledMs;
     });
     if (!complete) return false;
+    m_lastPageShownAt = countSince;
     std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
     ReportThumbnails(list, count);
     if (!m_options.screenshot.empty()) {
@@ -258,6 +259,7 @@ bool DialogRobot::ReviewAndAccept() {
         std::fflush(stdout);
     }
     if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
+    m_acceptPressedAt = GetTickCount64();
     Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
     Say("wia_caller: pressed Accept");
     return true;
