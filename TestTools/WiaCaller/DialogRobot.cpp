@@ -238,20 +238,24 @@ bool DialogRobot::ReviewAndAccept() {
     m_lastPageShownAt = countSince;
     std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
     ReportThumbnails(list, count);
+    const bool deleting = m_options.deletePage > 0 && m_options.deletePage <= count;
+    if (deleting) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(m_options.deletePage - 1),
+                     reinterpret_cast<LPARAM>(&item));
+        if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_DELETE_PAGES)); })) return false;
+    }
+    // With a page to delete, the picture shows it selected and the Delete button.
     if (!m_options.screenshot.empty()) {
         const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
         Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
                                                 : "wia_caller: no screenshot in %ls",
             path);
     }
-    if (m_options.deletePage > 0 && m_options.deletePage <= count) {
-        LVITEMW item{};
-        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(m_options.deletePage - 1),
-                     reinterpret_cast<LPARAM>(&item));
+    if (deleting) {
         const LRESULT before = count;
-        if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_DELETE_PAGES)); })) return false;
         Click(GetDlgItem(preview, IDC_DELETE_PAGES));
         if (!WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == before - 1; })) return false;
         std::printf("wia_caller: deleted page %d; %ld pages left\n", m_options.deletePage,
