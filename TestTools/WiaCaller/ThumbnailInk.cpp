@@ -2,6 +2,8 @@
 // the image list's bitmap, which the list keeps selected into its own DC.
 #include "ThumbnailInk.h"
 
+#include "TestImages.h"
+
 namespace {
 
 // Frame pixels of the placeholder picture lie within this many of the edge.
@@ -16,15 +18,8 @@ double ThumbnailInk(HIMAGELIST list, int index) {
     if (!list || !ImageList_GetIconSize(list, &width, &height) || width <= 2 * kFrameWidth ||
         height <= 2 * kFrameWidth)
         return -1;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP canvas = CreateTopDownDib32(width, height, &bits);
     HDC dc = CreateCompatibleDC(nullptr);
     double ink = -1;
     if (canvas && dc) {

@@ -7,8 +7,6 @@
 
 #include <commctrl.h>
 
-#include <map>
-
 #include "AboutDialog.h"
 #include "LanguageText.h"
 #include "MessageBoxAnswerer.h"
@@ -19,6 +17,7 @@
 #include "ResourceIds.h"
 #include "ScratchFolder.h"
 #include "TestFiles.h"
+#include "ToolTips.h"
 
 using Order = std::vector<std::string>;
 
@@ -330,37 +329,13 @@ TEST_F(PreviewTest, DeletedPagesFileGoesAtOnceOnlyBelowWindowsSix) {
 
 namespace {
 
-struct OwnedToolTips {
-    HWND owner;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectToolTips(HWND window, LPARAM parameter) {
-    auto* tips = reinterpret_cast<OwnedToolTips*>(parameter);
-    wchar_t className[32] = L"";
-    GetClassNameW(window, className, 32);
-    if (wcscmp(className, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == tips->owner)
-        tips->found.push_back(window);
-    return TRUE;
-}
-
-// The tooltip text each control of the dialog has, by control id.
-std::map<int, std::wstring> ToolTipTexts(HWND dialog) {
-    OwnedToolTips tips{dialog, {}};
-    EnumWindows(CollectToolTips, reinterpret_cast<LPARAM>(&tips));
-    std::map<int, std::wstring> texts;
-    for (HWND tip : tips.found) {
-        TTTOOLINFOW tool = {};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        for (UINT i = 0; SendMessageW(tip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool)); ++i) {
-            wchar_t text[256] = L"";
-            TTTOOLINFOW query = tool;
-            query.lpszText = text;
-            SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&query));
-            texts[GetDlgCtrlID(reinterpret_cast<HWND>(tool.uId))] = text;
-        }
+// The text of the first of the dialog's tooltips that has a tool for control id.
+std::wstring ToolTipOf(HWND dialog, int id) {
+    for (HWND tip : ToolTipsOwnedBy(dialog, GetWindowThreadProcessId(dialog, nullptr))) {
+        const std::wstring text = ToolText(tip, dialog, GetDlgItem(dialog, id));
+        if (!text.empty()) return text;
     }
-    return texts;
+    return std::wstring();
 }
 
 }  // namespace
@@ -373,16 +348,13 @@ TEST_F(PreviewTest, PictureButtonsShowTheirPicturesAndKeepTheirTextAsTooltip) {
         EXPECT_NE(0, SendDlgItemMessageW(preview, IDC_DELETE_PAGES, BM_GETIMAGE, IMAGE_BITMAP, 0));
         for (int id : {IDC_MOVE_EARLIER, IDC_MOVE_LATER, IDC_PREVIEW_HELP, IDC_PREVIEW_ABOUT})
             EXPECT_NE(0, SendDlgItemMessageW(preview, id, BM_GETIMAGE, IMAGE_ICON, 0)) << id;
-        const std::map<int, std::wstring> tips = ToolTipTexts(preview);
         const std::wstring deleteText = LoadLanguageString(kStrDeletePages);
         ASSERT_FALSE(deleteText.empty());
-        ASSERT_TRUE(tips.count(IDC_DELETE_PAGES));
-        EXPECT_EQ(deleteText, tips.at(IDC_DELETE_PAGES));
+        EXPECT_EQ(deleteText, ToolTipOf(preview, IDC_DELETE_PAGES));
         wchar_t shown[128] = L"";
         GetDlgItemTextW(preview, IDC_DELETE_PAGES, shown, 128);
         EXPECT_EQ(deleteText, shown) << "the button keeps its text for readers of the window";
-        ASSERT_TRUE(tips.count(IDC_PREVIEW_ABOUT));
-        EXPECT_EQ(LoadLanguageString(kStrAbout), tips.at(IDC_PREVIEW_ABOUT));
+        EXPECT_EQ(LoadLanguageString(kStrAbout), ToolTipOf(preview, IDC_PREVIEW_ABOUT));
         WaitFor([] { return false; }, 300);  // let it paint
         KeepScreenshot(L"preview_picture_buttons.png");
     });
