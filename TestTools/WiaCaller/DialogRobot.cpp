@@ -247,8 +247,10 @@ bool DialogRobot::ReviewAndAccept() {
                      reinterpret_cast<LPARAM>(&item));
         if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_DELETE_PAGES)); })) return false;
     }
-    // With a page to delete, the picture shows it selected and the Delete button.
+    // With a page to delete, the picture shows it selected and the Delete
+    // button, once both have painted.
     if (!m_options.screenshot.empty()) {
+        if (deleting) Sleep(kPaintSettleMs);
         const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
         Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
                                                 : "wia_caller: no screenshot in %ls",
