@@ -2,4 +2,26 @@
 # Benchmark of opening the scan dialog under Wine (not a test): the time from
 # DeviceDialog to the main dialog's first paint, with a device on loopback
 # that answers the echo and the version query.
-exec "$(dirname "$0")/bench-windows.sh" wia_scan_dialog_bench
+"$(dirname "$0")/bench-windows.sh" wia_scan_dialog_bench || exit
+
+# Then one review-mode scan of 3 drawn pages the whole way (scripts/scan-dialog.sh
+# with the caller's robot): the dialog's own times printed apart from the
+# robot's waits between the last page shown and Accept. It binds fixed
+# loopback ports, so it runs under the lock the other users of them take;
+# -o: the Wine server and services it may start must not hold the lock on.
+bench_review_scan() {
+  local top log
+  top=$(cd "$(dirname "$0")/.." && pwd)
+  log=$(mktemp)
+  flock -o /tmp/kelvo-fixed-ports.lock bash "$top/scripts/scan-dialog.sh" --review --pages 3 --size 0 \
+      --out "$top/build/bench-dialog/out" --screenshot "$top/build/bench-dialog/dialog.png" >"$log" 2>&1
+  local status=$?
+  if grep -q '^TIMING review:' "$log"; then
+    sed -n 's/^TIMING review: /review-mode scan of 3 pages: /p' "$log"
+  else
+    echo "review-mode scan: no figure (scripts/scan-dialog.sh ended with status $status):"
+    tail -5 "$log"
+  fi
+  rm -f "$log"
+}
+bench_review_scan

@@ -7,6 +7,27 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+# Runs a command with only stdin, stdout and stderr of this shell's files:
+# the Wine server and the services Wine starts outlive the script, and
+# would hold on to whatever else it has open (a lock taken with flock, a
+# pipe of ctest).
+kelvo_without_inherited_files() {
+  (
+    local fd
+    for fd in $(ls /proc/$BASHPID/fd); do
+      ((fd > 2)) && eval "exec $fd>&-"
+    done
+    exec "$@"
+  )
+}
+
+# A persistent Wine server for the prefix, or the one that is up already.
+kelvo_wineserver_persistent() {
+  local status=0
+  kelvo_without_inherited_files wineserver -p </dev/null >/dev/null 2>&1 || status=$?
+  ((status == 0 || status == 2))
+}
+
 kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
@@ -18,14 +39,15 @@ kelvo_wine_up() {
   local fresh=0
   [[ -f $WINEPREFIX/system.reg ]] || fresh=1
   mkdir -p "$WINEPREFIX"
-  wineserver -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  # Status 2: a server is up for this prefix already; it serves as well.
+  kelvo_wineserver_persistent
+  kelvo_without_inherited_files /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
   if ((fresh)); then
     # In a prefix made just now the RPC service does not come up, and every
     # first window of a process then waits ~10 s for it: restart once.
     wineserver -k </dev/null >/dev/null 2>&1 || true
-    wineserver -p </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+    kelvo_wineserver_persistent
+    kelvo_without_inherited_files /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
   fi
   # Without a window manager each hidden window would wait ~2 s for one.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \

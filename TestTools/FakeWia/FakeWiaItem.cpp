@@ -1,5 +1,6 @@
 // The fake item tree. A download reads the file that the feeder's image-file
-// property names and writes its bytes to the stream GetNextStream gives.
+// property names and writes its bytes (as BytesToServe makes them) to the
+// stream GetNextStream gives.
 #include "FakeWiaItem.h"
 
 #include <algorithm>
@@ -147,7 +148,8 @@ STDMETHODIMP FakeWiaItem::Download(LONG, IWiaTransferCallback* callback) {
     if (m_downloads == m_refusedDownload) return E_ACCESSDENIED;
     std::ifstream source(Text(kImageFileProperty).c_str(), std::ios::binary);
     if (!source) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    const std::string bytes =
+        BytesToServe(std::string((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>()));
 
     BSTR name = SysAllocString(L"Feeder");
     BSTR fullName = SysAllocString(L"0000\\Root\\Feeder");

@@ -88,6 +88,9 @@ public:
 
 protected:  // a test may extend a fake item (its references still end it)
     virtual ~FakeWiaItem();
+    // What a download writes for the image file's bytes: the file itself
+    // here; a driver of another kind may convert it first.
+    virtual std::string BytesToServe(std::string fileBytes) { return fileBytes; }
 
     LONG m_refCount = 1;
     GUID m_category;

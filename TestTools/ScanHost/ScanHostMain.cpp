@@ -9,6 +9,7 @@
 // other box with OK.
 #include "AppDataFolder.h"
 #include "ScanDriver.h"
+#include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
 #include <clocale>
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const wchar_t* kPresetName = L"ScanHost.xml";
-constexpr size_t kSimulatedPageBytes = 256 * 1024;
 
 // The preset the host scans with, written into the folder when missing.
 const char* const kPreset =
@@ -103,12 +103,15 @@ int main(int argc, char** argv)
     if (options.url.empty()) {
         device = std::make_unique<simdevice::SimulatedDevice>();
         std::vector<simdevice::Reply> pages;
+        // Drawn as the device draws them for this preset's ticket.
+        const std::vector<std::string> drawn =
+            simdevice::DrawnPages(options.pages, simdevice::kDefaultJobId).ForJob(kPreset);
         if (options.jam)
             pages.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
         for (int page = 1; page <= options.pages; ++page) {
             char name[32];
             std::snprintf(name, sizeof name, "scan-%04d.jpg", page);
-            pages.push_back(simdevice::ImageReply(name, simdevice::PageBytes(page, kSimulatedPageBytes)));
+            pages.push_back(simdevice::ImageReply(name, drawn[page - 1]));
         }
         device->QueueImageReplies(std::move(pages));
         options.url = device->baseUrl();

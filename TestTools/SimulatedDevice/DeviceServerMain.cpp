@@ -1,5 +1,10 @@
 // simulated_device_server: a simulated device in a process of its own that
-// serves every job the same N pages, and the pages as plain files too.
+// serves every job N pages, and the latest job's pages as plain files too.
+// By default the pages are drawn JPEG pages (a white sheet with the page
+// number, the job's name and a few lines) in the paper size, resolution and
+// colour mode of the job's ticket, else A4 at 200 dpi in colour. --size
+// BYTES serves raw pages of that many bytes instead (the benchmarks' pages;
+// 0 means drawn pages, as without it).
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
 //                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
 //                                [--stall] [--cut-page K]
@@ -11,6 +16,7 @@
 // ("NoReadyImages") instead of ending it. --https-only drops every plain
 // http connection unanswered. --cut-page K cuts page K's reply off halfway
 // in every job (its full length announced), as a connection lost mid-page.
+#include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
 #include <cstdio>
@@ -24,12 +30,25 @@ namespace {
 
 std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".jpg"; }
 
+// The replies of one job's pages, page cutPage (1-based) cut off halfway.
+std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& contents, simdevice::Transfer transfer,
+                                          int cutPage)
+{
+    std::vector<simdevice::Reply> replies;
+    for (size_t page = 0; page < contents.size(); ++page) {
+        replies.push_back(simdevice::ImageReply(PageName(static_cast<int>(page)), contents[page], transfer));
+        if (static_cast<int>(page) + 1 == cutPage)
+            replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
+    }
+    return replies;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int pages = 20;
-    size_t size = 8u << 20;
+    size_t size = 0;  // drawn pages
     bool stall = false;
     int cutPage = 0;
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
@@ -54,16 +73,18 @@ int main(int argc, char** argv)
             options.certDir = argv[++i];
     }
 
-    std::vector<std::string> contents;
-    std::vector<simdevice::Reply> replies;
-    for (int page = 0; page < pages; ++page) {
-        contents.push_back(simdevice::PageBytes(page, size));
-        replies.push_back(simdevice::ImageReply(PageName(page), contents.back(), transfer));
-        if (page + 1 == cutPage)
-            replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
-    }
     simdevice::SimulatedDevice device(options);
-    device.ScriptPagesPerJob(std::move(replies));
+    std::vector<std::string> rawPages;
+    simdevice::DrawnPages drawn(pages, simdevice::kDefaultJobId);
+    if (size) {
+        for (int page = 0; page < pages; ++page)
+            rawPages.push_back(simdevice::PageBytes(page, size));
+        device.ScriptPagesPerJob(PageReplies(rawPages, transfer, cutPage));
+    } else {
+        device.MakePagesPerJob([&](const simdevice::ReceivedRequest& job) {
+            return PageReplies(drawn.ForJob(job.ticket), transfer, cutPage);
+        });
+    }
     if (stall)
         device.SetEndOfPagesReply(simdevice::NoReadyImages());
 
@@ -72,7 +93,7 @@ int main(int argc, char** argv)
         for (int page = 0; page < pages; ++page) {
             if (request.target == "/files/" + PageName(page)) {
                 response.headers.emplace_back("Content-Type", "image/jpeg");
-                response.body = contents[page];
+                response.body = size ? rawPages[page] : drawn.CurrentPage(page);
                 return response;
             }
         }

@@ -175,7 +175,7 @@ SimulatedDevice::SimulatedDevice() : SimulatedDevice(Options{}) {}
 
 SimulatedDevice::SimulatedDevice(const Options& options)
 {
-    jobReplies_.push_back(JobAccepted("kelvo-job-1"));
+    jobReplies_.push_back(JobAccepted(kDefaultJobId));
     versionReply_ = VersionReply(2, 1, 0);
     endOfPagesReply_ = NoMoreImages();
     if (!options.address.empty()) {
@@ -247,6 +247,12 @@ void SimulatedDevice::ScriptPagesPerJob(std::vector<Reply> pages)
     nextJobPage_ = jobPages_.size();  // the first job starts them
 }
 
+void SimulatedDevice::MakePagesPerJob(PageMaker maker)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pageMaker_ = std::move(maker);
+}
+
 void SimulatedDevice::SetEndOfPagesReply(Reply reply)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -303,6 +309,7 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
     ElementText(request.body, "ScanJobTicketXmlDocument", seen.ticket);
 
     Reply reply;
+    PageMaker maker;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.push_back(seen);
@@ -310,6 +317,7 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
             size_t index = std::min(jobRepliesUsed_++, jobReplies_.size() - 1);
             reply = jobReplies_[index];
             nextJobPage_ = 0;
+            maker = pageMaker_;
         } else if (seen.operation == "GetImageFileRequest") {
             if (!imageReplies_.empty()) {
                 reply = std::move(imageReplies_.front());
@@ -324,6 +332,13 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
         } else {
             reply = FaultReply(ServiceFault("FailToProcessRequest"));
         }
+    }
+    // The client asks for pages only after this reply, so they are in
+    // place before the first image request.
+    if (maker) {
+        std::vector<Reply> pages = maker(seen);
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobPages_ = std::move(pages);
     }
 
     loopback::HttpResponse response;

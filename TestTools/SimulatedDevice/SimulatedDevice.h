@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,8 @@ namespace simdevice {
 // The service namespace the device speaks.
 extern const char* const kServiceNamespace;
 constexpr const char* kServicePath = "/webservices/ScanService/2";
+// The job id the device gives a job unless a test scripts another.
+constexpr const char* kDefaultJobId = "kelvo-job-1";
 
 // A SOAP fault as the device writes it.
 struct FaultSpec {
@@ -106,6 +109,11 @@ public:
     // The pages of every job: each accepted InitiateScanJob starts them
     // again, after any queued replies.
     void ScriptPagesPerJob(std::vector<Reply> pages);
+    // The pages of every job made from the job's own request (its ticket)
+    // when the job arrives, outside the device's lock; they replace the
+    // scripted ones.
+    using PageMaker = std::function<std::vector<Reply>(const ReceivedRequest& job)>;
+    void MakePagesPerJob(PageMaker maker);
     // What the device answers once a job's pages are out (default:
     // "NoMoreImagesForJob"; "NoReadyImages" keeps the job open for ever).
     void SetEndOfPagesReply(Reply reply);
@@ -135,6 +143,7 @@ private:
     size_t jobRepliesUsed_ = 0;
     std::deque<Reply> imageReplies_;
     std::vector<Reply> jobPages_;
+    PageMaker pageMaker_;
     size_t nextJobPage_ = 0;
     Reply endOfPagesReply_;
     Reply versionReply_;

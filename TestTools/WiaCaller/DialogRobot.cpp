@@ -12,6 +12,7 @@
 #include "ScanDialogIds.h"
 #include "Screenshot.h"
 #include "SettingsDialogIds.h"
+#include "ThumbnailInk.h"
 
 namespace {
 
@@ -105,6 +106,24 @@ std::wstring PreviewScreenshotPath(const std::wstring& dialogPath) {
     const size_t slash = dialogPath.find_last_of(L"\\/");
     const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
     return dialogPath.substr(0, stem) + L"-preview" + dialogPath.substr(stem);
+}
+
+// One line per page for the scripts: whether its thumbnail shows anything.
+void ReportThumbnails(HWND list, LRESULT count) {
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    for (int page = 0; page < count; ++page) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = page;
+        const bool known = SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+        const double ink = known ? ThumbnailInk(images, item.iImage) : -1;
+        if (ink < 0)
+            std::printf("wia_caller: thumbnail of page %d cannot be read\n", page + 1);
+        else
+            std::printf("wia_caller: thumbnail of page %d is %s (%.1f%% ink)\n", page + 1,
+                        ink >= kBlankThumbnailInk ? "not blank" : "blank", ink * 100);
+    }
+    std::fflush(stdout);
 }
 
 void Say(const char* format, const std::wstring& text = L"") {
@@ -216,22 +235,29 @@ bool DialogRobot::ReviewAndAccept() {
         return GetTickCount64() - countSince >= kPageCountSettledMs;
     });
     if (!complete) return false;
+    m_lastPageShownAt = countSince;
     std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
-    std::fflush(stdout);
-    if (!m_options.screenshot.empty()) {
-        const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
-        Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
-                                                : "wia_caller: no screenshot in %ls",
-            path);
-    }
-    if (m_options.deletePage > 0 && m_options.deletePage <= count) {
+    ReportThumbnails(list, count);
+    const bool deleting = m_options.deletePage > 0 && m_options.deletePage <= count;
+    if (deleting) {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(m_options.deletePage - 1),
                      reinterpret_cast<LPARAM>(&item));
-        const LRESULT before = count;
         if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_DELETE_PAGES)); })) return false;
+    }
+    // With a page to delete, the picture shows it selected and the Delete
+    // button, once both have painted.
+    if (!m_options.screenshot.empty()) {
+        if (deleting) Sleep(kPaintSettleMs);
+        const std::wstring path = PreviewScreenshotPath(m_options.screenshot);
+        Say(SaveWindowScreenshot(preview, path) ? "wia_caller: screenshot of the preview in %ls"
+                                                : "wia_caller: no screenshot in %ls",
+            path);
+    }
+    if (deleting) {
+        const LRESULT before = count;
         Click(GetDlgItem(preview, IDC_DELETE_PAGES));
         if (!WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == before - 1; })) return false;
         std::printf("wia_caller: deleted page %d; %ld pages left\n", m_options.deletePage,
@@ -239,6 +265,7 @@ bool DialogRobot::ReviewAndAccept() {
         std::fflush(stdout);
     }
     if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
+    m_acceptPressedAt = GetTickCount64();
     Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
     Say("wia_caller: pressed Accept");
     return true;

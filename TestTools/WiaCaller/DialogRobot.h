@@ -24,6 +24,12 @@ public:
 
     // GetTickCount64 when Scan was pressed; 0 before.
     ULONGLONG ScanPressedAt() const { return m_scanPressedAt.load(); }
+    // Review mode, GetTickCount64 when the preview's page count last changed
+    // (its last page shown) and when Accept was pressed; 0 before. Between
+    // the two the robot waits for the count to rest, takes its screenshot
+    // and deletes a page: its own time, not the dialog's.
+    ULONGLONG LastPageShownAt() const { return m_lastPageShownAt.load(); }
+    ULONGLONG AcceptPressedAt() const { return m_acceptPressedAt.load(); }
     // The message boxes it answered, as "caption: text".
     std::vector<std::wstring> AnsweredBoxes() const;
 
@@ -40,6 +46,8 @@ private:
     const CallerOptions m_options;
     std::atomic<bool> m_stop{false};
     std::atomic<ULONGLONG> m_scanPressedAt{0};
+    std::atomic<ULONGLONG> m_lastPageShownAt{0};
+    std::atomic<ULONGLONG> m_acceptPressedAt{0};
     mutable std::mutex m_boxesLock;
     std::vector<std::wstring> m_boxes;
     std::vector<HWND> m_answered;  // the robot thread's own

@@ -21,8 +21,10 @@ RecordingFeeder::RecordingFeeder(std::wstring outFolder)
     : FakeWiaItem(WIA_CATEGORY_FEEDER), m_outFolder(std::move(outFolder)), m_seen(TiffFiles()) {}
 
 STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callback) {
+    m_lastConversion = TiffConversion{};
     const HRESULT result = FakeWiaItem::Download(flags, callback);
-    DeliveredPage page{Text(QRL_IPS_IMAGE_FILE), L"", result, GetTickCount64()};
+    DeliveredPage page{Text(QRL_IPS_IMAGE_FILE), L"", result, GetTickCount64(), m_lastConversion.result,
+                       m_lastConversion.width, m_lastConversion.height};
     const std::vector<std::wstring> now = TiffFiles();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::wstring& name : now) {
@@ -33,6 +35,12 @@ STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callbac
     }
     m_delivered.push_back(page);
     return result;
+}
+
+std::string RecordingFeeder::BytesToServe(std::string fileBytes) {
+    m_lastConversion = ConvertToTiff(fileBytes);
+    if (FAILED(m_lastConversion.result)) return fileBytes;  // as it came: the run says so
+    return std::move(m_lastConversion.tiff);
 }
 
 std::vector<DeliveredPage> RecordingFeeder::Delivered() const {

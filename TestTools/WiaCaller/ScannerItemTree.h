@@ -1,6 +1,7 @@
 // The scanner driver's side of the WIA caller: a root item that names the
 // device and its working folder, and a feeder that serves the files the scan
-// client wrote and notes each TIFF file it delivered into the caller's folder.
+// client wrote as TIFF images (a file WIC cannot decode goes through as it
+// is) and notes each TIFF file it delivered into the caller's folder.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "FakeWiaItem.h"
+#include "TiffConversion.h"
 
 // One page as the application received it.
 struct DeliveredPage {
@@ -17,6 +19,8 @@ struct DeliveredPage {
     std::wstring tiffPath;    // the new file in the caller's folder ("" when none appeared)
     HRESULT result;
     ULONGLONG atMs;           // GetTickCount64 when the download returned
+    HRESULT conversion;       // S_OK: decoded and encoded as TIFF; else why it went through unchanged
+    UINT width, height;       // of the decoded page
 };
 
 class RecordingFeeder : public FakeWiaItem {
@@ -25,6 +29,9 @@ public:
     STDMETHODIMP Download(LONG flags, IWiaTransferCallback* callback) override;
     std::vector<DeliveredPage> Delivered() const;
 
+protected:
+    std::string BytesToServe(std::string fileBytes) override;
+
 private:
     std::vector<std::wstring> TiffFiles() const;
 
@@ -32,6 +39,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::wstring> m_seen;
     std::vector<DeliveredPage> m_delivered;
+    TiffConversion m_lastConversion;  // of the download under way
 };
 
 // The root item of a network scanner with one feeder child. The caller holds

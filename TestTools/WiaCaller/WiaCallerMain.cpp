@@ -15,6 +15,7 @@
 #include "DialogRobot.h"
 #include "ExtensionClassId.h"
 #include "ImagingClassKeys.h"
+#include "ManagementTool.h"
 #include "ScannerItemTree.h"
 #include "SharedKeyConstants.h"
 #include "TestWatchdog.h"
@@ -66,7 +67,26 @@ ULONGLONG FileBytes(const std::wstring& path) {
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder, ULONGLONG pressedAt) {
+// When the robot pressed what, for the timing lines.
+struct RobotTimes {
+    ULONGLONG scanPressed = 0, lastPageShown = 0, acceptPressed = 0;
+};
+
+// Review mode: the dialog's own time apart from the robot's waits between
+// the last page shown and Accept (settling, screenshot, a deleted page).
+void PrintReviewTiming(const RobotTimes& robot, ULONGLONG lastTiffAt) {
+    if (!robot.scanPressed || !robot.lastPageShown || !robot.acceptPressed || !lastTiffAt) return;
+    const ULONGLONG toLastPage = robot.lastPageShown - robot.scanPressed;
+    const ULONGLONG robotWaits = robot.acceptPressed - robot.lastPageShown;
+    const ULONGLONG acceptToTiff = lastTiffAt - robot.acceptPressed;
+    std::printf("TIMING review: the dialog's own %llu ms (Scan pressed to the last page shown %llu ms, "
+                "Accept pressed to the last TIFF file %llu ms); the robot's waits before Accept %llu ms\n",
+                toLastPage + acceptToTiff, toLastPage, acceptToTiff, robotWaits);
+}
+
+void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder,
+                 const RobotTimes& robot) {
+    const ULONGLONG pressedAt = robot.scanPressed;
     std::printf("wia_caller: DeviceDialog returned 0x%08lX (%s)\n", static_cast<unsigned long>(result),
                 HresultName(result));
     ULONGLONG lastAt = 0;
@@ -79,6 +99,12 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
         }
         ++files;
         lastAt = page.atMs;
+        if (SUCCEEDED(page.conversion))
+            std::printf("wia_caller: %ls decoded (%u x %u pixels) and delivered as TIFF\n", page.sourcePath.c_str(),
+                        page.width, page.height);
+        else
+            std::printf("wia_caller: %ls is no image WIC decodes (0x%08lX): delivered unchanged\n",
+                        page.sourcePath.c_str(), static_cast<unsigned long>(page.conversion));
         // The path may hold blanks: it ends at the tab.
         std::printf("TIFF %llu %ls\tfrom %ls\n", FileBytes(page.tiffPath), page.tiffPath.c_str(),
                     page.sourcePath.c_str());
@@ -88,6 +114,7 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
     for (LONG i = 0; data.pbstrFilePaths && i < data.lNumFiles; ++i)
         std::printf("wia_caller: dialog data file %ld: %ls\n", i + 1, data.pbstrFilePaths[i]);
     if (pressedAt && lastAt) std::printf("TIMING Scan pressed to last TIFF file: %llu ms\n", lastAt - pressedAt);
+    PrintReviewTiming(robot, lastAt);
     std::fflush(stdout);
 }
 
@@ -108,6 +135,9 @@ int RunDialog(const CallerOptions& options) {
         std::fprintf(stderr, "wia_caller: cannot install the extension's class, the device entry or the default ticket\n");
         return kExitSetUp;
     }
+    ManagementTool tool(options.model, KELVO_CALLER_PICTURES L"\\PrinterMimic.png");
+    if (!tool.picturePath().empty())
+        std::printf("wia_caller: the device picture installed as %ls\n", tool.picturePath().c_str());
     CreateDirectoryW(options.outFolder.c_str(), nullptr);
     CreateDirectoryW(options.workFolder.c_str(), nullptr);
     ScannerItemTree tree(options.host, kDeviceName, options.workFolder, options.outFolder);
@@ -130,13 +160,13 @@ int RunDialog(const CallerOptions& options) {
     std::fflush(stdout);
 
     HRESULT result;
-    ULONGLONG pressedAt = 0;
+    RobotTimes times;
     {
         std::unique_ptr<DialogRobot> robot(options.automatic ? new DialogRobot(options) : nullptr);
         result = extension->DeviceDialog(&data);
-        if (robot) pressedAt = robot->ScanPressedAt();
+        if (robot) times = {robot->ScanPressedAt(), robot->LastPageShownAt(), robot->AcceptPressedAt()};
     }
-    PrintResult(result, data, *tree.feeder, pressedAt);
+    PrintResult(result, data, *tree.feeder, times);
     FreeDialogData(data);
     extension->Release();
     CoFreeUnusedLibraries();

@@ -45,3 +45,14 @@ bool WriteTestImage(const std::wstring& path, const GUID& container, UINT width,
     for (UINT i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {colour.blue, colour.green, colour.red});
     return WritePixelsAsImage(path, container, width, height, GUID_WICPixelFormat24bppBGR, stride, pixels.data(), dpi);
 }
+
+HBITMAP CreateTopDownDib32(int width, int height, void** bits) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}

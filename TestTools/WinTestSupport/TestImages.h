@@ -18,3 +18,6 @@ bool WriteTestImage(const std::wstring& path, const GUID& container, UINT width,
 // container. True when written.
 bool WritePixelsAsImage(const std::wstring& path, const GUID& container, UINT width, UINT height,
                         const GUID& pixelFormat, UINT stride, BYTE* pixels, double dpi = 96.0);
+
+// A top-down 32-bit DIB section (rows as WIC writes them); its pixels in *bits.
+HBITMAP CreateTopDownDib32(int width, int height, void** bits);

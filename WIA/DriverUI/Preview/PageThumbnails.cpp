@@ -157,18 +157,24 @@ int AddPageThumbnail(CQRL_ScanDS&, HWND dialog, HBITMAP thumbnail, int key, HIMA
     item.iImage = index;
     item.lParam = key;
     HWND pageList = GetDlgItem(dialog, IDC_PAGE_LIST);
+    // Once the list scrolls, the list view repaints all it shows on every
+    // insert and again on the scroll to the new page; with its drawing held
+    // back it paints once, when the dialog next paints.
+    SendMessageW(pageList, WM_SETREDRAW, FALSE, 0);
     const int itemsBefore = ListView_GetItemCount(pageList);
     const int inserted = static_cast<int>(SendMessageW(pageList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (inserted < 0 || ListView_GetItemCount(pageList) != itemsBefore + 1) {
+    const bool added = inserted >= 0 && ListView_GetItemCount(pageList) == itemsBefore + 1;
+    if (added) {
+        ListView_SetItemPosition(pageList, inserted, inserted * kPageSpacingX, kPageRowY);
+        ListView_EnsureVisible(pageList, inserted, FALSE);
+    } else {
         // Left in, the picture would shift every later page's picture by one.
         ImageList_Remove(list, index);
-        DeleteObject(stretched);
-        return 0;
     }
-    ListView_SetItemPosition(pageList, inserted, inserted * kPageSpacingX, kPageRowY);
-    ListView_EnsureVisible(pageList, inserted, FALSE);
+    SendMessageW(pageList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(pageList, nullptr, TRUE);
     DeleteObject(stretched);  // the image list keeps its own copy
-    return 1;
+    return added ? 1 : 0;
 }
 
 int LoadScannedThumbnails(CQRL_ScanDS& extension, HWND dialog) {

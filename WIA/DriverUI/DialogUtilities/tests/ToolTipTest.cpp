@@ -12,6 +12,7 @@
 #include "DialogUtilities.h"
 #include "MessagePumpWait.h"
 #include "TestWatchdog.h"
+#include "ToolTips.h"
 
 namespace {
 
@@ -19,35 +20,8 @@ constexpr int kButtonId = 1102;
 constexpr int kOtherButtonId = 1067;
 constexpr int kAbsentId = 4711;
 
-std::vector<HWND> TooltipsOwnedBy(HWND owner) {
-    struct Search {
-        HWND owner;
-        std::vector<HWND> found;
-    } search{owner, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            wchar_t className[64] = L"";
-            GetClassNameW(window, className, 64);
-            if (lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == s->owner)
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::wstring ToolText(HWND tip, HWND dialog, HWND control) {
-    wchar_t text[MAX_PATH] = L"";
-    TTTOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = dialog;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = text;
-    SendMessageW(tip, TTM_GETTEXTW, MAX_PATH, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
+// The dialogs of these tests run on the test's own thread.
+std::vector<HWND> TooltipsOwnedBy(HWND owner) { return ToolTipsOwnedBy(owner, GetCurrentThreadId()); }
 
 class ToolTipTest : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include "ResourceIds.h"
 #include "ScratchFolder.h"
 #include "TestFiles.h"
+#include "ToolTips.h"
 
 using Order = std::vector<std::string>;
 
@@ -386,4 +387,37 @@ TEST_F(PreviewTest, PagesStandInOneRowWhereTheyArePlaced) {
         EXPECT_EQ(i * 180, shown[i].x) << "item " << i;
         EXPECT_EQ(100, shown[i].y) << "item " << i;
     }
+}
+
+namespace {
+
+// The text of the first of the dialog's tooltips that has a tool for control id.
+std::wstring ToolTipOf(HWND dialog, int id) {
+    for (HWND tip : ToolTipsOwnedBy(dialog, GetWindowThreadProcessId(dialog, nullptr))) {
+        const std::wstring text = ToolText(tip, dialog, GetDlgItem(dialog, id));
+        if (!text.empty()) return text;
+    }
+    return std::wstring();
+}
+
+}  // namespace
+
+TEST_F(PreviewTest, PictureButtonsShowTheirPicturesAndKeepTheirTextAsTooltip) {
+    AddPages(2);
+    RunPreview([&](HWND preview) {
+        SelectItems(preview, {0});
+        ASSERT_TRUE(WaitFor([&] { return IsShown(preview, IDC_DELETE_PAGES); }));
+        EXPECT_NE(0, SendDlgItemMessageW(preview, IDC_DELETE_PAGES, BM_GETIMAGE, IMAGE_BITMAP, 0));
+        for (int id : {IDC_MOVE_EARLIER, IDC_MOVE_LATER, IDC_PREVIEW_HELP, IDC_PREVIEW_ABOUT})
+            EXPECT_NE(0, SendDlgItemMessageW(preview, id, BM_GETIMAGE, IMAGE_ICON, 0)) << id;
+        const std::wstring deleteText = LoadLanguageString(kStrDeletePages);
+        ASSERT_FALSE(deleteText.empty());
+        EXPECT_EQ(deleteText, ToolTipOf(preview, IDC_DELETE_PAGES));
+        wchar_t shown[128] = L"";
+        GetDlgItemTextW(preview, IDC_DELETE_PAGES, shown, 128);
+        EXPECT_EQ(deleteText, shown) << "the button keeps its text for readers of the window";
+        EXPECT_EQ(LoadLanguageString(kStrAbout), ToolTipOf(preview, IDC_PREVIEW_ABOUT));
+        WaitFor([] { return false; }, 300);  // let it paint
+        KeepScreenshot(L"preview_picture_buttons.png");
+    });
 }

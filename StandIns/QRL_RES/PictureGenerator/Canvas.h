@@ -1,0 +1,47 @@
+// A small anti-aliased RGBA canvas for the resource module's pictures:
+// filled shapes drawn at four times the size and averaged down, written as
+// PNG with a transparent background.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace picturegen {
+
+struct Colour {
+    uint8_t r, g, b, a = 255;
+};
+
+struct Point {
+    double x, y;
+};
+
+class Canvas {
+public:
+    // Coordinates are in the picture's own pixels, (0, 0) its top left.
+    Canvas(int width, int height);
+
+    void Polygon(const std::vector<Point>& points, Colour colour);
+    void Rectangle(double left, double top, double right, double bottom, Colour colour);
+    void Ellipse(double centreX, double centreY, double radiusX, double radiusY, Colour colour);
+    void Circle(double centreX, double centreY, double radius, Colour colour) { Ellipse(centreX, centreY, radius, radius, colour); }
+    // A straight stroke of the given width with square ends.
+    void Line(Point from, Point to, double width, Colour colour);
+    // A rectangle's outline drawn inside its edges.
+    void Frame(double left, double top, double right, double bottom, double width, Colour colour);
+
+    // False with a message when the file cannot be written.
+    bool WritePng(const std::string& path, std::string& error) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    void Cover(int x, int y, Colour colour);
+
+    int width_, height_;
+    std::vector<float> rgba_;  // premultiplied, at kScale times the size
+};
+
+}  // namespace picturegen
