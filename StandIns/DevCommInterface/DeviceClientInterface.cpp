@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <mutex>
 
+#include "KelvoLogger.h"
 #include "ScanSoapClient.h"
 #include "SentMessageWait.h"
 #include "VersionQuery.h"
@@ -121,6 +122,9 @@ int DeviceClientInterface::Forward(ScanNotification* notification, void* raw) {
         self->m_scanThread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
         SetEvent(self->m_jobThreadKnown);
     }
+    // What the module hands on, in the host's log: the trace of a job.
+    CKelvoLogger::GetLogInstance()->WriteToLog(L"DeviceClientInterface: notification %d %S", notification->type,
+                                               notification->text);
     if (self->m_callback && self->m_callback->function)
         self->m_callback->function(notification, self->m_callback->context);
     return 0;

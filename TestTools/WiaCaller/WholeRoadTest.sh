@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end test of the whole road: the WIA caller under Wine, the scan
-# dialog, the device client interface over the scan bridge, the real scan
-# client and a simulated device at ports 80 and 443 of its own address.
+# End-to-end test of the whole road in one Windows process under Wine: the WIA
+# caller, the scan dialog, the device client interface and the real scan
+# client (qrlscn_SoapClient.dll), against a simulated device of the native
+# tree at ports 80 and 443 of its own address.
 # Usage: WholeRoadTest.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 # Exits 77 (the test's skip code, with the reason) when the native tree is
 # missing, the device cannot have its ports here, or the dialog is not built.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 native=$1 windows=$2
-for tool in TestTools/ScanBridge/Host/scan_bridge TestTools/SimulatedDevice/simulated_device_server; do
+for tool in TestTools/SimulatedDevice/simulated_device_server; do
   if [[ ! -x $native/$tool ]]; then
     echo "SKIPPED: no native tree at $native ($tool); build it first: bash scripts/build.sh native"
     exit 77
@@ -71,9 +72,11 @@ case_checks() {
   local name=$1 log=$2
   case $name in
     dropped-mid-page)
-      grep -q '^bridge: connection [0-9]*: 1011 ' "$log" ||
+      grep -q '^scan-dialog: notification 1011' "$log" ||
         problems+=("the scan client did not end the job with 1011 (connection failure)")
-      grep -q '^bridge: \[message box\]' "$log" || problems+=("the failure was shown to nobody")
+      # The client's TCP-error box, a window over the dialog, answered.
+      grep -q '^wia_caller: message box ".*(TCP error)\." (topmost), answered OK$' "$log" ||
+        problems+=("the client's TCP-error box did not appear over the dialog")
       grep -q 'gave up' "$log" && problems+=("the dialog hung")
       ;;
     review-one-deleted)
