@@ -27,9 +27,23 @@ kelvo_wine_up() {
     wineserver -p </dev/null >/dev/null 2>&1
     /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
   fi
+  kelvo_wine_fonts
   # Without a window manager each hidden window would wait ~2 s for one.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's own fonts (Debian's fonts-wine: Tahoma, MS Sans Serif, Marlett for
+# the title bar's buttons, ...) where every prefix looks for fonts, its
+# Windows\Fonts folder: found nowhere else, the title bars show Marlett's
+# letters ("0 1 r") and dialogs fall back from Tahoma to another face.
+kelvo_wine_font_dir=/usr/share/wine/fonts
+kelvo_wine_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  [[ -d $kelvo_wine_font_dir && -d $fonts ]] || return 0
+  for font in "$kelvo_wine_font_dir"/*; do
+    [[ -e $fonts/${font##*/} ]] || ln -s "$font" "$fonts/${font##*/}"
+  done
 }
 
 kelvo_wine_down() {

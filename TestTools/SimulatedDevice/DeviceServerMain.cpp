@@ -2,7 +2,8 @@
 // serves every job the same N pages, and the pages as plain files too.
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
 //                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
-//                                [--stall] [--cut-page K]
+//                                [--stall] [--cut-page K] [--first REPLY,...]
+//                                [--page-prefix TEXT]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
@@ -11,6 +12,10 @@
 // ("NoReadyImages") instead of ending it. --https-only drops every plain
 // http connection unanswered. --cut-page K cuts page K's reply off halfway
 // in every job (its full length announced), as a connection lost mid-page.
+// --first busy|jam|noready,...: the first image requests the device gets are
+// answered so (DeviceBusy, ScannerJammed faults, "NoReadyImages"), once.
+// --page-prefix TEXT: page names begin with TEXT ("../" names that try to
+// leave the job folder).
 #include "SimulatedDevice.h"
 
 #include <cstdio>
@@ -24,6 +29,28 @@ namespace {
 
 std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".jpg"; }
 
+// The replies of --first, in order; false for a word it does not know.
+bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replies)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word == "busy")
+            replies.push_back(simdevice::FaultReply(simdevice::ServiceFault("DeviceBusy")));
+        else if (word == "jam")
+            replies.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
+        else if (word == "noready")
+            replies.push_back(simdevice::NoReadyImages());
+        else
+            return false;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -33,6 +60,8 @@ int main(int argc, char** argv)
     bool stall = false;
     int cutPage = 0;
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
+    std::vector<simdevice::Reply> first;
+    std::string pagePrefix;
     simdevice::SimulatedDevice::Options options;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -52,17 +81,24 @@ int main(int argc, char** argv)
             options.address = argv[++i];
         else if (hasValue && !std::strcmp(argv[i], "--cert-dir"))
             options.certDir = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--page-prefix"))
+            pagePrefix = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--first") && !FirstReplies(argv[++i], first)) {
+            std::cerr << "simulated_device_server: --first takes busy, jam and noready\n";
+            return 2;
+        }
     }
 
     std::vector<std::string> contents;
     std::vector<simdevice::Reply> replies;
     for (int page = 0; page < pages; ++page) {
         contents.push_back(simdevice::PageBytes(page, size));
-        replies.push_back(simdevice::ImageReply(PageName(page), contents.back(), transfer));
+        replies.push_back(simdevice::ImageReply(pagePrefix + PageName(page), contents.back(), transfer));
         if (page + 1 == cutPage)
             replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
     }
     simdevice::SimulatedDevice device(options);
+    device.QueueImageReplies(std::move(first));
     device.ScriptPagesPerJob(std::move(replies));
     if (stall)
         device.SetEndOfPagesReply(simdevice::NoReadyImages());
