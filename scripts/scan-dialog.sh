@@ -152,6 +152,7 @@ if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
 fi
+: >"$native_work/caller.raw"   # there before anyone follows it
 # The scan client trusts the device's own certificate, as OpenSSL offers:
 # a CA file named to it; no check is switched off.
 SSL_CERT_FILE=$cert KELVO_LOG_DIR=$(windows_path "$native_work/logs") \

@@ -7,25 +7,38 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
+# Runs a command with no open descriptor above 2: Wine's server and services
+# outlive the script that started them, and would otherwise keep what it
+# held open, a lock file of flock(1) among them, for as long as they run.
+kelvo_without_inherited_fds() {
+  (
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      ((fd > 2)) && eval "exec $fd>&-"
+    done
+    exec "$@"
+  )
+}
+
 kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    kelvo_without_inherited_fds Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
   local fresh=0
   [[ -f $WINEPREFIX/system.reg ]] || fresh=1
   mkdir -p "$WINEPREFIX"
-  wineserver -p </dev/null >/dev/null 2>&1
-  /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1
+  kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
   if ((fresh)); then
     # In a prefix made just now the RPC service does not come up, and every
     # first window of a process then waits ~10 s for it: restart once.
     wineserver -k </dev/null >/dev/null 2>&1 || true
-    wineserver -p </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+    kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1
+    kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
   fi
   kelvo_wine_fonts
   # Without a window manager each hidden window would wait ~2 s for one.
