@@ -2,6 +2,8 @@
 // of their own (run-job-flow.sh starts them), the same in both trees: under
 // Wine the Windows client scans from the native device on loopback, and its
 // message boxes are the system's own, answered as a user answers them.
+#include "FolderContents.h"
+#include "LanguageTexts.h"
 #include "MessageBox.h"
 #include "ProxySettings.h"
 #include "ScanSoapClient.h"
@@ -33,6 +35,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using clienttest::ErrorText;
+using clienttest::FolderNames;
+using clienttest::LanguageModule;
+using clienttest::ReadFile;
 
 constexpr int kReady = QRL_NOTIFY_XFERREADY, kImage = QRL_NOTIFY_IMAGEREADY, kDone = QRL_NOTIFY_XFERDONE,
               kClose = QRL_NOTIFY_CLOSEDSREQ, kConnFailure = QRL_NOTIFY_CONNFAILURE,
@@ -191,36 +197,6 @@ private:
     std::vector<ShownBox> shown_;
 };
 #endif
-
-HINSTANCE LanguageModule()
-{
-    static HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
-    return module;
-}
-
-std::wstring ErrorText(int position)
-{
-    std::wstring text;
-    platform::LoadModuleString(LanguageModule(), 4000 + position, text);
-    return text;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // One job's folders: the job folder (with the preset) inside a root of the
 // case's own, which also holds the common application data.
