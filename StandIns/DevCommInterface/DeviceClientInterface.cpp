@@ -96,9 +96,13 @@ long DeviceClientInterface::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* cal
         m_forward = {&DeviceClientInterface::Forward, this};
         m_scanCallerThread = GetCurrentThreadId();
         ResetEvent(m_jobThreadKnown);
+        // Before the call: the job's thread may notify before Scan returns.
+        m_jobRunning = true;
         const long result = m_client->Scan(settings, &m_forward, folder);
-        m_jobRunning = result == 0;  // no thread otherwise: its 1021 has been sent
-        if (!m_jobRunning) SetEvent(m_jobThreadKnown);
+        if (result != 0) {  // no thread: its 1021 has been sent on this one
+            m_jobRunning = false;
+            SetEvent(m_jobThreadKnown);
+        }
         return result;
     }
     ScanScript script;

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,5 +115,5 @@ private:
     QRL_FP_CALLBACK m_forward{};
     DWORD m_scanCallerThread = 0;
     HANDLE m_jobThreadKnown = nullptr;
-    bool m_jobRunning = false;
+    std::atomic<bool> m_jobRunning{false};
 };
