@@ -209,4 +209,23 @@ TEST(DeviceClientInterfaceUnscripted, HandsTheVersionQueryToTheScanClient) {
     EXPECT_EQ(1, client.ScanInterfaceVersion(none, 0, 0));
 }
 
+// A job the scan client cannot start ends at once with 1021 on the caller's
+// thread, and the client is destroyed without waiting for a thread.
+TEST(DeviceClientInterfaceUnscripted, AJobThatCannotStartEndsOnTheCallersThread) {
+    DeviceClientInterface::ClearScripting();
+    Device device;
+    Collector collector;
+    QRL_FP_CALLBACK callback{&Collector::Receive, &collector};
+    {
+        DeviceClientInterface client(&device);
+        client.SetScanConfig("http://127.0.0.1:1", "http://127.0.0.1:1/webservices/ScanService/2", L"settings");
+        KelvoScanUIData settings;
+        settings.presetName = L"NoSuchPreset.xml";  // no ticket: nothing is sent
+        EXPECT_EQ(1, client.Scan(settings, &callback, L"C:\\work"));
+    }
+    ASSERT_EQ(1u, collector.received.size());
+    EXPECT_EQ(QRL_NOTIFY_FAILURE_AND_DSCLOSE, collector.received[0].type);
+    EXPECT_EQ(GetCurrentThreadId(), collector.received[0].thread);
+}
+
 }  // namespace
