@@ -31,13 +31,13 @@ kelvo_wine_up() {
   local fresh=0
   [[ -f $WINEPREFIX/system.reg ]] || fresh=1
   mkdir -p "$WINEPREFIX"
-  kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1
+  kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be up already
   kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
   if ((fresh)); then
     # In a prefix made just now the RPC service does not come up, and every
     # first window of a process then waits ~10 s for it: restart once.
     wineserver -k </dev/null >/dev/null 2>&1 || true
-    kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1
+    kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1 || true
     kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
   fi
   kelvo_wine_fonts
