@@ -93,6 +93,26 @@ octet='(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])'
   bad "--address '$address' is not a loopback address 127.x.y.z (each part 0 to 255)"
 [[ $screenshot == *.png ]] || bad "--screenshot '$screenshot' must name a .png file"
 
+# The ports before anything else: without the rights for 80 and 443 nothing
+# here can work (the device's own start below is the last word).
+cannot_have_ports() {
+  echo "scan-dialog: the device cannot listen at $address ports 80 and 443 here$1."
+  echo "  The dialog reaches a device only there. Run as root (or with"
+  echo "  CAP_NET_BIND_SERVICE, or sysctl net.ipv4.ip_unprivileged_port_start=80), and for"
+  echo "  the reachability echo as root or within net.ipv4.ping_group_range."
+  echo "  Without the dialog, scripts/scan.sh scans from a device on any port."
+  exit 3
+}
+may_bind_low_ports() {
+  (($(id -u) == 0)) && return 0
+  local start caps
+  start=$(cat /proc/sys/net/ipv4/ip_unprivileged_port_start 2>/dev/null || echo 1024)
+  ((start <= 80)) && return 0
+  caps=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status 2>/dev/null)
+  (((16#${caps:-0} >> 10) & 1))  # CAP_NET_BIND_SERVICE
+}
+may_bind_low_ports || cannot_have_ports " (not root, no CAP_NET_BIND_SERVICE)"
+
 source "$top/scripts/native-processes.sh"
 
 # Build quietly; show the build's output only when it fails.
@@ -122,12 +142,7 @@ if [[ $device_url != "http://$address" ]]; then
   # The dialog builds its URLs from the bare host, as the device code says:
   # a device on another port cannot be reached from it.
   cat "$native_work/device.err"
-  echo "scan-dialog: the device cannot listen at $address ports 80 and 443 here (it took $device_url)."
-  echo "  The dialog reaches a device only there. Run as root (or with"
-  echo "  CAP_NET_BIND_SERVICE, or sysctl net.ipv4.ip_unprivileged_port_start=80), and for"
-  echo "  the reachability echo as root or within net.ipv4.ping_group_range."
-  echo "  Without the dialog, scripts/scan.sh scans from a device on any port."
-  exit 3
+  cannot_have_ports " (it took $device_url)"
 fi
 files_url=$(awk '$1 == "FILES" {print $2}' "$native_work/device.out")
 cert=$(awk '$1 == "CERT" {print $2}' "$native_work/device.out")
