@@ -16,6 +16,9 @@ native_work=$(mktemp -d)
 native_pids=() native_holds=() native_exit_commands=()
 
 native_cleanup() {
+  # A second signal must not cut the clean-up short: timeout(1) signals the
+  # script and then its whole process group, the script included, again.
+  trap '' TERM INT HUP
   local fd pid
   for fd in "${native_holds[@]}"; do exec {fd}>&-; done   # stdin closes: each exits
   for pid in "${native_pids[@]}"; do

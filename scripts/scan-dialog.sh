@@ -92,6 +92,8 @@ octet='(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])'
 [[ $address =~ ^127\.$octet\.$octet\.$octet$ ]] ||
   bad "--address '$address' is not a loopback address 127.x.y.z (each part 0 to 255)"
 [[ $screenshot == *.png ]] || bad "--screenshot '$screenshot' must name a .png file"
+# The caller is handed Windows paths (Z: and the absolute Linux path).
+out=$(realpath -m -- "$out") screenshot=$(realpath -m -- "$screenshot")
 
 # The ports before anything else: without the rights for 80 and 443 nothing
 # here can work (the device's own start below is the last word).
