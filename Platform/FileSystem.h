@@ -4,6 +4,12 @@
 
 #include <string>
 
+#ifdef _WIN32
+// Before the declarations: windows.h names some of them as macros
+// (ReplaceFile), and every user must see the same names.
+#include <windows.h>
+#endif
+
 namespace platform {
 
 // One level, like CreateDirectory: fails when the folder exists already or

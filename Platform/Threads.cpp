@@ -2,6 +2,8 @@
 // them, as a Windows thread handle does once nobody waits on it.
 #include "Threads.h"
 
+#include "StartedThreads.h"
+
 #include <pthread.h>
 
 #include <cerrno>
@@ -19,12 +21,6 @@ namespace platform {
 namespace {
 
 thread_local DWORD t_lastError = 0;
-
-std::mutex g_mutex;
-std::condition_variable g_changed;
-int g_running = 0;
-int g_failuresLeft = 0;
-DWORD g_failureError = 0;
 
 // What the new thread needs before it may run the proc: the caller stores
 // the handle first, then opens the gate.
@@ -47,11 +43,7 @@ void* Trampoline(void* raw)
     void* parameter = start->parameter;
     delete start;
     proc(parameter);
-    // Notify under the lock: a waiter that sees the count reach zero may let
-    // the process end, and with it the condition variable.
-    std::lock_guard<std::mutex> lock(g_mutex);
-    --g_running;
-    g_changed.notify_all();
+    startedthreads::Ended();
     return nullptr;
 }
 
@@ -60,13 +52,10 @@ void* Trampoline(void* raw)
 bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle)
 {
     *handle = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (g_failuresLeft > 0) {
-            --g_failuresLeft;
-            SetLastError(g_failureError);
-            return false;
-        }
+    DWORD injected = 0;
+    if (startedthreads::TakeInjectedFailure(injected)) {
+        SetLastError(injected);
+        return false;
     }
     auto* start = new StartBlock{proc, parameter, {}, {}, false};
     auto* record = new PlatformThread{proc, parameter};
@@ -75,17 +64,11 @@ bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle)
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t tid;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        ++g_running;
-    }
+    startedthreads::Starting();
     int rc = pthread_create(&tid, &attr, Trampoline, start);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
-        {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            --g_running;
-        }
+        startedthreads::Failed();
         delete start;
         delete record;
         SetLastError(static_cast<DWORD>(rc));
@@ -118,20 +101,6 @@ void SetLastError(DWORD error) { t_lastError = error; }
 void Sleep(DWORD milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-bool WaitForStartedThreads(DWORD timeoutMilliseconds)
-{
-    std::unique_lock<std::mutex> lock(g_mutex);
-    return g_changed.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
-                              [] { return g_running == 0; });
-}
-
-void FailNextThreadStartsForTesting(int count, DWORD error)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_failuresLeft = count;
-    g_failureError = error;
 }
 
 }  // namespace platform

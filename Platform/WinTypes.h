@@ -2,6 +2,11 @@
 // Linux build. Only what the client needs; nothing here copies a Windows header.
 #pragma once
 
+#ifdef _WIN32
+// The Windows build is written against Windows itself.
+#include <windows.h>
+#else
+
 #include <cstdint>
 
 using DWORD = uint32_t;
@@ -22,3 +27,5 @@ inline HRESULT HRESULT_FROM_WIN32(long error)
     return error > 0 ? static_cast<HRESULT>((static_cast<uint32_t>(error) & 0x0000FFFFu) | 0x80070000u)
                      : static_cast<HRESULT>(error);
 }
+
+#endif  // _WIN32

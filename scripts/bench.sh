@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Benchmark of the network scan client, one run on this machine: a job of
 # PAGES pages of SIZE bytes fetched through CScanSoapClient from a simulated
-# device in another process (inline base64, then MTOM), and the same files
-# fetched by curl over plain HTTP from a loopback server. Prints MB/s, the
-# client/curl ratio and the client's peak resident memory against the page;
-# then an MTOM job of 2 pages of 128 MiB, whose peak memory should match the
-# small pages' one (attachments are streamed to disk).
+# device in another process (inline base64, then MTOM), by the native client
+# and by the Windows client (qrlscn_SoapClient's code built for Windows) under
+# Wine, and the same files fetched by curl over plain HTTP from a loopback
+# server. Prints MB/s, the client/curl and Windows/native ratios and each
+# client's peak resident memory against the page; then an MTOM job of 2 pages
+# of 128 MiB, whose peak memory should match the small pages' one
+# (attachments are streamed to disk).
 # Usage: scripts/bench.sh [PAGES [SIZE]]   (default 20 pages of 8 MiB)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
+windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
 pages=${1:-20}
 size=${2:-8388608}
 big_pages=2
 big_size=134217728
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [[ -n ${KELVO_XVFB_PID:-} ]] && kelvo_wine_down' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target scan_client_bench simulated_device_server -j "$(nproc)" >/dev/null
+cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$windows" --target scan_client_bench -j "$(nproc)" >/dev/null
+source "$top/scripts/wine-env.sh"
+kelvo_wine_up
+windows_bench="$windows/bin/scan_client_bench.exe"
 server="$build/TestTools/SimulatedDevice/simulated_device_server"
 bench="$build/DeviceInterface/ScanSoapClient/bench/scan_client_bench"
 
@@ -45,6 +54,7 @@ stop_device() {
 
 results=()
 peaks=()
+windows_results=()
 for transfer in inline mtom; do
   start_device "$transfer"
   line=$("$bench" --url "$device_url" --out "$work/out-$transfer" --pages "$pages" --size "$size" \
@@ -52,8 +62,15 @@ for transfer in inline mtom; do
   echo "$line"
   results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
   peaks+=("$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")")
+  # The same job through the Windows client under Wine (Wine sees / as Z:).
+  line=$(/usr/lib/wine/wine64 "$windows_bench" --url "$device_url" --out "Z:${work//\//\\}\\win-$transfer" \
+         --pages "$pages" --size "$size" --label "Windows client under Wine $transfer" | tr -d '\r')
+  echo "$line"
+  windows_results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
   stop_device
 done
+awk -v ni="${results[0]}" -v nm="${results[1]}" -v wi="${windows_results[0]}" -v wm="${windows_results[1]}" \
+  'BEGIN {printf "Windows/native client: inline %.2f, MTOM %.2f (1 = as fast; the aim is 0.67 or more)\n", wi / ni, wm / nm}'
 
 start_device inline
 urls=()

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# One scan the whole way a user's scan goes: the WIA caller under Wine opens
-# the Kelvo scan dialog, which drives the real scan client (through the scan
-# bridge) against a simulated device on 127.0.0.N at ports 80 and 443; the
-# pages come back as TIFF files in the caller's folder.
+# One scan the whole way a user's scan goes, in one Windows process: the WIA
+# caller under Wine opens the Kelvo scan dialog, whose device client interface
+# runs the real scan client (qrlscn_SoapClient.dll) in the same process
+# against a simulated device on 127.0.0.N at ports 80 and 443; the pages come
+# back as TIFF files in the caller's folder.
 # Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
 #                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
 #                               [--screenshot FILE.png] [--by-hand] [--bench] [--no-build]
-# Prints the notifications as the bridge forwards them, the message boxes,
-# the TIFF files (each compared with the device's pages) and the HRESULT;
-# saves pictures of the dialog and, in review mode, of the preview.
-# --https: the device's plain service is off, its certificate is trusted;
+# Prints each notification the scan client sent, each message box (caption,
+# text, answer), the TIFF files (each compared with the device's pages) and
+# the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
+# --https: the device's plain service is off; the client trusts the device's
+# own certificate through a CA file (SSL_CERT_FILE);
 # --cut-page K: the device drops the connection halfway through page K;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
 # through the scan client alone (what scripts/scan.sh runs).
-# KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs of both sides,
-# the device working folder and every process's output.
-# Exit status: the caller's (0 when the dialog ran), 3 when the device cannot
-# listen at ports 80 and 443 here, 124 when the dialog did not end in time,
-# 1 when something failed to start.
+# KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs, the device
+# working folder and every process's output.
+# Exit status: the caller's (0 when the dialog ran), 2 for a bad option,
+# 3 when the device cannot listen at ports 80 and 443 here, 124 when the
+# dialog did not end in time, 1 when something failed to start.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=${KELVO_NATIVE_BUILD:-$top/build/native}
@@ -26,7 +28,7 @@ windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
 
 # The addresses of this road in 127.0.0.0/8 (other tools use others).
 address=127.0.0.40
-pages=3 size=262144 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
+pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
 out=$top/build/scan-dialog/out
 screenshot=$top/build/scan-dialog/scan-dialog.png
 # Longer than a job of the bench takes; then the caller gives up and says so.
@@ -35,51 +37,123 @@ readonly kCallerTimeoutSeconds=300
 # status timeout(1) uses, so that it is not taken for the ports' status 3.
 readonly kCallerGaveUp=3 kExitHung=124
 readonly kBenchPages=10 kBenchSize=$((8 << 20))
+# What one run may ask of the simulated device: pages held in its memory.
+readonly kMaxPages=1000 kMaxSize=$((256 << 20))
 
+usage() { sed -n '7,9p' "$0" | sed 's/^# //' >&2; }
+bad() { echo "scan-dialog: $*" >&2; usage; exit 2; }
+
+# value OPTION "$@": the option's value, or an error naming the option.
+need_value() { [[ $# -ge 2 && -n $2 && $2 != --* ]] || bad "$1 needs a value"; }
+# A whole number from 1 to max, or an error naming the option and the value.
+check_count() {
+  local option=$1 value=$2 max=$3
+  [[ $value =~ ^[0-9]+$ ]] && ((10#$value >= 1 && 10#$value <= max)) ||
+    bad "$option '$value' is not a whole number from 1 to $max"
+}
+
+given_pages=0
 while (($#)); do
   case $1 in
     --review|--direct) mode=$1 ;;
-    --delete-page) delete_page=$2; shift ;;
-    --pages) pages=$2; shift ;;
-    --size) size=$2; shift ;;
+    --delete-page) need_value "$@"; delete_page=$2; shift ;;
+    --pages) need_value "$@"; pages=$2; given_pages=1; shift ;;
+    --size) need_value "$@"; size=$2; shift ;;
     --https) https=1 ;;
-    --cut-page) cut_page=$2; shift ;;
-    --address) address=$2; shift ;;
-    --out) out=$2; shift ;;
-    --screenshot) screenshot=$2; shift ;;
+    --cut-page) need_value "$@"; cut_page=$2; shift ;;
+    --address) need_value "$@"; address=$2; shift ;;
+    --out) need_value "$@"; out=$2; shift ;;
+    --screenshot) need_value "$@"; screenshot=$2; shift ;;
     --by-hand) by_hand=1 ;;
-    --bench) bench=1 mode=--direct pages=$kBenchPages size=$kBenchSize ;;
+    --bench) bench=1 ;;
     --no-build) build=0 ;;
-    *) sed -n '6,8p' "$0" >&2; exit 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) bad "unknown option '$1'" ;;
   esac
   shift
 done
-if [[ ! $address =~ ^127\.[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
-  echo "scan-dialog: the device's address must be a loopback address (127.0.0.N)" >&2
-  exit 2
+if ((bench)); then
+  ((given_pages)) && bad "--bench scans $kBenchPages pages of $kBenchSize bytes; it takes no --pages"
+  mode=--direct pages=$kBenchPages size=$kBenchSize
 fi
+check_count --pages "$pages" $kMaxPages
+# No --size: drawn pages (JPEG images in the ticket's format).
+[[ $size == 0 ]] || check_count --size "$size" $kMaxSize
+pages=$((10#$pages)) size=$((10#$size))
+if [[ $delete_page != 0 ]]; then
+  [[ $mode == --review ]] || bad "--delete-page deletes a page in the preview: it needs --review"
+  check_count --delete-page "$delete_page" "$pages"
+  delete_page=$((10#$delete_page))
+fi
+if [[ $cut_page != 0 ]]; then
+  check_count --cut-page "$cut_page" "$pages"
+  cut_page=$((10#$cut_page))
+fi
+octet='(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])'
+[[ $address =~ ^127\.$octet\.$octet\.$octet$ ]] ||
+  bad "--address '$address' is not a loopback address 127.x.y.z (each part 0 to 255)"
+[[ $screenshot == *.png ]] || bad "--screenshot '$screenshot' must name a .png file"
+# The caller is handed Windows paths (Z: and the absolute Linux path).
+out=$(realpath -m -- "$out") screenshot=$(realpath -m -- "$screenshot")
+
+# The ports before anything else: without the rights for 80 and 443 nothing
+# here can work (the device's own start below is the last word).
+cannot_have_ports() {
+  echo "scan-dialog: the device cannot listen at $address ports 80 and 443 here$1."
+  echo "  The dialog reaches a device only there. Run as root (or with"
+  echo "  CAP_NET_BIND_SERVICE, or sysctl net.ipv4.ip_unprivileged_port_start=80), and for"
+  echo "  the reachability echo as root or within net.ipv4.ping_group_range."
+  echo "  Without the dialog, scripts/scan.sh scans from a device on any port."
+  exit 3
+}
+may_bind_low_ports() {
+  (($(id -u) == 0)) && return 0
+  local start caps
+  start=$(cat /proc/sys/net/ipv4/ip_unprivileged_port_start 2>/dev/null || echo 1024)
+  ((start <= 80)) && return 0
+  caps=$(awk '$1 == "CapEff:" {print $2}' /proc/self/status 2>/dev/null)
+  (((16#${caps:-0} >> 10) & 1))  # CAP_NET_BIND_SERVICE
+}
+may_bind_low_ports || cannot_have_ports " (not root, no CAP_NET_BIND_SERVICE)"
+
+source "$top/scripts/native-processes.sh"
 
 # Build quietly; show the build's output only when it fails.
 if ((build)); then
-  log=$(mktemp)
+  log=$native_work/build.log
   if ! { cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$native" --target scan_bridge simulated_device_server scan_host -j "$(nproc)" &&
+         cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "$(nproc)" &&
          cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
          cmake --build "$windows" --target wia_caller -j "$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
-    rm -f "$log"
     exit 1
   fi
-  rm -f "$log"
 fi
+for program in "$native/TestTools/SimulatedDevice/simulated_device_server" "$native/TestTools/PageCheck/tiff_page_check" \
+               "$windows/bin/wia_caller.exe"; do
+  [[ -f $program ]] || { echo "scan-dialog: no $program: build both trees first (bash scripts/build.sh)" >&2; exit 1; }
+done
 
-if [[ ! -f $windows/bin/wia_caller.exe ]]; then
-  echo "scan-dialog: no $windows/bin/wia_caller.exe: build the Windows tree first (bash scripts/build.sh windows)" >&2
-  exit 1
+# The device first: without its ports nothing else is worth starting. Its
+# certificate and private key live in the run's folder, which goes at the end.
+device_args=(--pages "$pages" --address "$address" --cert-dir "$native_work")
+((size)) && device_args+=(--size "$size")
+((https)) && device_args+=(--https-only)
+((cut_page)) && device_args+=(--cut-page "$cut_page")
+native_start device "$native/TestTools/SimulatedDevice/simulated_device_server" "${device_args[@]}" || exit 1
+device_url=$(awk '$1 == "DEVICE" {print $2}' "$native_work/device.out")
+if [[ $device_url != "http://$address" ]]; then
+  # The dialog builds its URLs from the bare host, as the device code says:
+  # a device on another port cannot be reached from it.
+  cat "$native_work/device.err"
+  cannot_have_ports " (it took $device_url)"
 fi
+files_url=$(awk '$1 == "FILES" {print $2}' "$native_work/device.out")
+cert=$(awk '$1 == "CERT" {print $2}' "$native_work/device.out")
+echo "scan-dialog: device at http://$address and https://$address$( ((https)) && echo ' (https only)')," \
+     "$pages $( ((size)) && echo "raw pages of $size bytes" || echo "drawn pages")$( ((cut_page)) && echo ", page $cut_page cut off halfway")"
 
-source "$top/TestTools/ScanBridge/native-processes.sh"
 source "$top/scripts/wine-env.sh"
 kelvo_wine_up   # a virtual display of its own unless $DISPLAY is up already
 # A display started here goes at the end, and Wine with it (its programs
@@ -91,63 +165,50 @@ echo "scan-dialog: display $DISPLAY"
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 linux_path() { local path=${1#Z:}; printf '%s' "${path//\\//}"; }
 
-mkdir -p "$out" "$(dirname "$screenshot")"
+mkdir -p "$out" "$(dirname "$screenshot")" "$native_work/logs"
 rm -f "$out"/*.TIF "$screenshot" "${screenshot%.png}-preview.png"
-device_args=(--pages "$pages" --size "$size" --address "$address" --cert-dir "$native_work")
-((https)) && device_args+=(--https-only)
-((cut_page)) && device_args+=(--cut-page "$cut_page")
-native_start device "$native/TestTools/SimulatedDevice/simulated_device_server" "${device_args[@]}" || exit 1
-device_url=$(awk '$1 == "DEVICE" {print $2}' "$native_work/device.out")
-if [[ $device_url != "http://$address" ]]; then
-  # The dialog builds its URLs from the bare host, as the device code says:
-  # a device on another port cannot be reached from it.
-  cat "$native_work/device.err"
-  echo "scan-dialog: the device cannot listen at $address ports 80 and 443 here (it took $device_url)."
-  echo "  The dialog reaches a device only there. Run as root (or with"
-  echo "  CAP_NET_BIND_SERVICE, or sysctl net.ipv4.ip_unprivileged_port_start=80), and for"
-  echo "  the reachability echo as root or within net.ipv4.ping_group_range."
-  echo "  Without the dialog, scripts/scan.sh scans from a device on any port."
-  exit 3
-fi
-files_url=$(awk '$1 == "FILES" {print $2}' "$native_work/device.out")
-cert=$(awk '$1 == "CERT" {print $2}' "$native_work/device.out")
-echo "scan-dialog: device at http://$address and https://$address$( ((https)) && echo ' (https only)')," \
-     "$pages pages of $size bytes$( ((cut_page)) && echo ", page $cut_page cut off halfway")"
-
-# The bridge's scan client trusts the device's own certificate and keeps its
-# fault log and default template in a folder of this run.
-# Both sides log into one folder of the run (kept with KELVO_KEEP_NATIVE_WORK).
-mkdir -p "$native_work/appdata" "$native_work/logs"
-SSL_CERT_FILE=$cert KELVO_COMMON_APPDATA=$native_work/appdata KELVO_LOG_DIR=$native_work/logs \
-  native_start bridge "$native/TestTools/ScanBridge/Host/scan_bridge" --print-notifications || exit 1
-bridge_port=$(head -1 "$native_work/bridge.out")
-# Followed as they come: the notifications, and the scan client's message
-# boxes (which its prompt on this side prints).
-native_follow "tail -n +2 -f '$native_work/bridge.out' | sed -u 's/^/bridge: /'"
-native_follow "tail -f '$native_work/bridge.err' | grep --line-buffered '^\[message box\]' | sed -u 's/^/bridge: /'"
-
 caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_path "$native_work/device-folder")")
 if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
 fi
-KELVO_SCAN_BRIDGE=127.0.0.1:$bridge_port KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
-  /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null 2>&1 |
-  sed -u 's/\r$//' | tee "$native_work/caller.out"
-status=${PIPESTATUS[0]}
-sleep 0.2   # the bridge's last lines
+: >"$native_work/caller.raw"   # there before anyone follows it
+# The scan client trusts the device's own certificate, as OpenSSL offers:
+# a CA file named to it; no check is switched off.
+SSL_CERT_FILE=$cert KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
+  /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null >"$native_work/caller.raw" 2>&1 &
+caller_pid=$!
+# A signal ends the caller too (its Wine process), not only this script.
+quiet_kill() { kill "$@" 2>/dev/null; }
+native_at_exit "quiet_kill $caller_pid"
+tail_pid=
+if ((!bench)); then
+  tail -n +1 -f "$native_work/caller.raw" --pid "$caller_pid" | sed -u 's/\r$//' &
+  tail_pid=$!
+  native_at_exit "quiet_kill $tail_pid"
+fi
+wait "$caller_pid"
+status=$?
+[[ -n $tail_pid ]] && wait "$tail_pid" 2>/dev/null
+sed 's/\r$//' "$native_work/caller.raw" >"$native_work/caller.out"
+((bench)) && cat "$native_work/caller.out"
 
-# Each TIFF file against the device's pages, fetched as plain files.
+# Each notification the device client interface handed on, from the log.
+sed -n 's/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
+  "$native_work"/logs/*.log 2>/dev/null | sed 's/ $//'
+
+# Each TIFF file against the device's pages, fetched as plain files: the
+# checker decodes both and names the page whose pixels the file shows.
+device_pages=()
+for ((page = 1; page <= pages; page++)); do
+  [[ -f $native_work/page-$page.jpg ]] || curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
+  device_pages+=("$native_work/page-$page.jpg")
+done
 tiffs=0
 while IFS= read -r path; do
   tiffs=$((tiffs + 1))
   file=$(linux_path "$path")
-  match="matches no device page"
-  for ((page = 1; page <= pages; page++)); do
-    [[ -f $native_work/page-$page ]] || curl -sf -o "$native_work/page-$page" "${files_url}page-$page.jpg"
-    if cmp -s "$file" "$native_work/page-$page"; then match="= device page $page"; break; fi
-  done
-  echo "scan-dialog: TIFF $tiffs $file $match"
+  echo "scan-dialog: TIFF $tiffs $file $("$native/TestTools/PageCheck/tiff_page_check" "$file" "${device_pages[@]}")"
 done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
 if ((status == kCallerGaveUp)); then
   echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"

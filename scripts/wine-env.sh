@@ -7,14 +7,13 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# Runs a command with only stdin, stdout and stderr of this shell's files:
-# the Wine server and the services Wine starts outlive the script, and
-# would hold on to whatever else it has open (a lock taken with flock, a
-# pipe of ctest).
-kelvo_without_inherited_files() {
+# Runs a command with no open descriptor above 2: Wine's server and services
+# outlive the script that started them, and would otherwise keep what it
+# held open, a lock file of flock(1) among them, for as long as they run.
+kelvo_without_inherited_fds() {
   (
-    local fd
-    for fd in $(ls /proc/$BASHPID/fd); do
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
       ((fd > 2)) && eval "exec $fd>&-"
     done
     exec "$@"
@@ -24,7 +23,7 @@ kelvo_without_inherited_files() {
 # A persistent Wine server for the prefix, or the one that is up already.
 kelvo_wineserver_persistent() {
   local status=0
-  kelvo_without_inherited_files wineserver -p </dev/null >/dev/null 2>&1 || status=$?
+  kelvo_without_inherited_fds wineserver -p </dev/null >/dev/null 2>&1 || status=$?
   ((status == 0 || status == 2))
 }
 
@@ -32,7 +31,7 @@ kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    kelvo_without_inherited_fds Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
@@ -41,17 +40,31 @@ kelvo_wine_up() {
   mkdir -p "$WINEPREFIX"
   # Status 2: a server is up for this prefix already; it serves as well.
   kelvo_wineserver_persistent
-  kelvo_without_inherited_files /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
+  kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
   if ((fresh)); then
     # In a prefix made just now the RPC service does not come up, and every
     # first window of a process then waits ~10 s for it: restart once.
     wineserver -k </dev/null >/dev/null 2>&1 || true
     kelvo_wineserver_persistent
-    kelvo_without_inherited_files /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
+    kelvo_without_inherited_fds /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 || true
   fi
+  kelvo_wine_fonts
   # Without a window manager each hidden window would wait ~2 s for one.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's own fonts (Debian's fonts-wine: Tahoma, MS Sans Serif, Marlett for
+# the title bar's buttons, ...) where every prefix looks for fonts, its
+# Windows\Fonts folder: found nowhere else, the title bars show Marlett's
+# letters ("0 1 r") and dialogs fall back from Tahoma to another face.
+kelvo_wine_font_dir=/usr/share/wine/fonts
+kelvo_wine_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  [[ -d $kelvo_wine_font_dir && -d $fonts ]] || return 0
+  for font in "$kelvo_wine_font_dir"/*; do
+    [[ -e $fonts/${font##*/} ]] || ln -s "$font" "$fonts/${font##*/}"
+  done
 }
 
 kelvo_wine_down() {

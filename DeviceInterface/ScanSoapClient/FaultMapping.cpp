@@ -64,7 +64,7 @@ bool InRange(int value, int low, int high) { return value >= low && value <= hig
 void ShowBox(CErrorCodeDictionary* dictionary, int textPosition, int captionPosition)
 {
     const std::vector<std::wstring>& texts = dictionary->m_exceptionStrings;
-    platform::ShowMessageBox(texts[textPosition], texts[captionPosition], platform::MB_OK | platform::MB_TOPMOST);
+    platform::ShowMessageBox(texts[textPosition], texts[captionPosition], MB_OK | MB_TOPMOST);
 }
 
 int AskAboutScannerJam(CErrorCodeDictionary* dictionary)
@@ -73,8 +73,8 @@ int AskAboutScannerJam(CErrorCodeDictionary* dictionary)
         return SOAP_TYPE_scnsvc__JobCancelled;
     const std::vector<std::wstring>& texts = dictionary->m_exceptionStrings;
     int answer = platform::ShowMessageBox(texts[kTextScannerJam], texts[kCaptionScannerJam],
-                                          platform::MB_RETRYCANCEL | platform::MB_TOPMOST);
-    return answer == platform::IDRETRY ? SOAP_TYPE_scnsvc__ScannerJammed : SOAP_TYPE_scnsvc__JobCancelled;
+                                          MB_RETRYCANCEL | MB_TOPMOST);
+    return answer == IDRETRY ? SOAP_TYPE_scnsvc__ScannerJammed : SOAP_TYPE_scnsvc__JobCancelled;
 }
 
 }  // namespace

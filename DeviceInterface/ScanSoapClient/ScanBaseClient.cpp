@@ -95,10 +95,10 @@ void ScanBaseClient::ShowErrorMessageFromDevice(const wchar_t* url)
         std::wstring alertText;
         m_errorDictionary->GetErrorString(alerts, family, alertText);
         platform::ShowMessageBox(alertText.empty() ? texts[kTextNoAlertText] : alertText, texts[kCaptionFault],
-                                 platform::MB_OK | platform::MB_TOPMOST);
+                                 MB_OK | MB_TOPMOST);
     } else {
         platform::ShowMessageBox(texts[kTextAlertsUnreadable], texts[kCaptionFault],
-                                 platform::MB_OK | platform::MB_TOPMOST);
+                                 MB_OK | MB_TOPMOST);
     }
 }
 

@@ -11,7 +11,15 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #define QRL_SCANCLIENT_API __attribute__((visibility("default")))
+#elif defined(QRL_SCANCLIENT_EXPORTS)
+#define QRL_SCANCLIENT_API __declspec(dllexport)
+#elif defined(QRL_SCANCLIENT_STATIC)
+#define QRL_SCANCLIENT_API
+#else
+#define QRL_SCANCLIENT_API __declspec(dllimport)
+#endif
 
 class CErrorCodeDictionary;
 class CScanSoapClient;

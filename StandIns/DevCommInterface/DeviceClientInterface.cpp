@@ -1,6 +1,6 @@
-// Device client stand-in: records what the scan dialog hands it, plays the
-// scripted notifications of a scan on its own thread, and asks devices for
-// their scan interface version, or hands all of it to a scan bridge.
+// Device client stand-in: hands a network device's calls to the scan client
+// in this process, records what the scan dialog hands it, and, once scripted
+// by a test, plays scripted notifications and asks devices itself.
 #include "DeviceClientInterface.h"
 
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "KelvoLogger.h"
-#include "ScanBridgeConnection.h"
+#include "ScanSoapClient.h"
 #include "SentMessageWait.h"
 #include "VersionQuery.h"
 
@@ -16,14 +16,11 @@ namespace {
 
 constexpr uint16_t kDefaultHttpPort = 80;
 constexpr uint16_t kDefaultHttpsPort = 443;
-// The bridge host listens on loopback only, and the connection goes there.
-constexpr wchar_t kScanBridgeHost[] = L"127.0.0.1:";
-// An environment value longer than this is no host and port.
-constexpr DWORD kSettingChars = 64;
 
 std::mutex g_mutex;
 std::vector<std::string> g_calls;
 ScanScript g_script;
+bool g_scripted = false;
 uint16_t g_httpPort = kDefaultHttpPort;
 uint16_t g_httpsPort = kDefaultHttpsPort;
 
@@ -38,46 +35,33 @@ std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
-// The bridge named by the environment, or null when none is named.
-std::unique_ptr<ScanBridgeConnection> ConnectNamedBridge() {
-    wchar_t value[kSettingChars] = L"";
-    const DWORD length = GetEnvironmentVariableW(kScanBridgeVariable, value, kSettingChars);
-    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
-    const uint16_t port = length < kSettingChars ? ParseScanBridgeSetting(value) : 0;
-    if (port == 0)
-        CKelvoLogger::GetLogInstance()->WriteToLog(
-            L"DeviceClientInterface: KELVO_SCAN_BRIDGE is not 127.0.0.1:PORT; no scan is possible");
-    // Port 0 reaches nothing: the connection then reports the bridge as gone.
-    return std::make_unique<ScanBridgeConnection>(port);
+bool Scripted() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_scripted;
 }
 
 }  // namespace
 
-uint16_t ParseScanBridgeSetting(const std::wstring& value) {
-    const size_t prefix = std::wcslen(kScanBridgeHost);
-    if (value.compare(0, prefix, kScanBridgeHost) != 0 || value.size() == prefix || value.size() > prefix + 5)
-        return 0;
-    unsigned long port = 0;
-    for (size_t i = prefix; i < value.size(); ++i) {
-        if (value[i] < L'0' || value[i] > L'9') return 0;
-        port = port * 10 + static_cast<unsigned long>(value[i] - L'0');
-    }
-    return port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
-}
-
-DeviceClientInterface::DeviceClientInterface(Device* device) : m_device(device), m_bridge(ConnectNamedBridge()) {
+DeviceClientInterface::DeviceClientInterface(Device* device) : m_device(device) {
     Record("DeviceClientInterface");
+    if (Scripted()) return;
+    // The calling order of the real module: construct, own interface, texts,
+    // configuration, then jobs.
+    m_client = std::make_unique<CScanSoapClient>();
+    m_client->SetUsingKelvoUI(1);
+    m_jobThreadKnown = CreateEventW(nullptr, TRUE, TRUE, nullptr);
 }
 
 DeviceClientInterface::~DeviceClientInterface() {
     WaitForScanThread();
-    m_bridge.reset();  // ends its receiver thread; a running job's rest is not delivered
+    m_client.reset();
+    if (m_jobThreadKnown) CloseHandle(m_jobThreadKnown);
 }
 
 void DeviceClientInterface::InitExceptionStrings(HMODULE languageModule) {
     m_languageModule = languageModule;
     Record("InitExceptionStrings");
-    if (m_bridge) m_bridge->InitExceptionStrings(languageModule);
+    if (m_client) m_client->InitExceptionStrings(languageModule);
 }
 
 void DeviceClientInterface::SetScanConfig(const std::string& first, const std::string& second,
@@ -86,12 +70,12 @@ void DeviceClientInterface::SetScanConfig(const std::string& first, const std::s
     m_second = second;
     m_settingsFolder = settingsFolder;
     Record("SetScanConfig " + first + " " + second);
-    if (m_bridge) m_bridge->SetScanConfig(first, second, settingsFolder);
+    if (m_client) m_client->InitScanConfigInfo(first, second, settingsFolder);
 }
 
 int DeviceClientInterface::ScanInterfaceVersion(std::string& url, short major, short minor) {
     Record("ScanInterfaceVersion " + url + " " + std::to_string(major) + " " + std::to_string(minor));
-    if (m_bridge) return m_bridge->ScanInterfaceVersion(url, major, minor);
+    if (m_client) return m_client->GetScanInterfaceVersion(url, major, minor);
     DeviceUrl parts;
     if (!ParseDeviceUrl(url, parts)) return 1;
     uint16_t defaultPort = 0;
@@ -104,18 +88,50 @@ int DeviceClientInterface::ScanInterfaceVersion(std::string& url, short major, s
 
 long DeviceClientInterface::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder) {
     Record("Scan " + Narrow(folder));
-    if (m_bridge) return m_bridge->Scan(settings, callback, folder);
+    WaitForScanThread();  // one job at a time, as the scan client runs them
+    m_callback = callback;
+    if (m_client) {
+        // The client calls back through a record of ours, which lives as
+        // long as this object, and this object outlives the job.
+        m_forward = {&DeviceClientInterface::Forward, this};
+        m_scanCallerThread = GetCurrentThreadId();
+        ResetEvent(m_jobThreadKnown);
+        // Before the call: the job's thread may notify before Scan returns.
+        m_jobRunning = true;
+        const long result = m_client->Scan(settings, &m_forward, folder);
+        if (result != 0) {  // no thread: its 1021 has been sent on this one
+            m_jobRunning = false;
+            SetEvent(m_jobThreadKnown);
+        }
+        return result;
+    }
     ScanScript script;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         script = g_script;
     }
     if (script.result != 0) return script.result;
-    WaitForScanThread();  // one job at a time, as the real client runs them
-    m_callback = callback;
     m_playing = std::move(script.notifications);
     m_scanThread = CreateThread(nullptr, 0, &DeviceClientInterface::PlayScript, this, 0, nullptr);
     return m_scanThread ? 0 : HRESULT_FROM_WIN32(GetLastError());
+}
+
+int DeviceClientInterface::Forward(ScanNotification* notification, void* raw) {
+    auto* self = static_cast<DeviceClientInterface*>(raw);
+    // A notification on another thread than Scan's comes from the job's
+    // image thread; every job's thread sends at least its last one. Its
+    // handle, taken while it runs, lets the owner wait for its real end:
+    // the client still touches itself after its last notification.
+    if (self->m_jobRunning && GetCurrentThreadId() != self->m_scanCallerThread && !self->m_scanThread) {
+        self->m_scanThread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+        SetEvent(self->m_jobThreadKnown);
+    }
+    // What the module hands on, in the host's log: the trace of a job.
+    CKelvoLogger::GetLogInstance()->WriteToLog(L"DeviceClientInterface: notification %d %S", notification->type,
+                                               notification->text);
+    if (self->m_callback && self->m_callback->function)
+        self->m_callback->function(notification, self->m_callback->context);
+    return 0;
 }
 
 DWORD WINAPI DeviceClientInterface::PlayScript(LPVOID self) {
@@ -134,6 +150,11 @@ DWORD WINAPI DeviceClientInterface::PlayScript(LPVOID self) {
 }
 
 void DeviceClientInterface::WaitForScanThread() {
+    // The scan client's job: its thread is known from its first notification.
+    if (m_client && m_jobRunning) {
+        WaitLettingSentMessagesThrough(m_jobThreadKnown, INFINITE);
+        m_jobRunning = false;
+    }
     if (!m_scanThread) return;
     WaitLettingSentMessagesThrough(m_scanThread, INFINITE);
     CloseHandle(m_scanThread);
@@ -153,10 +174,20 @@ void DeviceClientInterface::ClearRecordedCalls() {
 void DeviceClientInterface::SetScanScript(ScanScript script) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_script = std::move(script);
+    g_scripted = true;
 }
 
 void DeviceClientInterface::SetSchemePorts(uint16_t httpPort, uint16_t httpsPort) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_httpPort = httpPort ? httpPort : kDefaultHttpPort;
     g_httpsPort = httpsPort ? httpsPort : kDefaultHttpsPort;
+    g_scripted = true;
+}
+
+void DeviceClientInterface::ClearScripting() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_script = {};
+    g_httpPort = kDefaultHttpPort;
+    g_httpsPort = kDefaultHttpsPort;
+    g_scripted = false;
 }

@@ -1,13 +1,15 @@
 // Stand-in of the device client interface module: the object that runs a
-// scan for one device. This test version records its calls, plays a scripted
-// run of notifications on a thread of its own, and really asks a device for
-// its scan interface version (a SOAP 1.2 request over plain HTTP). When the
-// environment names a scan bridge, it hands every call over to the real scan
-// client behind that bridge instead.
+// scan for one device. As the real module does, it hands a network device's
+// calls to the network scan client (CScanSoapClient of qrlscn_SoapClient) in
+// this process. It also records its calls, and for the dialog's own tests,
+// once a test has scripted it, it plays a scripted run of notifications on a
+// thread of its own and asks a device for its scan interface version itself
+// (a SOAP 1.2 request over plain HTTP, at ports a test chooses).
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,13 +26,7 @@ constexpr DWORD kVersionQueryBudgetMs = 1000;
 // A version reply is a few hundred bytes; more is not a device's answer.
 constexpr size_t kVersionReplyLimitBytes = 64 * 1024;
 
-// "127.0.0.1:PORT" of a running scan bridge host (scan_bridge): the calls
-// then go to the scan client it runs, not to the script. Read once by each
-// constructor; a value of any other form names a bridge that cannot be
-// reached, so that every call fails as with a device that is gone.
-constexpr wchar_t kScanBridgeVariable[] = L"KELVO_SCAN_BRIDGE";
-
-class ScanBridgeConnection;
+class CScanSoapClient;
 
 // One notification of a scripted scan, sent after waiting delayMs.
 struct ScriptedNotification {
@@ -50,8 +46,9 @@ class DeviceClientInterface {
 public:
     // `device` must outlive this object (the extension owns it).
     explicit DeviceClientInterface(Device* device);
-    // Waits for the notification thread, letting sent messages through, since
-    // a callback may be waiting on the thread that destroys the client.
+    // Waits until the running job's thread has ended (the scan client's or
+    // the script's), letting sent messages through, since a callback may be
+    // waiting on the thread that destroys the client.
     virtual ~DeviceClientInterface();
 
     DeviceClientInterface(const DeviceClientInterface&) = delete;
@@ -64,18 +61,23 @@ public:
     void SetScanConfig(const std::string& first, const std::string& second, const std::wstring& settingsFolder);
     // 0 when the device answered the scan-interface version query at `url`
     // ("http://" or "https://", host or [IPv6 address], optional port and
-    // path) within kVersionQueryBudgetMs; 1 otherwise. This stand-in speaks
-    // no TLS: an https URL is asked in plain HTTP on the https port.
+    // path); 1 otherwise. The scan client asks (over TLS for https); once
+    // scripted, the stand-in asks itself within kVersionQueryBudgetMs,
+    // speaking no TLS: an https URL is asked in plain HTTP on the https port.
     int ScanInterfaceVersion(std::string& url, short major, short minor);
     // 0 when the job has started; its notifications then arrive through
-    // `callback` on the client's thread, each in a zero-filled record.
+    // `callback` on the client's thread, each in a zero-filled record. One
+    // job at a time: a second Scan waits for the first job's end.
     long Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder);
 
     Device* GetDevice() const { return m_device; }
-    // True when the calls go to a scan bridge (kScanBridgeVariable was set).
-    bool UsesScanBridge() const { return m_bridge != nullptr; }
+    // True when the calls go to the scan client, not to a script.
+    bool UsesScanClient() const { return m_client != nullptr; }
 
-    // Test support, process-wide. Each call is recorded as one line:
+    // Test support, process-wide. SetScanScript and SetSchemePorts put the
+    // stand-in into its scripted form for the clients made after them (the
+    // dialog's own tests); ClearScripting returns it to the scan client.
+    // Each call is recorded as one line:
     // "DeviceClientInterface", "InitExceptionStrings", "SetScanConfig <first> <second>",
     // "ScanInterfaceVersion <url> <major> <minor>", "Scan".
     static std::vector<std::string> RecordedCalls();
@@ -84,6 +86,7 @@ public:
     // Ports the version query connects to for each scheme when the URL names
     // none (tests point them at loopback responders); 0 gives 80 and 443.
     static void SetSchemePorts(uint16_t httpPort, uint16_t httpsPort);
+    static void ClearScripting();
 
     // What the client was given, for tests.
     HMODULE LanguageModule() const { return m_languageModule; }
@@ -91,6 +94,9 @@ public:
 
 private:
     static DWORD WINAPI PlayScript(LPVOID self);
+    // Every notification of the scan client's job passes here on its way to
+    // the dialog: the stand-in learns the job's thread and its end.
+    static int Forward(ScanNotification* notification, void* self);
     void WaitForScanThread();
 
     Device* m_device;
@@ -101,8 +107,13 @@ private:
     HANDLE m_scanThread = nullptr;
     QRL_FP_CALLBACK* m_callback = nullptr;
     std::vector<ScriptedNotification> m_playing;
-    std::unique_ptr<ScanBridgeConnection> m_bridge;
-};
 
-// The port of a kScanBridgeVariable value: 0 unless it is "127.0.0.1:PORT".
-uint16_t ParseScanBridgeSetting(const std::wstring& value);
+    // The scan client's job: the record handed to the client, and the event
+    // set once the job's thread is known (m_scanThread, opened at its first
+    // notification).
+    std::unique_ptr<CScanSoapClient> m_client;
+    QRL_FP_CALLBACK m_forward{};
+    DWORD m_scanCallerThread = 0;
+    HANDLE m_jobThreadKnown = nullptr;
+    std::atomic<bool> m_jobRunning{false};
+};

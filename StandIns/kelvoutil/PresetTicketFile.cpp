@@ -11,6 +11,7 @@
 
 #include "KelvoLogger.h"
 #include "SharedKeyConstants.h"
+#include "TicketShape.h"
 #include "WicSupport.h"
 #include "xmllite/XmlLiteApi.h"
 
@@ -255,5 +256,67 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
     read.advancedValue2 = leaves[kPathContrast];
     read.advancedValue3 = leaves[kPathAutoExposure];
     record = read;
+    return 0;
+}
+
+namespace {
+
+// Text as an XML writer escapes character data.
+std::string EscapeText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '&') escaped += "&amp;";
+        else if (c == '<') escaped += "&lt;";
+        else if (c == '>') escaped += "&gt;";
+        else escaped += c;
+    }
+    return escaped;
+}
+
+// Writes `node` (found at `path` of local names) with what the preset holds
+// of it, two blanks a level and one element a line, as the native loader
+// does; false, and nothing written, when the preset holds none of it.
+bool WriteAlongShape(const TicketNode& node, const std::wstring& path,
+                     const std::map<std::wstring, std::wstring>& leaves, int depth, std::string& out) {
+    const std::string indent(2 * depth, ' ');
+    const std::string& tag = *node.tag;
+    if (node.children.empty()) {
+        auto leaf = leaves.find(path);
+        if (leaf == leaves.end()) return false;
+        out += indent + "<" + tag + ">" + EscapeText(Narrow(leaf->second)) + "</" + tag + ">\n";
+        return true;
+    }
+    std::string inner;
+    for (const TicketNode& child : node.children) {
+        const std::wstring childPath = (path.empty() ? L"" : path + L"/") + LocalName(*child.tag);
+        WriteAlongShape(child, childPath, leaves, depth + 1, inner);
+    }
+    if (inner.empty()) return false;
+    out += indent + "<" + tag + ">\n" + inner + indent + "</" + tag + ">\n";
+    return true;
+}
+
+}  // namespace
+
+int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::string& ticket,
+                                       const std::wstring& folder) {
+    ticket.clear();
+    const std::wstring path = PresetPath(folder, presetName);
+    if (path.empty()) return 1;
+    std::map<std::wstring, std::wstring> leaves;
+    {
+        ComPtr<IStream> stream;
+        if (FAILED(SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
+                                          FALSE, nullptr, stream.put())))
+            return 2;
+        if (!ReadLeaves(stream.get(), leaves)) return 3;
+    }
+    std::string inner;
+    for (const TicketNode& child : TicketShape().children)
+        WriteAlongShape(child, LocalName(*child.tag), leaves, 1, inner);
+    if (inner.empty()) return 4;
+    const std::string& root = *TicketShape().tag;
+    ticket = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + root + " xmlns:yvpjobmodel=\"" +
+             kJobModelNamespaceUri + "\">\n" + inner + "</" + root + ">\n";
     return 0;
 }

@@ -2,6 +2,8 @@
 // ticket from the known job-model elements, in the ticket's own order.
 #include "XmlDOMLoader.h"
 
+#include "TicketShape.h"
+
 #include "Paths.h"
 #include "SharedKeyConstants.h"
 #include "TextConversion.h"
@@ -12,36 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The shape of a ticket: an element and the children it may hold. Leaves
-// carry text; anything a preset holds outside this shape is left out.
-struct TicketNode {
-    const std::string* tag;
-    std::vector<TicketNode> children;
-};
-
-const TicketNode& TicketShape()
-{
-    static const TicketNode shape{&kJobModelJobProcessing, {
-        {&kJobModelInput, {
-            {&kJobModelColorMode, {}},
-            {&kJobModelResolution, {}},
-            {&kJobModelSides, {}},
-            {&kJobModelInputOrientation, {}},
-            {&kJobModelInputMediaSize, {
-                {&kJobModelMediaSizeType, {}},
-                {&kJobModelDimensions, {{&kJobModelXDimension, {}}, {&kJobModelYDimension, {}}}},
-                {&kJobModelManualValue, {}},
-            }},
-            {&kJobModelImageOptions, {
-                {&kJobModelAutoExposure, {}}, {&kJobModelContrast, {}}, {&kJobModelDarkness, {}},
-            }},
-            {&kJobModelLayoutAdjustment, {}},
-        }},
-        {&kJobModelOutput, {{&kJobModelDocumentFormat, {}}, {&kJobModelDestination, {}}}},
-    }};
-    return shape;
-}
 
 // Copies `from` into `to` along the shape; false when nothing was copied.
 bool CopyAlongShape(const TicketNode& node, const pugi::xml_node& from, pugi::xml_node to)

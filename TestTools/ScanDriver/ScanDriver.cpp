@@ -61,11 +61,11 @@ HINSTANCE LanguageModule()
 void UseUnattendedPrompt(int retryCancelAnswer)
 {
     platform::SetMessageBoxPrompt([retryCancelAnswer](const platform::MessageBoxRequest& box) {
-        bool retryCancel = (box.style & platform::kMessageBoxButtonsMask) == platform::MB_RETRYCANCEL;
-        int answer = retryCancel ? retryCancelAnswer : platform::IDOK;
+        bool retryCancel = (box.style & platform::kMessageBoxButtonsMask) == MB_RETRYCANCEL;
+        int answer = retryCancel ? retryCancelAnswer : IDOK;
         std::fprintf(stderr, "[message box] %ls: %ls [%s] -> %s\n", box.caption.c_str(), box.text.c_str(),
                      retryCancel ? "Retry/Cancel" : "OK",
-                     answer == platform::IDRETRY ? "Retry" : answer == platform::IDCANCEL ? "Cancel" : "OK");
+                     answer == IDRETRY ? "Retry" : answer == IDCANCEL ? "Cancel" : "OK");
         return answer;
     });
 }

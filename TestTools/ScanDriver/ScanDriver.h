@@ -25,7 +25,7 @@ HINSTANCE LanguageModule();
 // written to standard error, OK boxes are taken, Retry/Cancel is answered
 // Cancel (unless told otherwise) so that a job the device keeps refusing ends
 // instead of looping.
-void UseUnattendedPrompt(int retryCancelAnswer = platform::IDCANCEL);
+void UseUnattendedPrompt(int retryCancelAnswer = IDCANCEL);
 
 // One scan client, called in the device client interface's order:
 // construct, SetUsingKelvoUI(1), InitExceptionStrings, InitScanConfigInfo,

@@ -54,7 +54,7 @@ struct Options {
     std::string url;
     fs::path out = fs::current_path() / "scan-out";
     int pages = 3;
-    int jamAnswer = platform::IDCANCEL;
+    int jamAnswer = IDCANCEL;
     bool jam = false;
 };
 
@@ -72,7 +72,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             std::string answer = argv[++i];
             if (answer != "cancel" && answer != "retry")
                 return false;
-            options.jamAnswer = answer == "retry" ? platform::IDRETRY : platform::IDCANCEL;
+            options.jamAnswer = answer == "retry" ? IDRETRY : IDCANCEL;
         } else if (arg == "--url")
             options.url = argv[++i];
         else if (arg == "--out")

@@ -7,7 +7,8 @@
 // 0 means drawn pages, as without it).
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
 //                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
-//                                [--stall] [--cut-page K]
+//                                [--stall] [--cut-page K] [--first REPLY,...]
+//                                [--page-prefix TEXT]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
@@ -16,6 +17,10 @@
 // ("NoReadyImages") instead of ending it. --https-only drops every plain
 // http connection unanswered. --cut-page K cuts page K's reply off halfway
 // in every job (its full length announced), as a connection lost mid-page.
+// --first busy|jam|noready,...: the first image requests the device gets are
+// answered so (DeviceBusy, ScannerJammed faults, "NoReadyImages"), once.
+// --page-prefix TEXT: page names begin with TEXT ("../" names that try to
+// leave the job folder).
 #include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
@@ -32,15 +37,37 @@ std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".j
 
 // The replies of one job's pages, page cutPage (1-based) cut off halfway.
 std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& contents, simdevice::Transfer transfer,
-                                          int cutPage)
+                                          int cutPage, const std::string& pagePrefix)
 {
     std::vector<simdevice::Reply> replies;
     for (size_t page = 0; page < contents.size(); ++page) {
-        replies.push_back(simdevice::ImageReply(PageName(static_cast<int>(page)), contents[page], transfer));
+        replies.push_back(simdevice::ImageReply(pagePrefix + PageName(static_cast<int>(page)), contents[page], transfer));
         if (static_cast<int>(page) + 1 == cutPage)
             replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
     }
     return replies;
+}
+
+// The replies of --first, in order; false for a word it does not know.
+bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replies)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word == "busy")
+            replies.push_back(simdevice::FaultReply(simdevice::ServiceFault("DeviceBusy")));
+        else if (word == "jam")
+            replies.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
+        else if (word == "noready")
+            replies.push_back(simdevice::NoReadyImages());
+        else
+            return false;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -52,6 +79,8 @@ int main(int argc, char** argv)
     bool stall = false;
     int cutPage = 0;
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
+    std::vector<simdevice::Reply> first;
+    std::string pagePrefix;
     simdevice::SimulatedDevice::Options options;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -71,6 +100,12 @@ int main(int argc, char** argv)
             options.address = argv[++i];
         else if (hasValue && !std::strcmp(argv[i], "--cert-dir"))
             options.certDir = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--page-prefix"))
+            pagePrefix = argv[++i];
+        else if (hasValue && !std::strcmp(argv[i], "--first") && !FirstReplies(argv[++i], first)) {
+            std::cerr << "simulated_device_server: --first takes busy, jam and noready\n";
+            return 2;
+        }
     }
 
     simdevice::SimulatedDevice device(options);
@@ -79,12 +114,13 @@ int main(int argc, char** argv)
     if (size) {
         for (int page = 0; page < pages; ++page)
             rawPages.push_back(simdevice::PageBytes(page, size));
-        device.ScriptPagesPerJob(PageReplies(rawPages, transfer, cutPage));
+        device.ScriptPagesPerJob(PageReplies(rawPages, transfer, cutPage, pagePrefix));
     } else {
         device.MakePagesPerJob([&](const simdevice::ReceivedRequest& job) {
-            return PageReplies(drawn.ForJob(job.ticket), transfer, cutPage);
+            return PageReplies(drawn.ForJob(job.ticket), transfer, cutPage, pagePrefix);
         });
     }
+    device.QueueImageReplies(std::move(first));
     if (stall)
         device.SetEndOfPagesReply(simdevice::NoReadyImages());
 

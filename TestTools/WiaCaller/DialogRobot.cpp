@@ -176,9 +176,13 @@ void DialogRobot::AnswerMessageBoxes() {
             std::lock_guard<std::mutex> hold(m_boxesLock);
             m_boxes.push_back(line);
         }
-        Say("wia_caller: message box \"%ls\", answered", line);
-        for (int button : {IDOK, IDCANCEL, IDNO}) {
-            if (HWND control = GetDlgItem(box, button)) {
+        // Over every window of the desktop, as the scan client's boxes are.
+        const bool topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        const struct { int id; const wchar_t* name; } answers[] = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}, {IDNO, L"No"}};
+        for (const auto& answer : answers) {
+            if (HWND control = GetDlgItem(box, answer.id)) {
+                Say("wia_caller: message box %ls", L"\"" + line + L"\"" + (topmost ? L" (topmost)" : L"") +
+                                                       L", answered " + answer.name);
                 Click(control);
                 break;
             }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end test of the whole road: the WIA caller under Wine, the scan
-# dialog, the device client interface over the scan bridge, the real scan
-# client and a simulated device at ports 80 and 443 of its own address.
+# End-to-end test of the whole road in one Windows process under Wine: the WIA
+# caller, the scan dialog, the device client interface and the real scan
+# client (qrlscn_SoapClient.dll), against a simulated device of the native
+# tree at ports 80 and 443 of its own address.
 # Usage: WholeRoadTest.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 # Exits 77 (the test's skip code, with the reason) when the native tree is
 # missing, the device cannot have its ports here, or the dialog is not built.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 native=$1 windows=$2
-for tool in TestTools/ScanBridge/Host/scan_bridge TestTools/SimulatedDevice/simulated_device_server; do
+for tool in TestTools/SimulatedDevice/simulated_device_server TestTools/PageCheck/tiff_page_check; do
   if [[ ! -x $native/$tool ]]; then
     echo "SKIPPED: no native tree at $native ($tool); build it first: bash scripts/build.sh native"
     exit 77
@@ -22,20 +23,20 @@ fi
 
 # The addresses this test owns in 127.0.0.0/8 (ctest holds a lock on them).
 readonly kHttpAddress=127.0.0.41 kHttpsAddress=127.0.0.42 kReviewAddress=127.0.0.43 kDropAddress=127.0.0.44
-readonly kPageBytes=65536
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # run_case NAME EXPECTED_PAGES ARGS...: one scan through scripts/scan-dialog.sh;
-# the TIFF files must be the device's pages EXPECTED_PAGES ("1 2 3"), in order.
+# the TIFF files must show the device's drawn pages EXPECTED_PAGES ("1 2 3"),
+# in order (tiff_page_check decodes both and compares their pixels).
 run_case() {
   local name=$1 expected=$2
   shift 2
   local out=$scratch/$name
   KELVO_NATIVE_BUILD=$native KELVO_WINDOWS_BUILD=$windows \
-    bash "$top/scripts/scan-dialog.sh" --no-build --pages 3 --size $kPageBytes \
+    bash "$top/scripts/scan-dialog.sh" --no-build --pages 3 \
          --out "$out/tiff" --screenshot "$out/dialog.png" "$@" >"$out.log" 2>&1
   local status=$?
   if ((status == 3)); then
@@ -71,13 +72,17 @@ case_checks() {
   local name=$1 log=$2
   case $name in
     dropped-mid-page)
-      grep -q '^bridge: connection [0-9]*: 1011 ' "$log" ||
+      grep -q '^scan-dialog: notification 1011' "$log" ||
         problems+=("the scan client did not end the job with 1011 (connection failure)")
-      grep -q '^bridge: \[message box\]' "$log" || problems+=("the failure was shown to nobody")
+      # The client's TCP-error box, a window over the dialog, answered (Wine
+      # does not make MB_TOPMOST boxes topmost; the caller says when it is).
+      grep -q '^wia_caller: message box ".*(TCP error)\."\( (topmost)\)\?, answered OK$' "$log" ||
+        problems+=("the client's TCP-error box did not appear over the dialog")
       grep -q 'gave up' "$log" && problems+=("the dialog hung")
       ;;
     review-one-deleted)
       grep -q 'deleted page 2; 2 pages left' "$log" || problems+=("page 2 was not deleted in the preview")
+      grep -q 'thumbnail of page 1 is not blank' "$log" || problems+=("the preview's thumbnail of page 1 is blank")
       ;;
   esac
 }

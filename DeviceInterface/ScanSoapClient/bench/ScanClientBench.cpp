@@ -2,12 +2,19 @@
 // in another process; prints the throughput and the client's peak memory.
 // Usage: scan_client_bench --url BASE --out FOLDER --pages N --size BYTES --label TEXT
 // The device serves simdevice::PageBytes pages; every file is checked after
-// the clock has stopped.
+// the clock has stopped (in the Windows tree, which has no simulated device
+// of its own, by its size).
 #include "ScanSoapClient.h"
-#include "SimulatedDevice.h"
 #include "Threads.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include "SimulatedDevice.h"
+
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -50,9 +57,25 @@ int OnNotification(ScanNotification* n, void* context)
 
 long PeakResidentKiB()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;  // KiB on Linux
+#endif
+}
+
+bool PageIsWhole(const std::string& bytes, int page, size_t size)
+{
+#ifdef _WIN32
+    (void)page;
+    return bytes.size() == size;
+#else
+    return bytes == simdevice::PageBytes(page, size);
+#endif
 }
 
 std::string Argument(int argc, char** argv, const char* name, const char* fallback)
@@ -111,7 +134,7 @@ int main(int argc, char** argv)
     for (int page = 0; page < pages; ++page) {
         std::ifstream in(out / ("page-" + std::to_string(page + 1) + ".jpg"), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        good += bytes == simdevice::PageBytes(page, size);
+        good += PageIsWhole(bytes, page, size);
     }
     const double megabytes = static_cast<double>(size) * pages / 1e6;
     std::printf("%s: %d/%d pages of %zu bytes in %.3f s = %.1f MB/s; peak RSS %.1f MiB (%.1f before the job) "

@@ -133,19 +133,6 @@ TwainDataSource::~TwainDataSource() { platform::FreeLibrary(module_); }
 
 fs::path TwainDataSource::folder() const { return fs::path(KELVO_TWDS_MODULE).parent_path(); }
 
-HINSTANCE LanguageModule()
-{
-    static HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
-    return module;
-}
-
-std::wstring ErrorText(int position)
-{
-    std::wstring text;
-    platform::LoadModuleString(LanguageModule(), 4000 + position, text);
-    return text;
-}
-
 JobSetup::JobSetup(const std::string& name) : root(name)
 {
     appData = root.path() / "ProgramData";
@@ -233,23 +220,6 @@ size_t LogCapture::Count(const std::string& message) const
     for (const std::string& m : messages())
         count += m == wanted;
     return count;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> FolderNames(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }

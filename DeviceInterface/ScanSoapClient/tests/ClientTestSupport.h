@@ -3,6 +3,8 @@
 #pragma once
 
 #include "AlertStatus.h"
+#include "FolderContents.h"
+#include "LanguageTexts.h"
 #include "MessageBox.h"
 #include "ScanNotification.h"
 #include "ScanSoapClient.h"
@@ -99,10 +101,6 @@ private:
     HINSTANCE module_;
 };
 
-// The English language module stand-in, loaded once per process.
-HINSTANCE LanguageModule();
-// Its text at a dictionary position.
-std::wstring ErrorText(int position);
 
 // A scan job against a device: folders, preset, client set up in the host's
 // calling order. The common application-data root is a folder of its own.
@@ -143,9 +141,6 @@ private:
     size_t start_ = 0;
 };
 
-std::string ReadFile(const fs::path& path);
-// The names in a folder, sorted: what a job left behind.
-std::vector<std::string> FolderNames(const fs::path& folder);
 // How a page travels, for the trace of a test that runs both ways.
 inline const char* TransferName(simdevice::Transfer transfer)
 {

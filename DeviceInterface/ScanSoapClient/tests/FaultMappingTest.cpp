@@ -88,7 +88,7 @@ TEST(MapSoapFaultToStatus, TheFirstKnownNameInTheSubcodeDecides)
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.shown()[0].text, ErrorText(c.boxText));
             EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
-            EXPECT_EQ(boxes.shown()[0].style, platform::MB_OK | platform::MB_TOPMOST);
+            EXPECT_EQ(boxes.shown()[0].style, MB_OK | MB_TOPMOST);
         }
     }
 }
@@ -155,7 +155,7 @@ TEST(MapSoapFaultToStatus, NoFaultNoOwnInterfaceAndNoDictionary)
 TEST(MapSoapFaultToStatus, ScannerJammedAsksRetryOrCancel)
 {
     auto dictionary = Dictionary();
-    struct Case { int answer; int status; } cases[] = {{platform::IDRETRY, 25}, {platform::IDCANCEL, 26}};
+    struct Case { int answer; int status; } cases[] = {{IDRETRY, 25}, {IDCANCEL, 26}};
     for (const Case& c : cases) {
         BoxScript boxes;
         boxes.Answer({c.answer});
@@ -165,7 +165,7 @@ TEST(MapSoapFaultToStatus, ScannerJammedAsksRetryOrCancel)
         EXPECT_FALSE(alert);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].caption, ErrorText(11));
-        EXPECT_EQ(boxes.shown()[0].style, platform::MB_RETRYCANCEL | platform::MB_TOPMOST);
+        EXPECT_EQ(boxes.shown()[0].style, MB_RETRYCANCEL | MB_TOPMOST);
     }
 }
 

@@ -96,7 +96,7 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
         for (const auto& box : boxes.shown()) {
             EXPECT_EQ(box.caption, ErrorText(kCaptionFault));
-            EXPECT_EQ(box.style, platform::MB_OK | platform::MB_TOPMOST);
+            EXPECT_EQ(box.style, MB_OK | MB_TOPMOST);
         }
         EXPECT_EQ(alerts.hostsAsked(), c.deviceAlert ? std::vector<std::wstring>{platform::WidenByChar(
                                                            device.hostAndPort())}
@@ -264,8 +264,8 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
 TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
 {
     struct Case { int answer; std::vector<int> codes; size_t imageRequests; } cases[] = {
-        {platform::IDRETRY, {kCloseProgress, kJamRetry, kReady, kImage, kDone}, 3},
-        {platform::IDCANCEL, {kCloseProgress, kClose}, 1},
+        {IDRETRY, {kCloseProgress, kJamRetry, kReady, kImage, kDone}, 3},
+        {IDCANCEL, {kCloseProgress, kClose}, 1},
     };
     for (const Case& c : cases) {
         JobSetup job("jam");
@@ -282,7 +282,7 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextJam));
         EXPECT_EQ(boxes.shown()[0].caption, ErrorText(kCaptionJam));
-        EXPECT_EQ(boxes.shown()[0].style, platform::MB_RETRYCANCEL | platform::MB_TOPMOST);
+        EXPECT_EQ(boxes.shown()[0].style, MB_RETRYCANCEL | MB_TOPMOST);
         EXPECT_EQ(device.received("GetImageFileRequest").size(), c.imageRequests);
     }
 }
@@ -294,7 +294,7 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
     JobSetup job("busy");
     LogCapture log;
     BoxScript boxes;
-    boxes.Answer({platform::IDOK, platform::IDRETRY});  // the busy device's alerts, then the jam
+    boxes.Answer({IDOK, IDRETRY});  // the busy device's alerts, then the jam
     AlertScript alerts;
     alerts.Answer(false, {});
     SimulatedDevice device;
@@ -327,7 +327,7 @@ TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJ
     JobSetup job("reconnected");
     LogCapture log;
     BoxScript boxes;
-    boxes.Answer({platform::IDRETRY, platform::IDOK, platform::IDRETRY, platform::IDOK});
+    boxes.Answer({IDRETRY, IDOK, IDRETRY, IDOK});
     AlertScript alerts;
     alerts.Answer(false, {});
     SimulatedDevice device;

@@ -52,7 +52,7 @@ TEST(ImageThread, WithoutAProxyItEndsTheJobWithAConnectionFailure)
         JobSetup job("earlyend");
         LogCapture log;
         BoxScript boxes;
-        boxes.Answer({platform::IDRETRY});
+        boxes.Answer({IDRETRY});
         SimulatedDevice device;
         device.QueueImageReplies(c.replies);
         CScanSoapClient client;

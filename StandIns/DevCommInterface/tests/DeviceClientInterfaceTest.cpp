@@ -42,11 +42,12 @@ struct Collector {
 
 class DeviceClientInterfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceClientInterface::ClearRecordedCalls(); }
-    void TearDown() override {
+    // These tests are of the scripted form, which the dialog's tests use.
+    void SetUp() override {
+        DeviceClientInterface::ClearRecordedCalls();
         DeviceClientInterface::SetScanScript({});
-        DeviceClientInterface::SetSchemePorts(0, 0);
     }
+    void TearDown() override { DeviceClientInterface::ClearScripting(); }
     Device device;
 };
 
@@ -189,45 +190,42 @@ TEST_F(DeviceClientInterfaceTest, IPv6LoopbackDeviceAnswers) {
     EXPECT_NE(std::string::npos, responder.Requests()[0].find("Host: [::1]:"));
 }
 
-TEST_F(DeviceClientInterfaceTest, OnlyALoopbackHostAndPortNamesABridge) {
-    const struct {
-        const wchar_t* value;
-        uint16_t port;
-    } cases[] = {
-        {L"127.0.0.1:5000", 5000}, {L"127.0.0.1:65535", 65535}, {L"127.0.0.1:65536", 0}, {L"127.0.0.1:", 0},
-        {L"5000", 0},              {L"10.1.2.3:5000", 0},       {L"127.0.0.1:50x", 0},   {L"127.0.0.1:-1", 0},
-        {L"127.0.0.1:123456", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.port, ParseScanBridgeSetting(c.value)) << std::string(c.value, c.value + wcslen(c.value));
+// Unscripted, the stand-in is what the real module is: the network scan
+// client in this process answers the version query.
+TEST(DeviceClientInterfaceUnscripted, HandsTheVersionQueryToTheScanClient) {
+    DeviceClientInterface::ClearScripting();
+    LoopbackResponder responder("127.0.0.1", ResponderMode::VersionReply);
+    ASSERT_TRUE(responder.ok());
+    LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+    ASSERT_TRUE(silent.ok());
+    Device device;
+    DeviceClientInterface client(&device);
+    EXPECT_TRUE(client.UsesScanClient());
+    std::string url = "http://127.0.0.1:" + std::to_string(responder.Port()) + "/webservices/ScanService/2";
+    EXPECT_EQ(0, client.ScanInterfaceVersion(url, 0, 0));
+    ASSERT_EQ(1u, responder.Requests().size());
+    EXPECT_NE(std::string::npos, responder.Requests()[0].find("GetInterfaceVersion"));
+    std::string none = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/webservices/ScanService/2";
+    EXPECT_EQ(1, client.ScanInterfaceVersion(none, 0, 0));
 }
 
-// A named bridge replaces the script: one that cannot be reached fails the
-// calls as a device that is gone does, and the script is not played.
-TEST_F(DeviceClientInterfaceTest, ANamedBridgeThatIsNotThereFailsTheScanInsteadOfPlayingTheScript) {
-    ScanScript script;
-    script.notifications = {{QRL_NOTIFY_XFERDONE, "", 0}};
-    DeviceClientInterface::SetScanScript(script);
-    for (const wchar_t* value : {L"127.0.0.1:1", L"not a bridge"}) {
-        SetEnvironmentVariableW(kScanBridgeVariable, value);
-        Collector collector;
-        QRL_FP_CALLBACK callback{&Collector::Receive, &collector};
-        {
-            DeviceClientInterface client(&device);
-            EXPECT_TRUE(client.UsesScanBridge());
-            std::string url = "http://127.0.0.30/webservices/ScanService/2";
-            EXPECT_EQ(1, client.ScanInterfaceVersion(url, 0, 0));
-            KelvoScanUIData settings;
-            settings.presetName = L"Scan.xml";
-            EXPECT_EQ(1, client.Scan(settings, &callback, L"C:\\work"));
-        }
-        ASSERT_EQ(2u, collector.received.size());
-        EXPECT_EQ(QRL_NOTIFY_CONNFAILURE, collector.received[0].type);
-        EXPECT_EQ(QRL_NOTIFY_FAILURE_AND_DSCLOSE, collector.received[1].type);
-        EXPECT_EQ(GetCurrentThreadId(), collector.received[1].thread);
+// A job the scan client cannot start ends at once with 1021 on the caller's
+// thread, and the client is destroyed without waiting for a thread.
+TEST(DeviceClientInterfaceUnscripted, AJobThatCannotStartEndsOnTheCallersThread) {
+    DeviceClientInterface::ClearScripting();
+    Device device;
+    Collector collector;
+    QRL_FP_CALLBACK callback{&Collector::Receive, &collector};
+    {
+        DeviceClientInterface client(&device);
+        client.SetScanConfig("http://127.0.0.1:1", "http://127.0.0.1:1/webservices/ScanService/2", L"settings");
+        KelvoScanUIData settings;
+        settings.presetName = L"NoSuchPreset.xml";  // no ticket: nothing is sent
+        EXPECT_EQ(1, client.Scan(settings, &callback, L"C:\\work"));
     }
-    SetEnvironmentVariableW(kScanBridgeVariable, nullptr);
-    DeviceClientInterface client(&device);
-    EXPECT_FALSE(client.UsesScanBridge());
+    ASSERT_EQ(1u, collector.received.size());
+    EXPECT_EQ(QRL_NOTIFY_FAILURE_AND_DSCLOSE, collector.received[0].type);
+    EXPECT_EQ(GetCurrentThreadId(), collector.received[0].thread);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 # a work folder, processes started with their stdin held open (each exits
 # when it closes), and all of it stopped and removed when the script exits
 # (the folder is kept, and named, when KELVO_KEEP_NATIVE_WORK is set).
-# Sets native_work; defines native_start, native_follow, native_at_exit.
+# Sets native_work; defines native_start and native_at_exit. A signal
+# (timeout, Ctrl-C, a closed terminal) ends the script through the same
+# clean-up; a script waits for its children with `wait`, which a signal
+# interrupts, so that the clean-up runs at once.
 
 # A native process that has not printed its first line by then has failed.
 readonly kNativeStartWaitTenths=100
@@ -10,11 +13,13 @@ readonly kNativeStartWaitTenths=100
 readonly kNativeStopWaitTenths=30
 
 native_work=$(mktemp -d)
-native_pids=() native_holds=() native_followers=() native_exit_commands=()
+native_pids=() native_holds=() native_exit_commands=()
 
 native_cleanup() {
+  # A second signal must not cut the clean-up short: timeout(1) signals the
+  # script and then its whole process group, the script included, again.
+  trap '' TERM INT HUP
   local fd pid
-  for pid in "${native_followers[@]}"; do kill -- "-$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   for fd in "${native_holds[@]}"; do exec {fd}>&-; done   # stdin closes: each exits
   for pid in "${native_pids[@]}"; do
     for _ in $(seq $kNativeStopWaitTenths); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -30,6 +35,9 @@ native_cleanup() {
   fi
 }
 trap native_cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 # native_start NAME COMMAND...: runs it with its stdin held open, output in
 # $native_work/NAME.out and .err, and waits for its first line; sets NAME_pid.
@@ -46,13 +54,6 @@ native_start() {
   echo "$name did not start:"
   cat "$native_work/$name.err"
   return 1
-}
-
-# native_follow COMMAND: a helper of the script (a pipeline, say), run by
-# bash in a process group of its own, which is killed whole first at the end.
-native_follow() {
-  setsid bash -c "$1" &
-  native_followers+=($!)
 }
 
 # native_at_exit COMMAND: run (unquoted, after the processes) at the end.

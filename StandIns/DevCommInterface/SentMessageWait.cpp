@@ -1,4 +1,4 @@
-// The wait of the device client stand-in's calls on the dialog thread: a
+// The wait of the device client stand-in on the dialog thread: a
 // sent-message wake-up handles the sent messages and waits again.
 #include "SentMessageWait.h"
 

@@ -1,0 +1,356 @@
+// Whole jobs through CScanSoapClient against simulated devices in processes
+// of their own (run-job-flow.sh starts them), the same in both trees: under
+// Wine the Windows client scans from the native device on loopback, and its
+// message boxes are the system's own, answered as a user answers them.
+#include "FolderContents.h"
+#include "LanguageTexts.h"
+#include "MessageBox.h"
+#include "ProxySettings.h"
+#include "ScanSoapClient.h"
+#include "AppDataFolder.h"
+#include "Modules.h"
+#include "Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#ifdef _WIN32
+#include "LoopbackResponder.h"
+#else
+#include "SilentListener.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using clienttest::ErrorText;
+using clienttest::FolderNames;
+using clienttest::LanguageModule;
+using clienttest::ReadFile;
+
+constexpr int kReady = QRL_NOTIFY_XFERREADY, kImage = QRL_NOTIFY_IMAGEREADY, kDone = QRL_NOTIFY_XFERDONE,
+              kClose = QRL_NOTIFY_CLOSEDSREQ, kConnFailure = QRL_NOTIFY_CONNFAILURE,
+              kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS, kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
+// The pages every device of run-job-flow.sh serves.
+constexpr int kPages = 3;
+constexpr size_t kPageBytes = 150000;
+constexpr DWORD kJobEndTimeoutMs = 60000;
+// Dictionary position of the tcp error category's text.
+constexpr int kTextTcpError = 23;
+
+// Wine 8 shows MB_TOPMOST boxes without WS_EX_TOPMOST; Windows makes them
+// topmost. The test says so rather than expect of Wine what it lacks.
+bool BoxesCanBeTopmost()
+{
+#ifdef _WIN32
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (wine) {
+        static bool said = false;
+        if (!said)
+            std::printf("NOTE: under Wine, MB_TOPMOST message boxes are not topmost windows; not checked here\n");
+        said = true;
+    }
+    return !wine;
+#else
+    return true;
+#endif
+}
+
+std::string DeviceUrl(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+}
+
+// Every notification, copied as a host copies them.
+class Recorder {
+public:
+    QRL_FP_CALLBACK* callback() { return &callback_; }
+    std::vector<int> codes() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return codes_;
+    }
+
+private:
+    static int Receive(ScanNotification* notification, void* context)
+    {
+        auto* self = static_cast<Recorder*>(context);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->codes_.push_back(notification->type);
+        return 0;
+    }
+    QRL_FP_CALLBACK callback_{&Recorder::Receive, this};
+    mutable std::mutex mutex_;
+    std::vector<int> codes_;
+};
+
+// The message boxes of a job, answered in order with the scripted buttons
+// (then OK or Retry, the first button), and what each showed.
+struct ShownBox {
+    std::wstring caption, text;
+    unsigned style;
+};
+
+#ifdef _WIN32
+// A user at the screen: each box of this process is read and its button
+// pressed, by messages, as a person would.
+class Boxes {
+public:
+    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end())
+    {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                EnumWindows(&Boxes::Visit, reinterpret_cast<LPARAM>(this));
+                Sleep(50);
+            }
+        });
+    }
+    ~Boxes()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<ShownBox> shown() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return shown_;
+    }
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM raw)
+    {
+        auto* self = reinterpret_cast<Boxes*>(raw);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t className[16] = L"";
+        GetClassNameW(window, className, 16);
+        HWND textControl = GetDlgItem(window, 0xFFFF);  // a message box's text
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || wcscmp(className, L"#32770") != 0 ||
+            textControl == nullptr)
+            return TRUE;
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        for (HWND seen : self->answered_)
+            if (seen == window)
+                return TRUE;
+        self->answered_.push_back(window);
+        wchar_t caption[512] = L"", text[1024] = L"";
+        GetWindowTextW(window, caption, 512);
+        GetWindowTextW(textControl, text, 1024);
+        const bool retryCancel = GetDlgItem(window, IDRETRY) != nullptr;
+        unsigned style = (retryCancel ? MB_RETRYCANCEL : MB_OK) |
+                         ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? MB_TOPMOST : 0);
+        self->shown_.push_back({caption, text, style});
+        int answer = retryCancel ? IDRETRY : IDOK;
+        if (!self->answers_.empty()) {
+            answer = self->answers_.front();
+            self->answers_.pop_front();
+        }
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        return TRUE;
+    }
+
+    mutable std::mutex mutex_;
+    std::deque<int> answers_;
+    std::vector<ShownBox> shown_;
+    std::vector<HWND> answered_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+#else
+class Boxes {
+public:
+    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end())
+    {
+        platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            shown_.push_back({box.caption, box.text, box.style});
+            if (answers_.empty())
+                return platform::DefaultButton(box.style);
+            int answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        });
+    }
+    ~Boxes() { platform::SetMessageBoxPrompt(nullptr); }
+    std::vector<ShownBox> shown() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return shown_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<int> answers_;
+    std::vector<ShownBox> shown_;
+};
+#endif
+
+// One job's folders: the job folder (with the preset) inside a root of the
+// case's own, which also holds the common application data.
+struct Folders {
+    explicit Folders(const std::string& name)
+        : root(fs::temp_directory_path() / ("kelvo-job-flow-" + name)), job(root / "device")
+    {
+        fs::remove_all(root);
+        fs::create_directories(job);
+        fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "ColorA4.xml", job / "ColorA4.xml");
+        platform::SetCommonAppDataFolder((root / "ProgramData").string());
+    }
+    ~Folders()
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path root, job;
+};
+
+struct Case {
+    const char* name;
+    const char* device;      // environment variable with the device's base URL
+    bool https;              // the client is given https URLs to a plain device
+    std::vector<int> answers;
+    std::vector<int> codes;  // the notifications of the job
+    int pagesKept;           // page-1 ... page-N are in the job folder
+    long minimumMs;          // the job takes at least this long (its waits)
+    int tcpErrorBoxes;       // boxes with the tcp error category's text
+};
+
+std::vector<int> PagesThen(int pages, std::vector<int> before, std::vector<int> after)
+{
+    std::vector<int> codes = std::move(before);
+    codes.push_back(kReady);
+    codes.insert(codes.end(), pages, kImage);
+    codes.insert(codes.end(), after.begin(), after.end());
+    return codes;
+}
+
+const Case kCases[] = {
+    {"inline pages", "KELVO_DEVICE_INLINE", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
+    {"MTOM pages", "KELVO_DEVICE_MTOM", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
+    {"busy, then the pages", "KELVO_DEVICE_BUSY", false, {IDOK}, PagesThen(kPages, {kCloseProgress}, {kDone}),
+     kPages, 1000, 0},
+    {"jam, Retry", "KELVO_DEVICE_JAM_RETRY", false, {IDRETRY},
+     PagesThen(kPages, {kCloseProgress, kJamRetry}, {kDone}), kPages, 1000, 0},
+    {"jam, Cancel", "KELVO_DEVICE_JAM_CANCEL", false, {IDCANCEL}, {kCloseProgress, kClose}, 0, 0, 0},
+    {"NoReadyImages twice", "KELVO_DEVICE_NOREADY", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 2000, 0},
+    {"names that try to leave the job folder", "KELVO_DEVICE_ESCAPE", false, {}, PagesThen(kPages, {}, {kDone}),
+     kPages, 0, 0},
+    {"page 2 cut mid-transfer", "KELVO_DEVICE_CUT", false, {IDOK}, {kReady, kImage, kCloseProgress, kConnFailure}, 1,
+     0, 1},
+    {"https refused, then http", "KELVO_DEVICE_INLINE", true, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
+};
+
+std::string WithScheme(const std::string& url, const std::string& scheme)
+{
+    return scheme + url.substr(url.find(':'));
+}
+
+}  // namespace
+
+TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = DeviceUrl(c.device);
+        ASSERT_FALSE(base.empty()) << c.device << " is not set: run the test through run-job-flow.sh";
+        Folders folders(c.device + std::string(c.https ? "-https" : ""));
+        Boxes boxes(c.answers);
+        CScanSoapClient client;
+        client.SetUsingKelvoUI(1);
+        client.InitExceptionStrings(LanguageModule());
+        const std::string scheme = c.https ? "https" : "http";
+        client.InitScanConfigInfo(WithScheme(base, scheme), WithScheme(base, scheme) + "/webservices/ScanService/2",
+                                  L"settings");
+        KelvoScanUIData settings;
+        settings.presetName = L"ColorA4.xml";
+        Recorder recorder;
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.Scan(settings, recorder.callback(), folders.job.wstring()), 0);
+        ASSERT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs)) << "the job's thread did not end";
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+
+        EXPECT_EQ(recorder.codes(), c.codes);
+        std::vector<std::string> expected{"ColorA4.xml"};
+        for (int page = 1; page <= c.pagesKept; ++page)
+            expected.push_back("page-" + std::to_string(page) + ".jpg");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(folders.job), expected);
+        for (int page = 1; page <= c.pagesKept; ++page)
+            EXPECT_EQ(ReadFile(folders.job / ("page-" + std::to_string(page) + ".jpg")).size(), kPageBytes);
+        for (int page = 1; page <= kPages; ++page)  // nothing went above the job folder
+            EXPECT_FALSE(fs::exists(folders.root / ("page-" + std::to_string(page) + ".jpg")));
+        EXPECT_GE(ms, c.minimumMs);
+        int tcpBoxes = 0;
+        for (const ShownBox& box : boxes.shown()) {
+            if (BoxesCanBeTopmost())
+                EXPECT_NE(box.style & MB_TOPMOST, 0u) << "a box under the dialog";
+            tcpBoxes += box.text == ErrorText(kTextTcpError);
+        }
+        EXPECT_EQ(tcpBoxes, c.tcpErrorBoxes);
+    }
+}
+
+// More than one reply may bring ends the job as an interrupted transfer,
+// inline and as MTOM, and leaves no part of the page.
+TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile)
+{
+    for (const char* device : {"KELVO_DEVICE_INLINE", "KELVO_DEVICE_MTOM"}) {
+        SCOPED_TRACE(device);
+        scanclient::SetMaxReplyBytesForTesting(kPageBytes / 2);
+        Folders folders(std::string(device) + "-bound");
+        Boxes boxes({IDOK});
+        CScanSoapClient client;
+        client.InitExceptionStrings(LanguageModule());
+        const std::string base = DeviceUrl(device);
+        client.InitScanConfigInfo(base, base + "/webservices/ScanService/2", L"settings");
+        KelvoScanUIData settings;
+        settings.presetName = L"ColorA4.xml";
+        Recorder recorder;
+
+        EXPECT_EQ(client.Scan(settings, recorder.callback(), folders.job.wstring()), 0);
+        EXPECT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs));
+        scanclient::SetMaxReplyBytesForTesting(0);
+
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
+        EXPECT_EQ(FolderNames(folders.job), std::vector<std::string>{"ColorA4.xml"});
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextTcpError));
+    }
+}
+
+// A device that accepts and never answers holds the version query only for
+// its bounded time-outs.
+TEST(JobFlow, ADeviceThatNeverAnswersEndsTheVersionQueryInBoundedTime)
+{
+#ifdef _WIN32
+    LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+    ASSERT_TRUE(silent.ok());
+    std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/webservices/ScanService/2";
+#else
+    loopback::SilentListener silent;
+    std::string url = silent.url("/webservices/ScanService/2");
+#endif
+    CScanSoapClient client;
+    short major = 7, minor = 7;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_EQ(major, 7);
+    EXPECT_EQ(minor, 7);
+}

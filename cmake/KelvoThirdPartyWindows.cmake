@@ -1,0 +1,55 @@
+# The gSOAP runtime and OpenSSL of the Windows tree, from Debian's source
+# packages: scripts/build-third-party-windows.sh fetches them (once) and builds
+# OpenSSL static for mingw64; the runtime is compiled here with the very -D
+# flags of the native build's runtime, since they decide the layout of
+# struct soap that the generated code shares with it.
+# Defines kelvo_gsoap_runtime (static, with OpenSSL and zlib behind it).
+if(TARGET kelvo_gsoap_runtime)
+  return()
+endif()
+
+execute_process(
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build-third-party-windows.sh
+  OUTPUT_VARIABLE third_party RESULT_VARIABLE third_party_result)
+if(NOT third_party_result EQUAL 0)
+  message(FATAL_ERROR "scripts/build-third-party-windows.sh failed (see above)")
+endif()
+string(REGEX MATCH "GSOAP_SOURCE ([^\n]*)" _ "${third_party}")
+set(KELVO_GSOAP_SOURCE ${CMAKE_MATCH_1})
+string(REGEX MATCH "OPENSSL_PREFIX ([^\n]*)" _ "${third_party}")
+set(KELVO_OPENSSL_PREFIX ${CMAKE_MATCH_1})
+
+# The native runtime's flags, from the native pkg-config file (not the
+# cross one): -DWITH_IPV6 -DWITH_OPENSSL -DWITH_GZIP -DWITH_DOM.
+find_program(KELVO_NATIVE_PKG_CONFIG pkg-config REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+execute_process(
+  COMMAND ${KELVO_NATIVE_PKG_CONFIG} --cflags-only-other gsoapssl++
+  OUTPUT_VARIABLE gsoap_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE gsoap_flags_result)
+if(NOT gsoap_flags_result EQUAL 0 OR NOT gsoap_flags MATCHES "-DWITH_OPENSSL")
+  message(FATAL_ERROR "pkg-config --cflags gsoapssl++ gave '${gsoap_flags}': is libgsoap-dev installed?")
+endif()
+separate_arguments(gsoap_flags UNIX_COMMAND "${gsoap_flags}")
+set(gsoap_definitions)
+foreach(flag IN LISTS gsoap_flags)
+  if(flag MATCHES "^-D(.*)")
+    list(APPEND gsoap_definitions ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+add_library(kelvo_openssl_ssl STATIC IMPORTED)
+set_target_properties(kelvo_openssl_ssl PROPERTIES IMPORTED_LOCATION ${KELVO_OPENSSL_PREFIX}/lib/libssl.a)
+add_library(kelvo_openssl_crypto STATIC IMPORTED)
+set_target_properties(kelvo_openssl_crypto PROPERTIES IMPORTED_LOCATION ${KELVO_OPENSSL_PREFIX}/lib/libcrypto.a)
+
+# The runtime's own sources, compiled as the Debian package compiles them
+# (stdsoap2 and the DOM support that WITH_DOM asks for).
+add_library(kelvo_gsoap_runtime STATIC
+  ${KELVO_GSOAP_SOURCE}/stdsoap2.cpp
+  ${KELVO_GSOAP_SOURCE}/dom.cpp)
+target_include_directories(kelvo_gsoap_runtime SYSTEM PUBLIC ${KELVO_GSOAP_SOURCE} ${KELVO_OPENSSL_PREFIX}/include)
+target_compile_definitions(kelvo_gsoap_runtime PUBLIC ${gsoap_definitions})
+# Third-party code: its warnings are not this project's to mend.
+target_compile_options(kelvo_gsoap_runtime PRIVATE -w)
+# zlib from libz-mingw-w64-dev (static, as every link of this tree is).
+target_link_libraries(kelvo_gsoap_runtime PUBLIC
+  kelvo_openssl_ssl kelvo_openssl_crypto z ws2_32 crypt32 user32 advapi32 gdi32)
