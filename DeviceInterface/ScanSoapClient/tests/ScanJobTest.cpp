@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace clienttest;
 using namespace simdevice;
@@ -394,4 +395,49 @@ TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
         EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
         EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "ColorA4.xml"}));
     }
+}
+
+// A link planted under a page's name in the job folder (to a file outside
+// it) is replaced by the page, never written through: the outside file keeps
+// its content, inline and MTOM, on the image thread and in the synchronous
+// request alike.
+TEST(ScanJob, ALinkPlantedUnderAPagesNameIsReplacedNotWrittenThrough)
+{
+    enum class Link { Symbolic, Hard };
+    enum class Path { Thread, Synchronous };
+    for (Transfer transfer : {Transfer::Inline, Transfer::Mtom})
+        for (Link link : {Link::Symbolic, Link::Hard})
+            for (Path path : {Path::Thread, Path::Synchronous}) {
+                JobSetup job("planted");
+                const fs::path outside = job.root.path() / "outside.txt";
+                std::ofstream(outside) << "not the device's";
+                const fs::path page = job.jobFolder / "page-1.jpg";
+                if (link == Link::Symbolic)
+                    fs::create_symlink(outside, page);
+                else
+                    fs::create_hard_link(outside, page);
+                SimulatedDevice device;
+                const std::string bytes = PageBytes(1, 5000);
+                device.QueueImageReplies({ImageReply("page-1.jpg", bytes, transfer)});
+                CScanSoapClient client;
+                job.Configure(client, device);
+
+                SCOPED_TRACE(std::string(TransferName(transfer)) + (link == Link::Symbolic ? " symbolic" : " hard") +
+                             (path == Path::Thread ? " thread" : " synchronous"));
+                if (path == Path::Thread) {
+                    NotificationRecorder recorder;
+                    EXPECT_EQ(job.RunJob(client, recorder), 0);
+                    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+                } else {
+                    ScanClientTestAccess::SetJob(client, "job-1", job.jobFolder.wstring() + L"/");
+                    std::string token = "t";
+                    std::vector<std::wstring> files;
+                    EXPECT_EQ(ScanClientTestAccess::GetImageV2(client, &token, files), 0);
+                }
+                EXPECT_EQ(ReadFile(outside), "not the device's");
+                EXPECT_FALSE(fs::is_symlink(page));
+                EXPECT_EQ(fs::hard_link_count(page), 1u);
+                EXPECT_EQ(ReadFile(page), bytes);
+                EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "page-1.jpg"}));
+            }
 }
