@@ -266,6 +266,32 @@ TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "ColorA4.xml"}));
 }
 
+// A reply carries one image: parts that nothing refers to, ahead of the body
+// or behind the page, are read and dropped without a file of their own.
+TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives)
+{
+    // Files made: the page's; ahead of the body, the first part's too.
+    struct Case { size_t before, after, files; } cases[] = {{0, 20000, 1}, {1000, 1000, 2}};
+    for (const Case& c : cases) {
+        JobSetup job("strays");
+        FileCreations creations(job.jobFolder);
+        SimulatedDevice device;
+        const std::string bytes = PageBytes(1, 100000);
+        device.QueueImageReplies({MtomImageWithStrays("1.jpg", bytes, c.before, c.after)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+        SCOPED_TRACE(c.before);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(creations.count(), c.files);
+        EXPECT_EQ(ReadFile(job.jobFolder / "1.jpg"), bytes);
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
+    }
+}
+
 // The device names the file; the name must not lead out of the job folder.
 TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
 {
