@@ -192,6 +192,26 @@ TEST(GetScanInterfaceVersion, ASilentDeviceEndsTheQueryAfterTheReceiveTimeout)
     EXPECT_EQ(minor, 4);
 }
 
+// A device that sends a byte now and then renews every receive's time-out:
+// the transfer time-out bounds the query as a whole. The drip would go on for
+// longer than the test allows.
+TEST(GetScanInterfaceVersion, ADrippingDeviceEndsTheQueryAfterTheTransferTimeout)
+{
+    loopback::SilentListener dripping({std::chrono::milliseconds(1000), 40});
+    CScanSoapClient client;
+    std::string url = dripping.url("/webservices/ScanService/2");
+    short major = 4, minor = 4;
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_GE(seconds, scanclient::kVersionTransferTimeoutSeconds - 1);
+    EXPECT_LT(seconds, scanclient::kVersionTransferTimeoutSeconds + 4);
+    EXPECT_EQ(major, 4);
+    EXPECT_EQ(minor, 4);
+}
+
 TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile)
 {
     TempFolder folder("dump");
