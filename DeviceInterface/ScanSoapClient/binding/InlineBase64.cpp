@@ -88,6 +88,8 @@ private:
     // plain alphabet and blanks; the slow path takes any other character.
     // False at the end of the input (the reply bound counts as one).
     bool DecodeBuffered();
+    size_t DecodeQuads(const unsigned char* text, size_t index, size_t length);
+    bool EnsurePiece();
     bool Take(uint8_t sextet);
     bool Emit(size_t count);
     bool Flush();
@@ -112,8 +114,7 @@ bool Decoder::Take(uint8_t sextet)
     return Emit(3);
 }
 
-// Appends the top `count` bytes of the gathered group to the piece.
-bool Decoder::Emit(size_t count)
+bool Decoder::EnsurePiece()
 {
     if (!piece_) {
         piece_.reset(new (std::nothrow) char[kPieceBytes]);
@@ -122,20 +123,28 @@ bool Decoder::Emit(size_t count)
             return false;
         }
     }
+    return true;
+}
+
+// Appends the top `count` bytes of the gathered group to the piece.
+bool Decoder::Emit(size_t count)
+{
+    if (!EnsurePiece())
+        return false;
     uint32_t group = sextets_ == 0 ? bits_ : bits_ << (6 * (4 - sextets_));
     for (size_t i = 0; i < count; ++i)
         piece_[fill_++] = static_cast<char>((group >> (16 - 8 * i)) & 0xFF);
     bits_ = 0;
-    total_ += count;
-    if (context_->maxlength > 0 && total_ > static_cast<size_t>(context_->maxlength)) {
-        context_->error = SOAP_LENGTH;
-        return false;
-    }
     return fill_ < kPieceBytes || Flush();
 }
 
 bool Decoder::Flush()
 {
+    total_ += fill_;
+    if (context_->maxlength > 0 && total_ > static_cast<size_t>(context_->maxlength)) {
+        context_->error = SOAP_LENGTH;
+        return false;
+    }
     if (fill_ == 0)
         return true;
     if (!handle_) {
@@ -151,15 +160,43 @@ bool Decoder::Flush()
     return true;
 }
 
+// Whole groups of four alphabet characters, the bulk of a page's text,
+// decoded without a look at blanks or group state.
+size_t Decoder::DecodeQuads(const unsigned char* text, size_t index, size_t length)
+{
+    while (index + 4 <= length) {
+        uint32_t a = kTable[text[index]], b = kTable[text[index + 1]], c = kTable[text[index + 2]],
+                 d = kTable[text[index + 3]];
+        if ((a | b | c | d) >= 64)
+            break;
+        uint32_t group = (a << 18) | (b << 12) | (c << 6) | d;
+        piece_[fill_] = static_cast<char>(group >> 16);
+        piece_[fill_ + 1] = static_cast<char>(group >> 8);
+        piece_[fill_ + 2] = static_cast<char>(group);
+        fill_ += 3;
+        index += 4;
+        if (fill_ == kPieceBytes && !Flush())
+            break;
+    }
+    return index;
+}
+
 bool Decoder::DecodeBuffered()
 {
     if (context_->ahead || context_->cdata)
+        return true;
+    if (!EnsurePiece())
         return true;
     while (context_->error == SOAP_OK) {
         const unsigned char* buffer = reinterpret_cast<const unsigned char*>(context_->buf);
         size_t index = context_->bufidx;
         const size_t length = context_->buflen;
-        while (index < length) {
+        while (index < length && context_->error == SOAP_OK) {
+            if (sextets_ == 0) {
+                index = DecodeQuads(buffer, index, length);
+                if (index >= length || context_->error != SOAP_OK)
+                    break;
+            }
             uint8_t value = kTable[buffer[index]];
             if (value == kOther)
                 break;
