@@ -20,6 +20,9 @@ std::mutex g_mutex;
 std::string g_root;
 
 const char* const kDefaultRootName = "kelvo-common-appdata";
+// The maker's folder, which the driver package puts under the common root on
+// Windows: the fault log creates only its own level below it.
+const char* const kMakerFolderName = "Kelvo";
 // Scratch room for one password-database entry: far above any real one.
 constexpr size_t kPasswdEntryBytes = 16384;
 
@@ -57,7 +60,8 @@ std::string PerUserRoot()
 }
 
 // The per-user root is the user's alone: created owner-only, and refused
-// when someone else owns it.
+// when someone else owns it. The maker's folder comes with it, owner-only
+// as well; without it the root still serves.
 bool MakePrivateRoot(const std::string& root)
 {
     if (root.empty() || !CreateDirectoryTree(root, kOwnerOnlyFolder))
@@ -65,7 +69,10 @@ bool MakePrivateRoot(const std::string& root)
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    return (st.st_mode & 077) == 0 || ::chmod(root.c_str(), 0700) == 0;
+    if ((st.st_mode & 077) != 0 && ::chmod(root.c_str(), 0700) != 0)
+        return false;
+    CreateDirectoryTree(root + "/" + kMakerFolderName, kOwnerOnlyFolder);
+    return true;
 }
 
 }  // namespace

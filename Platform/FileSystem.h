@@ -34,14 +34,17 @@ bool FileExists(const std::wstring& path);
 bool FolderHasMatch(const std::wstring& folder, const std::wstring& pattern);
 
 // A new empty file in `folder` named prefix + a unique part + suffix, created
-// exclusively (CREATE_NEW) for writing; its descriptor, or -1.
+// exclusively (CREATE_NEW) for writing: never an existing file, and never
+// through a link in its place. Its descriptor, or -1. The page files of a
+// job rely on this.
 int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
                      std::string& path);
 // All of the bytes, or false.
 bool WriteToFile(int fd, const char* data, size_t size);
 bool CloseFile(int fd);
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING: a file of the new name is
-// replaced; a folder of that name is not.
+// replaced, and so is a link of that name (the link itself, never what it
+// points to); a folder of that name is not.
 bool ReplaceFile(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Appends the bytes to the file, created when missing. A symbolic link in

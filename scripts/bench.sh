@@ -7,7 +7,8 @@
 # server. Prints MB/s, the client/curl and Windows/native ratios and each
 # client's peak resident memory against the page; then an MTOM job of 2 pages
 # of 128 MiB, whose peak memory should match the small pages' one
-# (attachments are streamed to disk).
+# (attachments are streamed to disk), and an inline job of one page of
+# 256 MiB with its peak beside the small inline pages' one.
 # Usage: scripts/bench.sh [PAGES [SIZE]]   (default 20 pages of 8 MiB)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,7 @@ pages=${1:-20}
 size=${2:-8388608}
 big_pages=2
 big_size=134217728
+inline_big_size=268435456
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${KELVO_XVFB_PID:-} ]] && kelvo_wine_down' EXIT
 
@@ -92,3 +94,12 @@ stop_device
 big_peak=$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")
 awk -v s="${peaks[1]}" -v b="$big_peak" -v ss="$size" -v bs="$big_size" \
   'BEGIN {printf "MTOM peak RSS: %.1f MiB with %d-byte pages, %.1f MiB with %d-byte pages (%+.1f%%)\n", s, ss, b, bs, (b - s) * 100 / s}'
+
+start_device inline 1 "$inline_big_size"
+line=$("$bench" --url "$device_url" --out "$work/out-inline-big" --pages 1 --size "$inline_big_size" \
+       --label "client inline")
+echo "$line"
+stop_device
+inline_big_peak=$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")
+awk -v s="${peaks[0]}" -v b="$inline_big_peak" -v ss="$size" -v bs="$inline_big_size" \
+  'BEGIN {printf "inline peak RSS: %.1f MiB with %d-byte pages, %.1f MiB with a %d-byte page\n", s, ss, b, bs}'

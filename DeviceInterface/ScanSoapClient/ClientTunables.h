@@ -19,10 +19,19 @@ constexpr int kAcceptTimeoutSeconds = 30;
 constexpr int kVersionConnectTimeoutSeconds = 3;
 constexpr int kVersionSendTimeoutSeconds = 3;
 constexpr int kVersionReceiveTimeoutSeconds = 5;
+// The whole query, however the device spreads its bytes: one that drips a
+// byte now and then would otherwise renew the receive time-out for ever.
+// The runtime's transfer time-out counts from the start of the sending and
+// again from the start of the reply; the tiny request leaves at once.
+constexpr int kVersionTransferTimeoutSeconds = 8;
 
 // What one reply may bring: far above any real page (a 600 dpi colour A3
 // page is some hundred MB), far below what makes a host run out of memory.
 constexpr uint64_t kMaxReplyBytes = uint64_t(1) << 30;
+
+// Pages reach the disk in pieces of this size: one write per 2 KiB piece of
+// the runtime costs more than receiving the page.
+constexpr size_t kPageWritePieceBytes = size_t(1) << 20;
 
 // The device has no page ready yet: ask again after this pause.
 constexpr unsigned kNoReadyImagesWaitMs = 1000;

@@ -21,9 +21,10 @@ ReplyStatus StatusOf(const _scnsvc__GetImageFileResponse& response);
 // device's name is refused or cannot be converted.
 bool ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image, std::wstring& path);
 
-// Puts a returned image into the file at `path`: a streamed attachment is
-// moved there, inline bytes are written by `writeInline`. False when the page
-// did not reach the disk; no part of it is left then.
+// Puts a returned image into the file at `path`: a streamed page (an
+// attachment, or inline text decoded straight to disk) is moved there, bytes
+// the runtime holds in memory are written by `writeInline`. False when the
+// page did not reach the disk; no part of it is left then.
 bool StoreImage(StreamedAttachments& attachments, const scnsvc__ImageFile& image, const std::wstring& path,
                 const std::function<bool()>& writeInline);
 

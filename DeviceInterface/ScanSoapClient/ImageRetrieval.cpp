@@ -9,15 +9,14 @@
 #include "FaultMapping.h"
 #include "ImageFiles.h"
 #include "ImageStatus.h"
+#include "PageFile.h"
+#include "Paths.h"
 #include "SoapLogger.h"
 #include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "Threads.h"
 #include "soapScanServiceBindingProxy.h"
 
-#include <unistd.h>
-
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -225,17 +224,16 @@ bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int
     if (path == nullptr || !platform::WideToNarrow(path, narrowPath))
         return false;
     try {
-        std::ofstream file(narrowPath, std::ios::binary | std::ios::trunc);
+        // The page's name may already stand for a link someone planted in
+        // the folder: the page goes into a file of its own and is renamed
+        // over that name once complete, never written through it.
+        size_t separator = narrowPath.find_last_of(platform::kPathSeparator);
+        std::string folder = separator == std::string::npos ? "." : narrowPath.substr(0, separator);
+        PageFile page;
+        page.Create(folder);
         if (data != nullptr && length > 0)
-            file.write(data, length);
-        file.flush();
-        file.close();
-        if (file.fail()) {
-            // Not opened, or not all of it written: leave no part of a page.
-            ::unlink(narrowPath.c_str());  // a file only, never a folder of that name
-            return false;
-        }
-        return true;
+            page.Append(data, static_cast<size_t>(length));
+        return page.KeepAs(narrowPath);  // no part of a page is left when it fails
     } catch (const std::exception& e) {
         std::unique_ptr<wchar_t[]> text(ConvertMBCSToWCS(e.what()));
         Log(L"%s", text.get());

@@ -26,6 +26,7 @@ void SetVersionTimeouts(struct soap* context)
     context->connect_timeout = kVersionConnectTimeoutSeconds;
     context->send_timeout = kVersionSendTimeoutSeconds;
     context->recv_timeout = kVersionReceiveTimeoutSeconds;
+    context->transfer_timeout = kVersionTransferTimeoutSeconds;
 }
 
 void LimitReplySize(struct soap* context)

@@ -10,7 +10,7 @@ namespace scanclient {
 
 // Job and image requests: a device may think long before it answers.
 void SetJobTimeouts(struct soap* context);
-// The version probe: a few seconds for each step.
+// The version probe: a few seconds for each step, and a bound for the whole.
 void SetVersionTimeouts(struct soap* context);
 // A reply larger than the bound fails as an interrupted transfer.
 void LimitReplySize(struct soap* context);

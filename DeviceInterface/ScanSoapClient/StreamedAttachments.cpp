@@ -1,72 +1,35 @@
-// Streaming of MTOM attachments into temporary files of the job folder
-// through the runtime's MIME write callbacks.
+// Streaming of a reply's page into a temporary file of the job folder: the
+// runtime's MIME write callbacks for attachments, the binding's base64 sink
+// for inline text.
 #include "StreamedAttachments.h"
 
-#include "ClientLog.h"
-#include "FileSystem.h"
 #include "TextConversion.h"
 #include "soapH.h"
 
 #include <new>
 
 namespace scanclient {
-namespace {
-
-// Temporary names: hidden, and never one of the image patterns the WIA side
-// cleans up ("*.jpg", "*.tmb", "*.tif").
-const char* const kTempPrefix = ".kelvo-page-";
-const char* const kTempSuffix = ".part";
-
-}  // namespace
-
-struct StreamedAttachments::File {
-    std::string tempPath;  // "" when no file could be made
-    int fd = -1;
-    bool failed = false;  // some bytes did not reach the disk
-    bool kept = false;
-};
-
-namespace {
-
-// Closes the temporary file once; a failed close means a page not on disk.
-void CloseTemp(StreamedAttachments::File& file)
-{
-    if (file.fd >= 0 && !platform::CloseFile(file.fd))
-        file.failed = true;
-    file.fd = -1;
-}
-
-}  // namespace
 
 // The runtime calls these during the exchange, on the exchange's thread.
 struct AttachmentCallbacks {
-    static void* Open(struct soap* context, void*, const char*, const char*, const char*, enum soap_mime_encoding)
+    static void* Open(struct soap* context, void*, const char* id, const char*, const char*, enum soap_mime_encoding)
     {
         auto* self = static_cast<StreamedAttachments*>(context->user);
-        try {
-            auto file = std::make_unique<StreamedAttachments::File>();
-            if (!self->folder_.empty())
-                file->fd = platform::CreateUniqueFile(self->folder_, kTempPrefix, kTempSuffix, file->tempPath);
-            // A page that cannot be created is read to its end and dropped,
-            // and ends the job like any page that cannot be written.
-            file->failed = file->fd < 0;
-            self->files_.push_back(std::move(file));
-            return self->files_.back().get();
-        } catch (const std::bad_alloc&) {
-            context->error = SOAP_EOM;
-            return nullptr;
-        }
+        if (!self->WantsAttachment(context, id))
+            return &self->dropped_;
+        return self->NewFile(context);
     }
 
-    static int Write(struct soap*, void* handle, const char* data, size_t size)
+    static int Write(struct soap* context, void* handle, const char* data, size_t size)
     {
-        auto* file = static_cast<StreamedAttachments::File*>(handle);
-        if (!file->failed && !platform::WriteToFile(file->fd, data, size))
-            file->failed = true;
+        static_cast<StreamedAttachments*>(context->user)->WriteValue(handle, data, size);
         return SOAP_OK;
     }
 
-    static void Close(struct soap*, void* handle) { CloseTemp(*static_cast<StreamedAttachments::File*>(handle)); }
+    static void Close(struct soap* context, void* handle)
+    {
+        static_cast<StreamedAttachments*>(context->user)->CloseValue(handle);
+    }
 };
 
 StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstring& jobFolder)
@@ -79,25 +42,86 @@ StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstrin
     context_->fmimewriteopen = &AttachmentCallbacks::Open;
     context_->fmimewrite = &AttachmentCallbacks::Write;
     context_->fmimewriteclose = &AttachmentCallbacks::Close;
+    // Without the sink (no memory for it) inline pages are decoded into
+    // memory as the runtime does it: slower, but still written safely.
+    scanbinding::SetBase64Sink(context_, this);
 }
 
 StreamedAttachments::~StreamedAttachments()
 {
+    scanbinding::SetBase64Sink(context_, nullptr);
     context_->fmimewriteopen = nullptr;
     context_->fmimewrite = nullptr;
     context_->fmimewriteclose = nullptr;
     context_->user = previousUser_;
-    for (const auto& file : files_) {
-        CloseTemp(*file);
-        if (!file->kept && !file->tempPath.empty())
-            platform::RemoveFile(file->tempPath);
+    // Each page file not kept removes its temporary file as it goes.
+}
+
+// Once the body is read (the runtime reads the attachments behind it at the
+// end of the message), its reference names the one attachment wanted; the
+// runtime takes a reference off its list when it resolves it, so a second
+// attachment of the same name is dropped too. Before the body nothing is
+// known: the first attachment is kept in case the body names it.
+bool StreamedAttachments::WantsAttachment(struct soap* context, const char* id)
+{
+    if (context->part != SOAP_END) {
+        if (fileBeforeBody_)
+            return false;
+        fileBeforeBody_ = true;
+        return true;
     }
+    if (id == nullptr)
+        return false;
+    for (const soap_xlist* reference = context->xlist; reference; reference = reference->next)
+        if (reference->id && soap_match_cid(context, reference->id, id) == 0)
+            return true;
+    return false;
+}
+
+StreamedAttachments::File* StreamedAttachments::NewFile(struct soap* context)
+{
+    try {
+        auto file = std::make_unique<File>();
+        // A page that cannot be created is read to its end and dropped, and
+        // ends the job like any page that cannot be written.
+        file->page.Create(folder_);
+        files_.push_back(std::move(file));
+        return files_.back().get();
+    } catch (const std::bad_alloc&) {
+        context->error = SOAP_EOM;
+        return nullptr;
+    }
+}
+
+// A reply is read strictly and holds one image element: a second inline
+// value would be a reader's fault, and gets no file either.
+void* StreamedAttachments::OpenValue(struct soap* context)
+{
+    if (inlineValue_)
+        return &dropped_;
+    inlineValue_ = true;
+    return NewFile(context);
+}
+
+void StreamedAttachments::WriteValue(void* handle, const char* data, size_t size)
+{
+    if (handle != &dropped_)
+        static_cast<File*>(handle)->page.Append(data, size);
+}
+
+void StreamedAttachments::CloseValue(void* handle)
+{
+    if (handle != &dropped_)
+        static_cast<File*>(handle)->page.Close();
 }
 
 StreamedAttachments::File* StreamedAttachments::Find(const xsd__base64Binary& bytes) const
 {
+    const void* handle = bytes.__ptr;
+    if (handle == &dropped_)
+        return const_cast<File*>(&dropped_);
     for (const auto& file : files_)
-        if (static_cast<const void*>(bytes.__ptr) == file.get())
+        if (handle == file.get())
             return file.get();
     return nullptr;
 }
@@ -108,15 +132,9 @@ bool StreamedAttachments::KeepAs(const xsd__base64Binary& bytes, const std::wstr
 {
     File* file = Find(bytes);
     std::string narrowPath;
-    if (file == nullptr || !platform::WideToNarrow(path, narrowPath))
+    if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath))
         return false;
-    CloseTemp(*file);
-    if (file->failed || file->tempPath.empty())
-        return false;
-    if (!platform::ReplaceFile(file->tempPath, narrowPath))
-        return false;
-    file->kept = true;
-    return true;
+    return file->page.KeepAs(narrowPath);
 }
 
 }  // namespace scanclient

@@ -169,7 +169,8 @@ unsigned Rights(const fs::path& path) { return static_cast<unsigned>(fs::status(
 }  // namespace
 
 // Another local user must not be able to plant files or links in the root
-// that the fault log is written into.
+// that the fault log is written into; the maker's folder the log goes into
+// comes with the root.
 TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly)
 {
     fs::path base = FreshFolder("peruser");
@@ -192,6 +193,9 @@ TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly)
         ASSERT_TRUE(GetCommonAppDataFolder(folder));
         EXPECT_EQ(folder, c.expected.string());
         EXPECT_EQ(Rights(folder), 0700u);
+        // The fault log creates one level below the maker's folder.
+        EXPECT_TRUE(fs::is_directory(c.expected / "Kelvo"));
+        EXPECT_EQ(Rights(c.expected / "Kelvo"), 0700u);
 
         fs::permissions(folder, fs::perms(0755));  // made wider by someone: narrowed again
         ASSERT_TRUE(GetCommonAppDataFolder(folder));

@@ -1,8 +1,10 @@
 // A loopback listener that accepts every connection and never answers: a
-// device that hangs, for the clients' time-outs.
+// device that hangs, for the clients' time-outs; or one that answers so
+// slowly (one byte now and then) that no single receive ever times out.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -13,8 +15,17 @@ namespace loopback {
 
 class SilentListener {
 public:
-    // Listens on 127.0.0.1 on a free port; throws std::runtime_error when it cannot.
+    // Each connection gets the first `bytes` of an HTTP reply, one byte
+    // every `every`, then silence.
+    struct Drip {
+        std::chrono::milliseconds every{0};
+        size_t bytes = 0;
+    };
+
+    // Listens on 127.0.0.1 on a free port; throws std::runtime_error when it
+    // cannot. Without a drip nothing is ever sent.
     SilentListener();
+    explicit SilentListener(Drip drip);
     ~SilentListener();
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
@@ -24,15 +35,22 @@ public:
     size_t acceptedCount() const { return accepted_.load(); }
 
 private:
-    void acceptLoop();
+    struct Held {
+        int fd;
+        size_t sent;
+    };
 
+    void acceptLoop();
+    void dripOnce();
+
+    Drip drip_;
     int listenFd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<size_t> accepted_{0};
     std::thread acceptThread_;
     std::mutex mutex_;
-    std::vector<int> held_;  // accepted sockets, closed at the end
+    std::vector<Held> held_;  // accepted sockets, closed at the end
 };
 
 }  // namespace loopback

@@ -75,8 +75,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.jamAnswer = answer == "retry" ? IDRETRY : IDCANCEL;
         } else if (arg == "--url")
             options.url = argv[++i];
-        else if (arg == "--out")
+        else if (arg == "--out") {
             options.out = argv[++i];
+            if (options.out.empty())  // no folder to create or scan into
+                return false;
+        }
         else if (arg == "--pages")
             options.pages = std::atoi(argv[++i]);
         else

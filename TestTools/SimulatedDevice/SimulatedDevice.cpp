@@ -33,31 +33,42 @@ Reply Soap12(const std::string& body, const std::string& label, int status = 200
     return reply;
 }
 
-Reply MtomImage(const std::string& name, const std::string& bytes)
+// One MIME part of an MTOM message: its headers and content.
+void AppendPart(std::string& message, const std::string& type, const std::string& contentId,
+                const std::string& content)
+{
+    message += "--" + std::string(kMimeBoundary) + "\r\n";
+    message += "Content-Type: " + type + "\r\n";
+    message += "Content-Transfer-Encoding: binary\r\n";
+    message += "Content-ID: <" + contentId + ">\r\n\r\n";
+    message += content;
+    message += "\r\n";
+}
+
+Reply MtomImage(const std::string& name, const std::string& bytes, size_t straysBefore = 0, size_t straysAfter = 0)
 {
     const std::string contentId = "image-1@kelvo.example";
     std::string body = Render("ImageResponse.xml", {{"name", XmlEscape(name)},
                                                      {"contentType", "image/jpeg"},
                                                      {"bytes", Render("XopInclude.xml", {{"contentId", contentId}})}});
     std::string envelope = Render("Envelope12.xml", {{"body", body}});
-    std::string boundary = kMimeBoundary;
     std::string message;
-    message.reserve(envelope.size() + bytes.size() + 512);
-    message += "--" + boundary + "\r\n";
-    message += "Content-Type: application/xop+xml; charset=UTF-8; type=\"application/soap+xml\"\r\n";
-    message += "Content-Transfer-Encoding: binary\r\n";
-    message += "Content-ID: <root@kelvo.example>\r\n\r\n";
-    message += envelope;
-    message += "\r\n--" + boundary + "\r\n";
-    message += "Content-Type: image/jpeg\r\n";
-    message += "Content-Transfer-Encoding: binary\r\n";
-    message += "Content-ID: <" + contentId + ">\r\n\r\n";
-    message += bytes;
-    message += "\r\n--" + boundary + "--\r\n";
+    message.reserve(envelope.size() + bytes.size() + 512 + 120 * (straysBefore + straysAfter));
+    auto strays = [&](size_t count, const char* where) {
+        for (size_t i = 0; i < count; ++i)
+            AppendPart(message, "application/octet-stream", "stray-" + std::string(where) + std::to_string(i) +
+                                                                "@kelvo.example", "x");
+    };
+    strays(straysBefore, "before-");
+    AppendPart(message, "application/xop+xml; charset=UTF-8; type=\"application/soap+xml\"", "root@kelvo.example",
+               envelope);
+    AppendPart(message, "image/jpeg", contentId, bytes);
+    strays(straysAfter, "after-");
+    message += "--" + std::string(kMimeBoundary) + "--\r\n";
 
     Reply reply;
     reply.contentType = "multipart/related; type=\"application/xop+xml\"; start=\"<root@kelvo.example>\"; "
-                        "start-info=\"application/soap+xml\"; boundary=\"" + boundary + "\"";
+                        "start-info=\"application/soap+xml\"; boundary=\"" + std::string(kMimeBoundary) + "\"";
     reply.body = std::move(message);
     reply.label = "MTOM image " + name;
     return reply;
@@ -81,6 +92,13 @@ Reply ImageReply(const std::string& name, const std::string& bytes, Transfer tra
     return Soap12(Render("ImageResponse.xml",
                          {{"name", XmlEscape(name)}, {"contentType", "image/jpeg"}, {"bytes", Base64(bytes)}}),
                   "image " + name);
+}
+
+Reply MtomImageWithStrays(const std::string& name, const std::string& bytes, size_t before, size_t after)
+{
+    Reply reply = MtomImage(name, bytes, before, after);
+    reply.label += " with " + std::to_string(before) + " + " + std::to_string(after) + " stray parts";
+    return reply;
 }
 
 Reply StatusReply(const std::string& status)

@@ -51,6 +51,10 @@ struct Reply {
 enum class Transfer { Inline, Mtom };
 
 Reply ImageReply(const std::string& name, const std::string& bytes, Transfer transfer = Transfer::Inline);
+// An MTOM image reply with one-byte parts that nothing refers to: `before`
+// of them ahead of the root part (the start parameter names the root),
+// `after` of them behind the page.
+Reply MtomImageWithStrays(const std::string& name, const std::string& bytes, size_t before, size_t after);
 Reply StatusReply(const std::string& status);  // ImageFileStatus without an Image
 Reply NoReadyImages();
 Reply NoMoreImages();

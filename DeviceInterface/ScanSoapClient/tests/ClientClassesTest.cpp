@@ -173,23 +173,32 @@ TEST(GetScanInterfaceVersion, NoDeviceAndNoLogLines)
 }
 
 // The dialog asks on its own thread: a device that accepts and never answers
-// ends the query after the receive time-out, as a failure.
-TEST(GetScanInterfaceVersion, ASilentDeviceEndsTheQueryAfterTheReceiveTimeout)
+// ends the query after the receive time-out, and one that sends a byte now
+// and then (renewing each receive's time-out; its drip would outlast the
+// test) after the transfer time-out of the whole query, both as a failure.
+TEST(GetScanInterfaceVersion, AHangingDeviceEndsTheQueryWithinItsTimeout)
 {
-    loopback::SilentListener silent;
-    CScanSoapClient client;
-    std::string url = silent.url("/webservices/ScanService/2");
-    short major = 4, minor = 4;
+    struct Case { const char* what; loopback::SilentListener::Drip drip; int timeout; } cases[] = {
+        {"silent", {}, scanclient::kVersionReceiveTimeoutSeconds},
+        {"dripping", {std::chrono::milliseconds(1000), 40}, scanclient::kVersionTransferTimeoutSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loopback::SilentListener device(c.drip);
+        CScanSoapClient client;
+        std::string url = device.url("/webservices/ScanService/2");
+        short major = 4, minor = 4;
 
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    EXPECT_EQ(silent.acceptedCount(), 1u);
-    EXPECT_GE(seconds, scanclient::kVersionReceiveTimeoutSeconds - 0.5);
-    EXPECT_LT(seconds, scanclient::kVersionReceiveTimeoutSeconds + 5);
-    EXPECT_EQ(major, 4);
-    EXPECT_EQ(minor, 4);
+        EXPECT_EQ(device.acceptedCount(), 1u);
+        EXPECT_GE(seconds, c.timeout - 1);
+        EXPECT_LT(seconds, c.timeout + 4);
+        EXPECT_EQ(major, 4);
+        EXPECT_EQ(minor, 4);
+    }
 }
 
 TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile)

@@ -14,7 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 namespace clienttest {
 namespace {
@@ -223,5 +226,39 @@ size_t LogCapture::Count(const std::string& message) const
 }
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
+
+}  // namespace clienttest
+
+namespace clienttest {
+
+FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0)
+        ADD_FAILURE() << "inotify on " << folder << " failed";
+}
+
+FileCreations::~FileCreations()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+size_t FileCreations::count()
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            return count_;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_Q_OVERFLOW)
+                count_ = SIZE_MAX;
+            else if ((event->mask & IN_CREATE) && count_ != SIZE_MAX)
+                ++count_;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
 
 }  // namespace clienttest

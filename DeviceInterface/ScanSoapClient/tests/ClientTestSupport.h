@@ -148,6 +148,22 @@ inline const char* TransferName(simdevice::Transfer transfer)
 }
 fs::path FaultLogPath(const fs::path& appData);
 
+// Counts the files created in a folder from now on (inotify): how many
+// temporary files a job made, which its end no longer shows.
+class FileCreations {
+public:
+    explicit FileCreations(const fs::path& folder);
+    ~FileCreations();
+    FileCreations(const FileCreations&) = delete;
+    FileCreations& operator=(const FileCreations&) = delete;
+    // Creations so far; SIZE_MAX when more came than the kernel queues.
+    size_t count();
+
+private:
+    int fd_;
+    size_t count_ = 0;
+};
+
 }  // namespace clienttest
 
 // Reads and writes what the tests must see of a client (a friend of both

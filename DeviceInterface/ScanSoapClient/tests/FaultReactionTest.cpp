@@ -3,11 +3,13 @@
 // (the reaction table, the scanner-jam retry, waits, no own interface).
 #include "ClientTestSupport.h"
 
+#include "AppDataFolder.h"
 #include "TextConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 using namespace clienttest;
@@ -230,6 +232,35 @@ TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
 
     EXPECT_EQ(job.RunJob(client, recorder), 1);
     EXPECT_FALSE(fs::exists(job.appData / "Kelvo"));  // one level only is created
+}
+
+// The per-user default root comes with the maker's folder, so the log is
+// written where no deployment chose a root.
+TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten)
+{
+    JobSetup job("defaultroot");
+    SimulatedDevice device;
+    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
+    CScanSoapClient client;
+    job.Configure(client, device, 0);
+    const char* chosen = std::getenv(platform::kCommonAppDataEnv);
+    const bool hadChosen = chosen != nullptr;
+    const std::string saved = chosen ? chosen : "";
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const bool hadState = state != nullptr;
+    const std::string savedState = state ? state : "";
+    ::unsetenv(platform::kCommonAppDataEnv);
+    ::setenv("XDG_STATE_HOME", (job.root.path() / "state").c_str(), 1);
+    platform::SetCommonAppDataFolder("");
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_TRUE(fs::is_regular_file(FaultLogPath(job.root.path() / "state" / "kelvo-common-appdata")));
+
+    hadState ? ::setenv("XDG_STATE_HOME", savedState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+    if (hadChosen)
+        ::setenv(platform::kCommonAppDataEnv, saved.c_str(), 1);
+    platform::SetCommonAppDataFolder(job.appData.string());
 }
 
 TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 using namespace clienttest;
 using namespace simdevice;
@@ -265,6 +266,32 @@ TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "ColorA4.xml"}));
 }
 
+// A reply carries one image: parts that nothing refers to, ahead of the body
+// or behind the page, are read and dropped without a file of their own.
+TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives)
+{
+    // Files made: the page's; ahead of the body, the first part's too.
+    struct Case { size_t before, after, files; } cases[] = {{0, 20000, 1}, {1000, 1000, 2}};
+    for (const Case& c : cases) {
+        JobSetup job("strays");
+        FileCreations creations(job.jobFolder);
+        SimulatedDevice device;
+        const std::string bytes = PageBytes(1, 100000);
+        device.QueueImageReplies({MtomImageWithStrays("1.jpg", bytes, c.before, c.after)});
+        CScanSoapClient client;
+        job.Configure(client, device);
+        NotificationRecorder recorder;
+
+        EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+        SCOPED_TRACE(c.before);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(creations.count(), c.files);
+        EXPECT_EQ(ReadFile(job.jobFolder / "1.jpg"), bytes);
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
+    }
+}
+
 // The device names the file; the name must not lead out of the job folder.
 TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
 {
@@ -394,4 +421,49 @@ TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
         EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
         EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "ColorA4.xml"}));
     }
+}
+
+// A link planted under a page's name in the job folder (to a file outside
+// it) is replaced by the page, never written through: the outside file keeps
+// its content, inline and MTOM, on the image thread and in the synchronous
+// request alike.
+TEST(ScanJob, ALinkPlantedUnderAPagesNameIsReplacedNotWrittenThrough)
+{
+    enum class Link { Symbolic, Hard };
+    enum class Path { Thread, Synchronous };
+    for (Transfer transfer : {Transfer::Inline, Transfer::Mtom})
+        for (Link link : {Link::Symbolic, Link::Hard})
+            for (Path path : {Path::Thread, Path::Synchronous}) {
+                JobSetup job("planted");
+                const fs::path outside = job.root.path() / "outside.txt";
+                std::ofstream(outside) << "not the device's";
+                const fs::path page = job.jobFolder / "page-1.jpg";
+                if (link == Link::Symbolic)
+                    fs::create_symlink(outside, page);
+                else
+                    fs::create_hard_link(outside, page);
+                SimulatedDevice device;
+                const std::string bytes = PageBytes(1, 5000);
+                device.QueueImageReplies({ImageReply("page-1.jpg", bytes, transfer)});
+                CScanSoapClient client;
+                job.Configure(client, device);
+
+                SCOPED_TRACE(std::string(TransferName(transfer)) + (link == Link::Symbolic ? " symbolic" : " hard") +
+                             (path == Path::Thread ? " thread" : " synchronous"));
+                if (path == Path::Thread) {
+                    NotificationRecorder recorder;
+                    EXPECT_EQ(job.RunJob(client, recorder), 0);
+                    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+                } else {
+                    ScanClientTestAccess::SetJob(client, "job-1", job.jobFolder.wstring() + L"/");
+                    std::string token = "t";
+                    std::vector<std::wstring> files;
+                    EXPECT_EQ(ScanClientTestAccess::GetImageV2(client, &token, files), 0);
+                }
+                EXPECT_EQ(ReadFile(outside), "not the device's");
+                EXPECT_FALSE(fs::is_symlink(page));
+                EXPECT_EQ(fs::hard_link_count(page), 1u);
+                EXPECT_EQ(ReadFile(page), bytes);
+                EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "page-1.jpg"}));
+            }
 }

@@ -1,5 +1,6 @@
 // The streaming of attachments on its own, through the callbacks the runtime
-// calls: a kept file, a page whose file cannot be made, the clean-up.
+// calls: which attachment gets a file, a page whose file cannot be made, the
+// clean-up.
 #include "ClientTestSupport.h"
 #include "StreamedAttachments.h"
 #include "soapScanServiceBindingProxy.h"
@@ -13,9 +14,9 @@ namespace {
 
 // One attachment as the runtime hands it over: opened, written in pieces,
 // closed; the binary record then holds the handle, as after resolution.
-xsd__base64Binary Stream(soap& context, const std::vector<std::string>& pieces)
+xsd__base64Binary Stream(soap& context, const std::vector<std::string>& pieces, const char* id = "<page@device>")
 {
-    void* handle = context.fmimewriteopen(&context, nullptr, "<page@device>", "image/jpeg", nullptr, SOAP_MIME_BINARY);
+    void* handle = context.fmimewriteopen(&context, nullptr, id, "image/jpeg", nullptr, SOAP_MIME_BINARY);
     EXPECT_NE(handle, nullptr);
     for (const std::string& piece : pieces)
         EXPECT_EQ(context.fmimewrite(&context, handle, piece.data(), piece.size()), SOAP_OK);
@@ -31,32 +32,80 @@ size_t Entries(const fs::path& folder)
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+// The body's reference to an attachment, as the runtime queues it while it
+// reads the body (it frees its own entries; this one lives on the stack).
+struct QueuedReference {
+    QueuedReference(soap& context, const char* href) : context_(context)
+    {
+        entry_.next = nullptr;
+        entry_.ptr = &ptr_;
+        entry_.size = &size_;
+        entry_.id = const_cast<char*>(href);
+        entry_.type = &type_;
+        entry_.options = &options_;
+        context.xlist = &entry_;
+    }
+    ~QueuedReference() { context_.xlist = nullptr; }
+
+    soap& context_;
+    soap_xlist entry_{};
+    unsigned char* ptr_ = nullptr;
+    int size_ = 0;
+    char* type_ = nullptr;
+    char* options_ = nullptr;
+};
+
 }  // namespace
 
-TEST(StreamedAttachments, TheKeptAttachmentGetsThePagesNameAndEveryOtherOneGoes)
+// Behind the body (where the runtime reads them), only the attachment the
+// body refers to gets a file; a stray one is read without any.
+TEST(StreamedAttachments, BehindTheBodyOnlyTheReferredAttachmentGetsAFile)
 {
     TempFolder folder("stream-keep");
     ScanServiceBindingProxy proxy;
     const fs::path page = folder.path() / "page.jpg";
     {
         StreamedAttachments attachments(&proxy, folder.path().wstring());
-        xsd__base64Binary kept = Stream(proxy, {"first ", "second"});
-        Stream(proxy, {"not referenced"});
-        EXPECT_EQ(Entries(folder.path()), 2u);  // both arrive in temporary files of the job folder
+        proxy.part = SOAP_END;
+        QueuedReference reference(proxy, "cid:page@device");
+        xsd__base64Binary stray = Stream(proxy, {"not referenced"}, "<other@device>");
+        xsd__base64Binary kept = Stream(proxy, {"first ", "second"}, "<page@device>");
+        Stream(proxy, {"no name"}, nullptr);
+        EXPECT_EQ(Entries(folder.path()), 1u);  // the referred page alone has a temporary file
 
         xsd__base64Binary inlineBytes;
         unsigned char data[] = "inline";
         inlineBytes.__ptr = data;
         EXPECT_TRUE(attachments.Holds(kept));
+        EXPECT_TRUE(attachments.Holds(stray));
         EXPECT_FALSE(attachments.Holds(inlineBytes));
+        EXPECT_FALSE(attachments.KeepAs(stray, (folder.path() / "stray.jpg").wstring()));
         EXPECT_TRUE(attachments.KeepAs(kept, page.wstring()));
         EXPECT_EQ(ReadFile(page), "first second");
     }
-    EXPECT_EQ(Entries(folder.path()), 1u);  // the page alone
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"page.jpg"});
     EXPECT_EQ(proxy.fmimewriteopen, nullptr);
     EXPECT_EQ(proxy.fmimewrite, nullptr);
     EXPECT_EQ(proxy.fmimewriteclose, nullptr);
     EXPECT_EQ(proxy.user, nullptr);
+}
+
+// Before the body nothing says which attachment is the page: the first one
+// gets a file, every later one none.
+TEST(StreamedAttachments, BeforeTheBodyTheFirstAttachmentAloneGetsAFile)
+{
+    TempFolder folder("stream-before");
+    ScanServiceBindingProxy proxy;
+    {
+        StreamedAttachments attachments(&proxy, folder.path().wstring());
+        proxy.part = SOAP_BEGIN_RECV;
+        xsd__base64Binary first = Stream(proxy, {"first"}, "<a@device>");
+        for (int i = 0; i < 100; ++i)
+            Stream(proxy, {"x"}, "<b@device>");
+        EXPECT_EQ(Entries(folder.path()), 1u);
+        EXPECT_TRUE(attachments.KeepAs(first, (folder.path() / "page.jpg").wstring()));
+    }
+    EXPECT_EQ(ReadFile(folder.path() / "page.jpg"), "first");
 }
 
 // The reply is still read to its end (the connection stays usable), but the
@@ -72,6 +121,7 @@ TEST(StreamedAttachments, APageWhoseFileCannotBeCreatedIsReadAndDropped)
         SCOPED_TRACE(c.what);
         ScanServiceBindingProxy proxy;
         StreamedAttachments attachments(&proxy, c.jobFolder);
+        proxy.part = SOAP_BEGIN_RECV;
         xsd__base64Binary bytes = Stream(proxy, {"lost"});
         EXPECT_TRUE(attachments.Holds(bytes));
         EXPECT_FALSE(attachments.KeepAs(bytes, (folder.path() / "page.jpg").wstring()));

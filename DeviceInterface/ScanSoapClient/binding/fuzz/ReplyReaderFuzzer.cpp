@@ -5,9 +5,20 @@
 #include <sstream>
 #include <string>
 
+#include "InlineBase64.h"
 #include "soapScanServiceBindingProxy.h"
 
 namespace {
+
+// Inline image bytes streamed away, as the scan client's image requests read
+// them: the streaming decoder sees the same replies as the runtime's.
+struct DroppingSink : scanbinding::Base64Sink {
+    void* OpenValue(struct soap*) override { return &handle; }
+    void WriteValue(void*, const char*, size_t size) override { bytes += size; }
+    void CloseValue(void*) override {}
+    char handle = 0;
+    size_t bytes = 0;
+};
 
 // The seed fixtures name the service namespace by this token.
 void ExpandNamespaceToken(std::string& reply)
@@ -29,8 +40,13 @@ int Receive(ScanServiceBindingProxy& proxy, uint8_t selector)
         return proxy.recv_InitiateScanJob(response);
     }
     default: {
+        DroppingSink sink;
+        if (selector & 0x80)
+            scanbinding::SetBase64Sink(&proxy, &sink);
         _scnsvc__GetImageFileResponse response;
-        return proxy.recv_GetImageFile(response);
+        int result = proxy.recv_GetImageFile(response);
+        scanbinding::SetBase64Sink(&proxy, nullptr);
+        return result;
     }
     }
 }
