@@ -159,6 +159,9 @@ public:
     std::wstring GetModelFromHardwareId(std::wstring text);
     std::wstring GetSslSysObjectId(std::wstring model);
     void ApplyModelFlags(std::wstring model);
+    // True when a catalogue row names the device's model: its model text, or
+    // for a USB device its hardware id in upper case (as the panel asks).
+    bool IsModelInCatalogue(const Device& device);
     // The device the device client was made for. The client holds it too: a
     // job's client may outlive this object (see JobKeeper.h).
     std::shared_ptr<Device> m_currentDevice;
