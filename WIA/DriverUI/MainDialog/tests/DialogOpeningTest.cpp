@@ -132,6 +132,35 @@ TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {
     EXPECT_TRUE(Calls("Scan ").empty());
 }
 
+// The user may close the window while the device is still being asked: the
+// dialog ends without a verdict, and nothing is started or handed on.
+TEST_F(DialogOpeningTest, ClosedWhileTheDeviceIsAskedEndsThere) {
+    LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+    ASSERT_TRUE(silent.ok());
+    DeviceClientInterface::SetSchemePorts(silent.Port(), silent.Port());
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslUndecided; });
+    MessageBoxAnswerer anyBox(Text(kStrMessageCaption), IDOK);
+    WiaCaller caller;
+    ASSERT_TRUE(caller.ok());
+    bool closedWhileAsked = false;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = VisibleDialog(u);
+            ASSERT_NE(nullptr, dialog);
+            ASSERT_TRUE(u.WaitUntil([&] { return !silent.Requests().empty(); }));
+            closedWhileAsked = silent.Requests().size() < 2;
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_TRUE(closedWhileAsked);
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, anyBox.AnsweredCount()) << "no verdict after the user closed";
+    EXPECT_TRUE(Calls("SetScanConfig ").empty());
+    EXPECT_TRUE(Calls("Scan ").empty());
+}
+
 TEST_F(DialogOpeningTest, UnsupportedModelIsNamedAndTheOtherDeviceStaysUsable) {
     CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
     const std::vector<ImagingEntry> devices = {NetworkEntry(L"127.0.0.1", L"Acme,Acme Scanmaster 9000"),
