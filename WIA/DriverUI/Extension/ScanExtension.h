@@ -132,7 +132,8 @@ public:
 
     // Devices, addresses and protocol (Devices/).
     // Appends the installed devices (imaging-device class key) in registry
-    // order; network devices only when their address is usable and answers an echo.
+    // order; network devices only when their names resolved within one
+    // bounded wait for all, and their address is usable and answers an echo.
     void GetDeviceInfo(std::vector<Device>& list);
     // Fills current from the WIA root item's description, address and name.
     void GetDeviceIP(DEVICEDIALOGDATA2* dialogData, Device& current);
