@@ -8,6 +8,8 @@
 #                            and the process's memory after 200 pages
 #   wia_scan_dialog_bench    DeviceDialog to the main dialog's first paint
 #                            with a reachable device on loopback
+#   wia_scan_dialog_unanswered_bench  the opening against a silent device
+#                            and against a name that does not resolve
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: scripts/bench-windows.sh TARGET}

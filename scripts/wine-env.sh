@@ -52,6 +52,18 @@ kelvo_wine_up() {
   # Without a window manager each hidden window would wait ~2 s for one.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1 || true
+  kelvo_wine_crash_ends_process
+}
+
+# A test program that crashes must fail at once. Wine's debugger would show a
+# crash dialog that nobody clicks on the virtual display, and without that
+# dialog it ends the crashed program with status 0, a pass for ctest. With an
+# empty debugger command the crash ends the program with its exception code.
+kelvo_wine_crash_ends_process() {
+  /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+      /v Debugger /t REG_SZ /d '' /f </dev/null >/dev/null 2>&1 || true
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      </dev/null >/dev/null 2>&1 || true
 }
 
 # Wine's own fonts (Debian's fonts-wine: Tahoma, MS Sans Serif, Marlett for

@@ -90,7 +90,7 @@ std::string UrlHostForm(const std::string& address, IPVersion version) {
     return host + "]";
 }
 
-IPVersion CQRL_ScanDS::GetIPVersion(const char* host) {
+IPVersion HostIPVersion(const char* host) {
     WriteLog(L"Entered GetIPVersion with %S", host ? host : "");
     // A text that cannot name a host is not sent to the resolver: its answer
     // is that of a host that does not resolve.
@@ -110,7 +110,7 @@ IPVersion CQRL_ScanDS::GetIPVersion(const char* host) {
     return IPV_NOT_DETECTED;
 }
 
-void CQRL_ScanDS::LookupDeviceIP(const char* host, std::string& address) {
+void LookupHostIPv4(const char* host, std::string& address) {
     WriteLog(L"Entered the LookupDeviceIP function");
     WinsockSession winsock;
     if (!winsock.ok()) WriteLog(L"WSAStartup failed.\n");
@@ -130,7 +130,7 @@ void CQRL_ScanDS::LookupDeviceIP(const char* host, std::string& address) {
     WriteLog(L"Exiting the LookupDeviceIP function");
 }
 
-void CQRL_ScanDS::LookupDeviceIPv6(const char* host, std::string& address) {
+void LookupHostIPv6(const char* host, std::string& address) {
     WinsockSession winsock;
     if (!winsock.ok()) {
         WriteLog(L"WSAStartup failed with error %d", winsock.error());
@@ -149,22 +149,30 @@ void CQRL_ScanDS::LookupDeviceIPv6(const char* host, std::string& address) {
     freeaddrinfo(result);
 }
 
-std::string UsableDeviceAddress(CQRL_ScanDS& extension, const std::string& host, IPVersion version) {
+std::string UsableDeviceAddress(const std::string& host, IPVersion version) {
     std::string address;
     if (IsHostText(host)) {
         if (version == IPV_4) {
             address = CanonicalNumericAddress(host);
             if (address.empty()) {
                 std::string looked;
-                extension.LookupDeviceIP(host.c_str(), looked);
+                LookupHostIPv4(host.c_str(), looked);
                 address = CanonicalNumericAddress(looked);
             }
         } else if (version == IPV_6) {
             std::string looked;
-            extension.LookupDeviceIPv6(host.c_str(), looked);
+            LookupHostIPv6(host.c_str(), looked);
             address = CanonicalNumericAddress(looked);
         }
     }
     if (address.empty()) WriteLog(L"Device address not usable: %S", host.c_str());
     return address;
 }
+
+// The object's lookups use nothing of it: threads that may outlive it call
+// the free functions above.
+IPVersion CQRL_ScanDS::GetIPVersion(const char* host) { return HostIPVersion(host); }
+
+void CQRL_ScanDS::LookupDeviceIP(const char* host, std::string& address) { LookupHostIPv4(host, address); }
+
+void CQRL_ScanDS::LookupDeviceIPv6(const char* host, std::string& address) { LookupHostIPv6(host, address); }

@@ -45,10 +45,17 @@ bool IsHostText(const std::string& text);
 // "%" written "%25"; IPv4 unchanged; nothing for any other version.
 std::string UrlHostForm(const std::string& address, IPVersion version);
 
-class CQRL_ScanDS;
+// GetIPVersion, LookupDeviceIP and LookupDeviceIPv6 of the extension object,
+// which use nothing of it: the family of a host text's first address (IPv4
+// for a text that does not resolve), its first IPv4 address in dotted form,
+// and its first address when that is IPv6. The lookups leave address as it
+// was when they find nothing.
+IPVersion HostIPVersion(const char* host);
+void LookupHostIPv4(const char* host, std::string& address);
+void LookupHostIPv6(const char* host, std::string& address);
 
 // The canonical address of a device's host text of the given family: the
 // numeric address formatted back, or the looked-up name's. Empty, with a log
 // line, when the text is no host text or does not resolve to that family: the
 // device is then unusable, and no raw text goes on.
-std::string UsableDeviceAddress(CQRL_ScanDS& extension, const std::string& host, IPVersion version);
+std::string UsableDeviceAddress(const std::string& host, IPVersion version);

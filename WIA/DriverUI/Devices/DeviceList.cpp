@@ -4,6 +4,7 @@
 
 #include "AddressLookup.h"
 #include "DeviceText.h"
+#include "HostResolution.h"
 #include "ModuleLog.h"
 #include "Reachability.h"
 #include "RegistryText.h"
@@ -57,10 +58,9 @@ void ReadModelAndProtocol(HKEY deviceData, Device& device) {
 
 }  // namespace
 
-// A network entry that cannot be told apart from an unreachable one (no
-// host, a family that is neither IPv4 nor IPv6, an unusable address) is
-// left out; the walk goes on with the others.
-static bool ReadNetworkEntry(CQRL_ScanDS& extension, HKEY key, Device& device) {
+// A network entry's host text and model; false (the entry is left out) when
+// it has no device data or no readable host.
+static bool ReadNetworkEntry(HKEY key, Device& device, std::string& host) {
     RegKey deviceData;
     if (!deviceData.Open(key, kDeviceDataKey)) return false;
     std::wstring hostName;
@@ -68,16 +68,23 @@ static bool ReadNetworkEntry(CQRL_ScanDS& extension, HKEY key, Device& device) {
         WriteLog(L"HostName not readable");
         return false;
     }
-    const std::string host = WideToAnsi(hostName);
-    const IPVersion version = extension.GetIPVersion(host.c_str());
-    if (version == IPV_NOT_DETECTED) {
+    host = WideToAnsi(hostName);
+    ReadModelAndProtocol(deviceData.get(), device);
+    return true;
+}
+
+// A network entry that cannot be told apart from an unreachable one (a name
+// not resolved in time, a family that is neither IPv4 nor IPv6, an unusable
+// address) is left out; the others go on.
+static bool TakeResolvedAddress(const ResolvedHost& resolved, Device& device) {
+    if (!resolved.inTime) return false;
+    if (resolved.version == IPV_NOT_DETECTED) {
         WriteLog(L"IPVersion not detected");
         return false;
     }
-    device.address = UsableDeviceAddress(extension, host, version);
-    device.ipVersion = version;
+    device.address = resolved.address;
+    device.ipVersion = resolved.version;
     WriteLog(L"CheckDeviceActive entered with IP: %S ", device.address.c_str());
-    ReadModelAndProtocol(deviceData.get(), device);
     return true;
 }
 
@@ -88,9 +95,11 @@ void CQRL_ScanDS::GetDeviceInfo(std::vector<Device>& list) {
         WriteLog(L"GetDeviceInfo Exit ");
         return;
     }
-    // Entries in registry order; the network ones are echoed together below.
+    // Entries in registry order; the network ones are resolved together,
+    // then echoed together, below.
     std::vector<Device> found;
     std::vector<size_t> network;
+    std::vector<std::string> hosts;
     wchar_t name[kDeviceKeyNameChars];
     for (m_deviceKeyIndex = 0;; ++m_deviceKeyIndex) {
         DWORD nameChars = kDeviceKeyNameChars;
@@ -109,18 +118,27 @@ void CQRL_ScanDS::GetDeviceInfo(std::vector<Device>& list) {
         if (usb) {
             ReadUsbEntry(key.get(), device);
         } else {
-            if (!ReadNetworkEntry(*this, key.get(), device)) continue;
+            std::string host;
+            if (!ReadNetworkEntry(key.get(), device, host)) continue;
             network.push_back(found.size());
+            hosts.push_back(host);
         }
         found.push_back(device);
     }
 
-    std::vector<std::string> addresses;
-    for (size_t index : network) addresses.push_back(found[index].address);
-    const std::vector<bool> answered = CheckDevicesActive(*this, addresses);
     std::vector<bool> keep(found.size(), true);
+    const std::vector<ResolvedHost> resolved = ResolveHostsTogether(hosts);
+    std::vector<size_t> echoed;
+    std::vector<std::string> addresses;
     for (size_t i = 0; i < network.size(); ++i) {
-        keep[network[i]] = answered[i];
+        keep[network[i]] = false;
+        if (!TakeResolvedAddress(resolved[i], found[network[i]])) continue;
+        echoed.push_back(network[i]);
+        addresses.push_back(found[network[i]].address);
+    }
+    const std::vector<bool> answered = CheckDevicesActive(*this, addresses);
+    for (size_t i = 0; i < echoed.size(); ++i) {
+        keep[echoed[i]] = answered[i];
         if (answered[i]) WriteLog(L"CheckDeviceActive returned true");
     }
     for (size_t i = 0; i < found.size(); ++i) {

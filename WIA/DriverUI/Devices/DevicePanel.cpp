@@ -44,12 +44,13 @@ HBITMAP LoadPicture(const std::wstring& path) {
     return bitmap;
 }
 
-// Puts bitmap into the picture control and deletes what the control hands
-// back: the one it showed before, or a copy it made of ours.
+// Puts bitmap into the picture control. What the control hands back is the
+// bitmap it showed, or a copy it made of ours; it is deleted here unless it
+// is the panel's own, which ReleasePanel deletes, once.
 void SetPicture(HWND panel, HBITMAP bitmap) {
     const HBITMAP previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(
         panel, IDC_DEVICE_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-    if (previous && previous != bitmap) DeleteObject(previous);
+    if (previous && previous != bitmap && previous != g_panelPicture) DeleteObject(previous);
 }
 
 void FillPanel(HWND panel, CQRL_ScanDS* extension) {

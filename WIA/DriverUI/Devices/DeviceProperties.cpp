@@ -2,6 +2,7 @@
 // description tells USB from network, then its name or its address.
 #include "AddressLookup.h"
 #include "DeviceText.h"
+#include "HostResolution.h"
 #include "ModuleLog.h"
 #include "ScanExtension.h"
 
@@ -69,13 +70,12 @@ void CQRL_ScanDS::GetDeviceIP(DEVICEDIALOGDATA2* dialogData, Device& current) {
         if (address.vt == VT_BSTR) {
             const std::string host = AnsiText(address);
             WriteLog(L"Current Device ip is %S", host.c_str());
-            const IPVersion version = GetIPVersion(host.c_str());
-            if (version == IPV_NOT_DETECTED) {
-                WriteLog(L"IPVersion not detected");
-                current.address.clear();  // the raw text must not reach a URL
-            } else {
-                current.address = UsableDeviceAddress(*this, host, version);
-            }
+            // Off this thread and bounded, as the device list's names are.
+            const ResolvedHost resolved = ResolveHostsTogether({host}).front();
+            if (resolved.inTime && resolved.version == IPV_NOT_DETECTED) WriteLog(L"IPVersion not detected");
+            // The raw text must not reach a URL: unusable, not detected or
+            // not resolved in time, the address stays empty.
+            current.address = resolved.address;
         }
     }
     FreePropVariantArray(kDevicePropertyCount, values);

@@ -4,7 +4,19 @@
 // windows set their own cursor as the mouse moves.
 #include "MessageWait.h"
 
-void WaitAnsweringMessages(HANDLE handle) {
+namespace {
+
+// What is left of timeoutMs since start, for the next wait.
+DWORD TimeLeft(ULONGLONG start, DWORD timeoutMs) {
+    if (timeoutMs == INFINITE) return INFINITE;
+    const ULONGLONG spent = GetTickCount64() - start;
+    return spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
+}
+
+}  // namespace
+
+bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs) {
+    const ULONGLONG start = GetTickCount64();
     const HCURSOR busy = LoadCursorW(nullptr, IDC_WAIT);
     const bool showBusy = GetCursor() == busy;
     bool quitSeen = false;
@@ -12,8 +24,10 @@ void WaitAnsweringMessages(HANDLE handle) {
         // After a WM_QUIT only sent messages are handled: the quit belongs to
         // the thread's own loop, which gets it again when the wait is over.
         const DWORD wake = quitSeen ? QS_SENDMESSAGE : QS_ALLINPUT;
-        const DWORD result = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, wake, MWMO_INPUTAVAILABLE);
-        if (result != WAIT_OBJECT_0 + 1) break;
+        const DWORD left = TimeLeft(start, timeoutMs);
+        const DWORD result = MsgWaitForMultipleObjectsEx(1, &handle, left, wake, MWMO_INPUTAVAILABLE);
+        if (result == WAIT_OBJECT_0) return true;
+        if (result != WAIT_OBJECT_0 + 1) return false;
         MSG msg;
         if (quitSeen) {
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -29,5 +43,7 @@ void WaitAnsweringMessages(HANDLE handle) {
             DispatchMessageW(&msg);
         }
         if (showBusy) SetCursor(busy);
+        // Messages that keep coming must not stretch a bounded wait.
+        if (left == 0) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
     }
 }

@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
-// Waits for handle, dispatching every message of this thread meanwhile.
-void WaitAnsweringMessages(HANDLE handle);
+// Waits for handle, dispatching every message of this thread meanwhile, at
+// most timeoutMs. True when the handle was signalled.
+bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs = INFINITE);
 
 // Shows the busy cursor for the life of the object and restores the old one.
 class BusyCursor {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "DeviceText.h"
 #include "ModelCatalogue.h"
 #include "ModuleLog.h"
 #include "RegistryText.h"
@@ -86,4 +87,13 @@ void CQRL_ScanDS::ApplyModelFlags(std::wstring model) {
     const ModelRecord* row = FindRow(rows, model, false);
     m_yvpScanSupport = row && row->YVPScanSupport ? 1 : 0;
     m_ippScanSupport = row && row->IPPScanSupport ? 1 : 0;
+}
+
+bool CQRL_ScanDS::IsModelInCatalogue(const Device& device) {
+    std::vector<ModelRecord> rows;
+    BuildModelCatalogue(rows);
+    if (!device.isUsb) return FindRow(rows, WidenBytes(device.modelTail), false) != nullptr;
+    std::wstring hardwareId = device.usbHardwareId;
+    for (wchar_t& c : hardwareId) c = static_cast<wchar_t>(std::towupper(c));
+    return FindRow(rows, hardwareId, true) != nullptr;
 }

@@ -2,14 +2,15 @@
 // the concurrent pass over the device list.
 #include "Reachability.h"
 
-#include <atomic>
-#include <thread>
+#include <algorithm>
+#include <memory>
 
 #include "AddressLookup.h"
 #include "IcmpEcho.h"
 #include "MessageWait.h"
 #include "ModuleLog.h"
 #include "ScanExtension.h"
+#include "ThreadPass.h"
 
 namespace {
 
@@ -136,21 +137,16 @@ bool CQRL_ScanDS::CheckDeviceActive(std::string address) {
 }
 
 std::vector<bool> CheckDevicesActive(CQRL_ScanDS& extension, const std::vector<std::string>& addresses) {
-    std::vector<char> answered(addresses.size(), 0);
+    // Each echo is bounded by its own time-out, so the pass waits for all.
+    auto answered = std::make_shared<std::vector<char>>(addresses.size(), 0);
     for (size_t start = 0; start < addresses.size(); start += kEchoesAtOnce) {
         const size_t end = std::min(addresses.size(), start + kEchoesAtOnce);
-        HANDLE allDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::atomic<size_t> pending{end - start};
-        std::vector<std::thread> echoes;
-        for (size_t i = start; i < end; ++i) {
-            echoes.emplace_back([&, i] {
-                answered[i] = extension.CheckDeviceActive(addresses[i]) ? 1 : 0;
-                if (--pending == 0) SetEvent(allDone);
-            });
-        }
-        WaitAnsweringMessages(allDone);
-        for (std::thread& echo : echoes) echo.join();
-        CloseHandle(allDone);
+        RunEachOnItsOwnThread(
+            end - start,
+            [&extension, answered, addresses, start](size_t i) {
+                (*answered)[start + i] = extension.CheckDeviceActive(addresses[start + i]) ? 1 : 0;
+            },
+            INFINITE);
     }
-    return std::vector<bool>(answered.begin(), answered.end());
+    return std::vector<bool>(answered->begin(), answered->end());
 }

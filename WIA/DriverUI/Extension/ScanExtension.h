@@ -132,7 +132,8 @@ public:
 
     // Devices, addresses and protocol (Devices/).
     // Appends the installed devices (imaging-device class key) in registry
-    // order; network devices only when their address is usable and answers an echo.
+    // order; network devices only when their names resolved within one
+    // bounded wait for all, and their address is usable and answers an echo.
     void GetDeviceInfo(std::vector<Device>& list);
     // Fills current from the WIA root item's description, address and name.
     void GetDeviceIP(DEVICEDIALOGDATA2* dialogData, Device& current);
@@ -159,6 +160,9 @@ public:
     std::wstring GetModelFromHardwareId(std::wstring text);
     std::wstring GetSslSysObjectId(std::wstring model);
     void ApplyModelFlags(std::wstring model);
+    // True when a catalogue row names the device's model: its model text, or
+    // for a USB device its hardware id in upper case (as the panel asks).
+    bool IsModelInCatalogue(const Device& device);
     // The device the device client was made for. The client holds it too: a
     // job's client may outlive this object (see JobKeeper.h).
     std::shared_ptr<Device> m_currentDevice;

@@ -18,6 +18,7 @@ constexpr UINT kStrScanMoreLabel = 138;
 constexpr UINT kStrShowPagesLabel = 87;
 constexpr UINT kStrNoDeviceCaption = 111;
 constexpr UINT kStrNoDeviceText = 136;
+constexpr UINT kStrModelNotSupportedFormat = 158;  // one %s: the model text
 constexpr UINT kStrScanFailedCaption = 112;
 constexpr UINT kStrScanFailedFormat = 129;
 constexpr UINT kStrHandOverFailedFormat = 155;  // folder, then the reason

@@ -1,8 +1,11 @@
-// The main scan dialog's start: the service objects, the current device and
-// its protocol, the device client with its addresses, the run event, the
-// session and the two panels. Scan becomes usable only when all of it worked.
+// The main scan dialog's start: the window shown busy, the service objects,
+// the current device and its protocol, the device client with its addresses,
+// the run event, the session and the two panels. Scan becomes usable only
+// when all of it worked.
 #include <windows.h>
+#include <strsafe.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "DeviceBase.h"
@@ -12,6 +15,7 @@
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "MainDialogSteps.h"
+#include "MessageWait.h"
 #include "PreviewDialog.h"
 #include "ResourceIds.h"
 #include "ResourceModules.h"
@@ -28,6 +32,9 @@ namespace {
 
 // The scan service's endpoint path below the device's base URL.
 constexpr wchar_t kScanServicePath[] = L"/webservices/ScanService/2";
+
+// Longest text of the unsupported-model message.
+constexpr size_t kMessageTextChars = MAX_PATH;
 
 // Where the two panels sit in the dialog, in dialog units.
 constexpr RECT kSettingsPanelPlace = {8, 26, 0, 0};
@@ -49,27 +56,51 @@ void SetSettingsFolder(CQRL_ScanDS* extension) {
     extension->m_deviceBase->m_config.settingsFolder = common + kFolderMaker;
 }
 
-Device CurrentDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
+// The current device; listed tells whether it is an entry of the device
+// list (installed and reached) rather than the WIA root item's own record.
+Device CurrentDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData, bool& listed) {
     Device device;
     extension->GetDeviceIP(dialogData, device);
     extension->MarkSelectedDevice(device, extension->m_deviceBase.get());
-    extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
+    const std::vector<Device>& list = extension->m_deviceBase->m_deviceList;
+    listed = list.size() == 1 ||
+             std::any_of(list.begin(), list.end(), [](const Device& entry) { return entry.isSelected != 0; });
+    extension->PickCurrentDevice(list, device);
     return device;
 }
 
 // The device client with the device's base URL, service endpoint and
-// settings folder.
-void PrepareDeviceClient(CQRL_ScanDS* extension, const Device& picked) {
+// settings folder. False, with nothing handed to the client, when the device
+// has no base URL: the scheme came out "NoConnectivity".
+bool PrepareDeviceClient(CQRL_ScanDS* extension, const Device& picked) {
     DeviceClientInterface* client = extension->CreateDeviceClient(picked);
     client->InitExceptionStrings(g_hLanguageModule);
     Device& device = *extension->m_currentDevice;
+    // Its verdict is the scheme, which the base URL is built from.
     extension->UpdateDeviceHTTPorHTTPSProtocol(device);
     DeviceBaseConfig config = extension->m_deviceBase->m_config;
-    extension->BuildDeviceBaseUrl(device, config);
+    if (!extension->BuildDeviceBaseUrl(device, config)) return false;
     if (device.isUsb)
         client->SetScanConfig(NarrowLow8(device.name), NarrowLow8(device.usbHardwareId), config.settingsFolder);
     else
         client->SetScanConfig(device.address, config.scanServicePath, config.settingsFolder);
+    return true;
+}
+
+// No device data for the current device: a listed device of a model the
+// catalogue lacks was reached, but cannot be scanned from; otherwise no
+// scanner was found.
+void ReportNoDeviceData(CQRL_ScanDS* extension, HWND dialog, const Device& device, bool listed) {
+    if (listed && !extension->IsModelInCatalogue(device)) {
+        const std::wstring model = device.isUsb ? device.usbHardwareId : WidenBytes(device.modelTail);
+        wchar_t text[kMessageTextChars] = {};
+        StringCchPrintfW(text, kMessageTextChars, LoadLanguageString(kStrModelNotSupportedFormat).c_str(),
+                         model.c_str());
+        MessageBoxW(dialog, text, LoadLanguageString(kStrMessageCaption).c_str(), MB_ICONERROR);
+        return;
+    }
+    MessageBoxW(dialog, LoadLanguageString(kStrNoDeviceText).c_str(), LoadLanguageString(kStrNoDeviceCaption).c_str(),
+                MB_ICONERROR);
 }
 
 void TrackRunEvent(CQRL_ScanDS* extension) {
@@ -128,25 +159,39 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     CQRL_ScanDS* extension = g_scanExtension;
     if (!extension) return FALSE;
     ResetDialogState(extension, dialog);
+    // The window is up, busy, before the devices are asked: their lookups,
+    // echoes and probes may take seconds, and it answers all the while. The
+    // user may close it meanwhile; the start then goes no further.
+    SetUpControls(extension, dialog);
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    BusyCursor busy;
     MakeServiceObjects(extension);
     extension->GetDeviceInfo(extension->m_deviceBase->m_deviceList);
     extension->m_deviceBase->m_config.scanServicePath = WideToAnsi(kScanServicePath);
     SetSettingsFolder(extension);
 
-    Device device = CurrentDevice(extension, params->dialogData);
+    bool listed = false;
+    Device device = CurrentDevice(extension, params->dialogData, listed);
+    if (IsScanDialogEnding()) return TRUE;
     // Without a protocol the dialog stays open, without panels or session:
     // the user can only close it.
     if (!DetectScanProtocol(extension, device)) return FALSE;
     extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
+    bool reached = true;
     if (extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device) == 1)
-        PrepareDeviceClient(extension, device);
+        reached = PrepareDeviceClient(extension, device);
+    if (IsScanDialogEnding()) return TRUE;
+    // Likewise without connectivity: the user hears it, and Scan stays unusable.
+    if (!reached) {
+        extension->ShowNoConnectivityMessage(dialog);
+        return FALSE;
+    }
     TrackRunEvent(extension);
-    SetUpControls(extension, dialog);
     extension->m_scanner->InitializeScanner(OnSessionNotification, params);
 
     if (!extension->m_deviceBase->m_deviceAvailable) {
-        MessageBoxW(dialog, LoadLanguageString(kStrNoDeviceText).c_str(), LoadLanguageString(kStrNoDeviceCaption).c_str(),
-                    MB_ICONERROR);
+        ReportNoDeviceData(extension, dialog, device, listed);
         extension->m_scanner->StopScanner();
         extension->m_dialogFailure = kWiaNoDeviceAvailable;
         EndScanDialog(dialog, kScanDialogFailed);

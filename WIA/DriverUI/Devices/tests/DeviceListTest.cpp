@@ -12,8 +12,11 @@
 
 #include "AddressLookup.h"
 #include "DevicesTestSupport.h"
+#include "FakeNameLookup.h"
 #include "FakeWiaItem.h"
+#include "HostResolution.h"
 #include "ImagingClassKeys.h"
+#include "Reachability.h"
 #include "SharedKeyConstants.h"
 
 namespace {
@@ -348,6 +351,115 @@ TEST_F(DeviceListTest, WiaPropertyValuesAreFreed) {
     extension->GetDeviceIP(&item.data, current);
     EXPECT_EQ(rootBefore, item.root->RefCount()) << "root item released on the failure path";
     value->Release();
+}
+
+// Names through a fake of this program's own lookups: mapped to loopback,
+// held as by a name server that never answers, or not found. No query leaves
+// the machine.
+class NameLookupTest : public ExtensionTest {
+protected:
+    void SetUp() override {
+        ExtensionTest::SetUp();
+        ASSERT_TRUE(names.ok()) << "the program imports no name lookups to replace";
+    }
+    bool Asked(const std::string& name) const {
+        for (const std::string& asked : names.AskedNames()) {
+            if (asked == name) return true;
+        }
+        return false;
+    }
+    FakeNameLookup names{GetModuleHandleW(nullptr)};
+};
+
+// A window of this thread, asked by another thread while the lookups run.
+struct WindowAskedMeanwhile {
+    WindowAskedMeanwhile() : thread(CreateThread(nullptr, 0, &Ask, this, 0, nullptr)) {}
+    ~WindowAskedMeanwhile() {
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
+        DestroyWindow(window);
+    }
+    static DWORD WINAPI Ask(LPVOID self) {
+        auto* asked = static_cast<WindowAskedMeanwhile*>(self);
+        Sleep(300);
+        DWORD_PTR result = 0;
+        const ULONGLONG start = GetTickCount64();
+        asked->answered = SendMessageTimeoutW(asked->window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+        asked->answerMs = GetTickCount64() - start;
+        return 0;
+    }
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    bool answered = false;
+    ULONGLONG answerMs = 0;
+    HANDLE thread;
+};
+
+TEST_F(NameLookupTest, NamesAreLookedUpTogetherWithinOneBoundedWait) {
+    names.Hold("held-a.test");
+    names.Hold("held-c.test");
+    names.Map("scanner-b.test", kDeviceB);
+    names.Map("scanner-d.test", kDeviceA);
+    ImagingClassKeys keys({NetworkEntry(L"held-a.test"), NetworkEntry(L"scanner-b.test"), NetworkEntry(L"held-c.test"),
+                           NetworkEntry(L"127.0.0.32"), NetworkEntry(L"scanner-d.test")});
+    LogWatch log;
+    std::vector<Device> list;
+    ULONGLONG took = 0;
+    {
+        WindowAskedMeanwhile asked;
+        const ULONGLONG start = GetTickCount64();
+        extension->GetDeviceInfo(list);
+        took = GetTickCount64() - start;
+        WaitForSingleObject(asked.thread, 10000);
+        EXPECT_TRUE(asked.answered);
+        EXPECT_LT(asked.answerMs, 500u) << "the window answered while the names were looked up";
+    }
+    printf("[ INFO     ] two names that never resolve held the device list for %llu ms\n", took);
+    EXPECT_GE(took + 100, kNameLookupBudgetMs) << "the names were given their time";
+    EXPECT_LT(took, 2 * kNameLookupBudgetMs - 500) << "one wait for both held names, not one each";
+    ASSERT_EQ(3u, list.size());
+    EXPECT_EQ(kDeviceB, list[0].address) << "registry order is kept";
+    EXPECT_EQ(kDeviceC, list[1].address);
+    EXPECT_EQ(kDeviceA, list[2].address);
+    EXPECT_NE(std::string::npos, log.Lines().find("Name lookup did not end in time: held-a.test"));
+    EXPECT_NE(std::string::npos, log.Lines().find("Name lookup did not end in time: held-c.test"));
+}
+
+TEST_F(NameLookupTest, CurrentDeviceNameIsLookedUpWithinTheBound) {
+    names.Hold("held.test");
+    RootItem item;
+    item.root->SetText(4, L"Kelvo Updated Traditional WIA");
+    item.root->SetText(38920, L"held.test");
+    Device current;
+    const ULONGLONG start = GetTickCount64();
+    extension->GetDeviceIP(&item.data, current);
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_LT(took, kNameLookupBudgetMs + 500);
+    EXPECT_EQ("", current.address) << "a name not resolved in time gives no address";
+}
+
+// The host-text filter: a text with characters no host name has never
+// reaches the resolver, even one that would answer every name.
+TEST_F(NameLookupTest, TextsThatCannotNameAHostNeverReachTheResolver) {
+    names.MapEveryName(kDeviceA);
+    const std::vector<std::string> notHosts = {"scanner one.test", "scanner/one", "user@scanner",
+                                               "scanner?one",      "scanner#one", "scanner\\one"};
+    std::vector<ImagingEntry> entries;
+    for (const std::string& text : notHosts) entries.push_back(NetworkEntry(std::wstring(text.begin(), text.end())));
+    entries.push_back(NetworkEntry(L"scanner.test"));
+    ImagingClassKeys keys(entries);
+    std::vector<Device> list;
+    extension->GetDeviceInfo(list);
+    ASSERT_EQ(1u, list.size()) << "only the host name is listed";
+    EXPECT_EQ(kDeviceA, list[0].address);
+    EXPECT_TRUE(Asked("scanner.test"));
+
+    RootItem item;
+    item.root->SetText(4, L"Kelvo Updated Traditional WIA");
+    item.root->SetText(38920, L"scanner one.test");
+    Device current;
+    extension->GetDeviceIP(&item.data, current);
+    EXPECT_EQ("", current.address);
+    for (const std::string& text : notHosts) EXPECT_FALSE(Asked(text)) << text << " reached the resolver";
 }
 
 }  // namespace

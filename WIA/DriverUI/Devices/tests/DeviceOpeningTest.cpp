@@ -62,7 +62,8 @@ TEST_F(DeviceOpeningTest, OpeningFindsTheCurrentDeviceAndItsBaseAddress) {
         Device& device = *extension->m_currentDevice;
         const bool usable = extension->UpdateDeviceHTTPorHTTPSProtocol(device);
         DeviceBaseConfig config = base.m_config;
-        const bool built = usable && extension->BuildDeviceBaseUrl(device, config);
+        // Built whatever the scheme: a device without connectivity gets no base address.
+        const bool built = extension->BuildDeviceBaseUrl(device, config);
         const ULONGLONG took = GetTickCount64() - start;
         root->Release();
 

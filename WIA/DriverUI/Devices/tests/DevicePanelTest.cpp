@@ -5,8 +5,12 @@
 
 #include <windows.h>
 
+#include <mutex>
+#include <vector>
+
 #include "DevicePanel.h"
 #include "DevicesTestSupport.h"
+#include "ImportPatch.h"
 #include "MessagePumpWait.h"
 #include "ModelCatalogue.h"
 #include "ResourceIds.h"
@@ -37,6 +41,40 @@ std::wstring Text(HWND panel, int id) {
     GetDlgItemTextW(panel, id, text, MAX_PATH);
     return text;
 }
+
+// Every handle this program's code deletes, in order, while one recorder lives.
+class DeletedObjects {
+public:
+    DeletedObjects()
+        : m_patch(GetModuleHandleW(nullptr), "gdi32.dll", "DeleteObject", reinterpret_cast<void*>(&Record)) {
+        s_original = reinterpret_cast<BOOL(WINAPI*)(HGDIOBJ)>(m_patch.Original());
+        std::lock_guard<std::mutex> guard(s_lock);
+        s_deleted.clear();
+    }
+    bool ok() const { return m_patch.ok(); }
+    int Count(HGDIOBJ handle) const {
+        std::lock_guard<std::mutex> guard(s_lock);
+        int count = 0;
+        for (HGDIOBJ deleted : s_deleted) count += deleted == handle ? 1 : 0;
+        return count;
+    }
+
+private:
+    static BOOL WINAPI Record(HGDIOBJ handle) {
+        {
+            std::lock_guard<std::mutex> guard(s_lock);
+            s_deleted.push_back(handle);
+        }
+        return s_original(handle);
+    }
+    ImportPatch m_patch;
+    static std::mutex s_lock;
+    static std::vector<HGDIOBJ> s_deleted;
+    static BOOL(WINAPI* s_original)(HGDIOBJ);
+};
+std::mutex DeletedObjects::s_lock;
+std::vector<HGDIOBJ> DeletedObjects::s_deleted;
+BOOL(WINAPI* DeletedObjects::s_original)(HGDIOBJ) = nullptr;
 
 HBITMAP Picture(HWND panel) {
     return reinterpret_cast<HBITMAP>(SendDlgItemMessageW(panel, IDC_DEVICE_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -103,9 +141,13 @@ TEST_F(DevicePanelTest, UsbDeviceNamedFromALowerCaseHardwareId) {
     EXPECT_TRUE(SaveWindowScreenshot(host, shot));
     printf("[ INFO     ] screenshot of the device panel: %ls\n", shot.c_str());
 
+    // A handle deleted twice may by then name another object of the process.
+    DeletedObjects deleted;
+    ASSERT_TRUE(deleted.ok());
     DestroyWindow(panel);
     panel = nullptr;
     EXPECT_EQ(0u, GetObjectType(shown)) << "the panel's picture goes with it";
+    EXPECT_EQ(1, deleted.Count(shown)) << "and is deleted exactly once";
 }
 
 TEST_F(DevicePanelTest, UnknownNetworkModelIsShownAsItIsWithoutAPicture) {

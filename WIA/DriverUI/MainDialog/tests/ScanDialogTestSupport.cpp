@@ -87,17 +87,20 @@ void Choose(HWND dialog, int comboId, int index, UINT notification) {
 
 }  // namespace
 
-WiaCaller::WiaCaller(bool withDevice) {
-    std::vector<ImagingEntry> entries;
-    if (withDevice) entries.push_back(NetworkEntry(kTestDeviceAddress, kTestDeviceModel));
-    m_devices = std::make_unique<ImagingClassKeys>(entries);
+WiaCaller::WiaCaller(bool withDevice)
+    : WiaCaller(withDevice ? std::vector<ImagingEntry>{NetworkEntry(kTestDeviceAddress, kTestDeviceModel)}
+                           : std::vector<ImagingEntry>{},
+                kTestDeviceAddress) {}
+
+WiaCaller::WiaCaller(const std::vector<ImagingEntry>& devices, const std::wstring& rootAddress) {
+    m_devices = std::make_unique<ImagingClassKeys>(devices);
     m_registration =
         std::make_unique<ComClassRegistration>(kQrlWiaDriverUiClsidText, BuiltModule(L"qrlscn_wia2driverui.dll"));
     m_root = new FakeWiaItem(GUID_NULL);
     m_feeder = new FakeWiaItem(WIA_CATEGORY_FEEDER);
     m_root->AddChild(m_feeder);
     m_root->SetText(kWiaDeviceDescriptionId, kNetworkDescription);
-    m_root->SetText(kDeviceAddressId, kTestDeviceAddress);
+    m_root->SetText(kDeviceAddressId, rootAddress);
     m_root->SetText(QRL_IPS_SCAN_FOLDER, m_deviceFolder.Path());
     const std::wstring makerFolder = GetCommonAppDataFolder() + L"\\Kelvo";
     CreateDirectoryW(makerFolder.c_str(), nullptr);

@@ -27,6 +27,8 @@ class WiaCaller {
 public:
     // withDevice: the loopback device is installed (in the registry).
     explicit WiaCaller(bool withDevice = true);
+    // These installed devices, and the root item naming the device at rootAddress.
+    WiaCaller(const std::vector<ImagingEntry>& devices, const std::wstring& rootAddress);
     ~WiaCaller();
     WiaCaller(const WiaCaller&) = delete;
     WiaCaller& operator=(const WiaCaller&) = delete;

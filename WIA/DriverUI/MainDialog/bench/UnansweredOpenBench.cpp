@@ -1,0 +1,160 @@
+// Benchmark (not a test): opening the scan dialog when the device does not
+// give answers, from DeviceDialog to the window on screen and to the
+// opening's verdict, and how many of the messages sent to the window
+// meanwhile it answered within 100 ms. Two cases: a device that accepts and
+// never answers (the verdict: the no-connectivity message), and a second
+// installed device whose host name never resolves, as with a name server
+// that does not answer (the verdict: Scan usable). Prints each run and the
+// medians.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "FakeNameLookup.h"
+#include "LanguageText.h"
+#include "LoopbackResponder.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
+#include "ScanDialogTestSupport.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr wchar_t kDialogTitle[] = L" Kelvo WIA";
+// How long a sent message may wait to count as answered, and how often one is sent.
+constexpr UINT kAnswerMs = 100;
+constexpr DWORD kAskEveryMs = 20;
+const char kUnresolvableName[] = "scanner.unresolvable.test";
+
+struct Opening {
+    double shownMs = -1;
+    double verdictMs = -1;
+    int asked = 0;
+    int answered = 0;
+};
+
+double Since(ULONGLONG start) { return static_cast<double>(GetTickCount64() - start); }
+
+HWND VisibleDialog(User& user) {
+    HWND dialog = nullptr;
+    user.WaitUntil([&] {
+        dialog = FindWindowW(L"#32770", kDialogTitle);
+        return dialog && IsWindowVisible(dialog);
+    });
+    return dialog;
+}
+
+// Sends messages to the dialog until stopped, counting the answers.
+class Asker {
+public:
+    Asker(HWND window, Opening& opening)
+        : m_thread([this, window, &opening] {
+              while (!m_stop) {
+                  DWORD_PTR result = 0;
+                  ++opening.asked;
+                  if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &result)) ++opening.answered;
+                  Sleep(kAskEveryMs);
+              }
+          }) {}
+    ~Asker() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The silent device's verdict: the no-connectivity box, answered with OK.
+void UntilToldNoConnectivity(User& user, HWND dialog, Opening& opening, ULONGLONG start) {
+    const std::wstring caption = LoadLanguageString(kStrMessageCaption);
+    HWND box = nullptr;
+    {
+        Asker asker(dialog, opening);
+        user.WaitUntil([&] { return (box = FindWindowW(L"#32770", caption.c_str())) != nullptr; }, 60000);
+        opening.verdictMs = box ? Since(start) : -1;
+    }
+    if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    user.WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; });
+}
+
+void UntilReady(User& user, HWND dialog, Opening& opening, ULONGLONG start) {
+    Asker asker(dialog, opening);
+    opening.verdictMs = user.ReadyDialog(60000) ? Since(start) : -1;
+}
+
+template <typename Verdict>
+Opening OpenOnce(WiaCaller& caller, Verdict verdict) {
+    Opening opening;
+    const ULONGLONG start = GetTickCount64();
+    {
+        User user([&](User& u) {
+            HWND dialog = VisibleDialog(u);
+            if (!dialog) return;
+            opening.shownMs = Since(start);
+            verdict(u, dialog, opening, start);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        caller.RunDialog();
+    }
+    return opening;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Verdict>
+void Report(const char* what, const char* verdictName, WiaCaller& caller, Verdict verdict) {
+    std::vector<double> shown, told;
+    for (int run = 0; run < kRuns; ++run) {
+        const Opening o = OpenOnce(caller, verdict);
+        printf("%s, run %d: window shown %.0f ms, %s %.0f ms, answered %d of %d messages within %u ms\n", what,
+               run + 1, o.shownMs, verdictName, o.verdictMs, o.answered, o.asked, kAnswerMs);
+        shown.push_back(o.shownMs);
+        told.push_back(o.verdictMs);
+    }
+    printf("%s, median of %d runs: window shown %.0f ms, %s %.0f ms\n", what, kRuns, Median(shown), verdictName,
+           Median(told));
+}
+
+}  // namespace
+
+int main() {
+    g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    // The TLS question gets no answer: the dialog probes the device itself.
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslUndecided; });
+    {
+        LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+        DeviceClientInterface::SetSchemePorts(silent.Port(), silent.Port());
+        WiaCaller caller;
+        if (!silent.ok() || !caller.ok()) {
+            printf("no silent listener or no COM class\n");
+            return 1;
+        }
+        Report("silent device", "told no connectivity", caller, UntilToldNoConnectivity);
+    }
+    {
+        LoopbackResponder device("127.0.0.1", ResponderMode::VersionReply);
+        DeviceClientInterface::SetSchemePorts(device.Port(), device.Port());
+        const std::wstring unresolvable(kUnresolvableName, kUnresolvableName + sizeof(kUnresolvableName) - 1);
+        WiaCaller caller({NetworkEntry(kTestDeviceAddress, kTestDeviceModel), NetworkEntry(unresolvable)},
+                         kTestDeviceAddress);
+        FakeNameLookup names(GetModuleHandleW(L"qrlscn_wia2driverui.dll"));
+        if (!device.ok() || !caller.ok() || !names.ok()) {
+            printf("no device, no COM class or no name lookups to hold\n");
+            return 1;
+        }
+        names.Hold(kUnresolvableName);
+        Report("a name that does not resolve", "Scan usable", caller, UntilReady);
+    }
+    CSNMPManager::SetSslResponder(nullptr);
+    DeviceClientInterface::SetSchemePorts(0, 0);
+    return 0;
+}

@@ -1,0 +1,203 @@
+// Opening the main scan dialog against devices that do not give it what it
+// needs, as the user meets them: a device that accepts and never answers
+// (the window shows, busy, and answers while both probes run; the user is
+// told; nothing goes to the device client), and a model the catalogue lacks
+// (named as not supported, while the other installed device opens).
+#include <windows.h>
+#include <strsafe.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LanguageText.h"
+#include "LoopbackResponder.h"
+#include "MainDialogSteps.h"
+#include "MessageBoxAnswerer.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
+#include "ScanDialogIds.h"
+#include "ScanDialogTestSupport.h"
+#include "TestWatchdog.h"
+
+namespace {
+
+constexpr DWORD kWatchdogMs = 120000;
+constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
+constexpr wchar_t kDialogTitle[] = L" Kelvo WIA";
+// The message box's text control.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+std::wstring Text(UINT id) { return LoadLanguageString(id); }
+
+// A message box the user looks at before pressing OK: its text, and a
+// picture of the screen with it.
+struct SeenBox {
+    bool seen = false;
+    std::wstring text;
+    ULONGLONG atMs = 0;
+};
+
+SeenBox LookAtBoxAndPressOk(User& user, const std::wstring& caption, const wchar_t* screenshot, ULONGLONG start) {
+    SeenBox box;
+    HWND window = nullptr;
+    if (!user.WaitUntil([&] {
+            window = FindWindowW(L"#32770", caption.c_str());
+            return window && IsWindowVisible(window);
+        }))
+        return box;
+    box.seen = true;
+    box.atMs = GetTickCount64() - start;
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(window, kMessageBoxTextId, text, 1024);
+    box.text = text;
+    Sleep(200);  // painted before the picture is taken
+    user.Screenshot(screenshot);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return box;
+}
+
+HWND VisibleDialog(User& user) {
+    HWND dialog = nullptr;
+    user.WaitUntil([&] {
+        dialog = FindWindowW(L"#32770", kDialogTitle);
+        return dialog && IsWindowVisible(dialog);
+    });
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+class DialogOpeningTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    }
+    void SetUp() override {
+        DeviceClientInterface::ClearRecordedCalls();
+        DeviceClientInterface::SetScanScript(ScanScript{});
+    }
+    void TearDown() override {
+        CSNMPManager::SetSslResponder(nullptr);
+        DeviceClientInterface::SetSchemePorts(0, 0);
+    }
+    static std::vector<std::string> Calls(const char* prefix) {
+        std::vector<std::string> calls;
+        for (const std::string& call : DeviceClientInterface::RecordedCalls()) {
+            if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+        }
+        return calls;
+    }
+    TestWatchdog watchdog{kWatchdogMs, "DialogOpeningTest"};
+};
+
+TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {
+    LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+    ASSERT_TRUE(silent.ok());
+    DeviceClientInterface::SetSchemePorts(silent.Port(), silent.Port());
+    // The TLS question gets no answer: the dialog probes the device itself.
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslUndecided; });
+    WiaCaller caller;
+    ASSERT_TRUE(caller.ok());
+    ULONGLONG shownMs = 0;
+    bool answeredWhileProbing = false;
+    SeenBox told;
+    const ULONGLONG start = GetTickCount64();
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = VisibleDialog(u);
+            ASSERT_NE(nullptr, dialog) << "the window shows before the device answers";
+            shownMs = GetTickCount64() - start;
+            answeredWhileProbing = u.Answers(dialog) && silent.Requests().size() < 2;
+            u.Screenshot(L"scan_dialog_opening_busy.png");
+            told = LookAtBoxAndPressOk(u, Text(kStrMessageCaption), L"scan_dialog_no_connectivity.png", start);
+            ASSERT_TRUE(told.seen);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON))) << "Scan stays unusable";
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            EXPECT_TRUE(u.Answers(dialog));
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    printf("[ INFO     ] silent device: window shown after %llu ms, the user told after %llu ms\n", shownMs,
+           told.atMs);
+    EXPECT_EQ(S_FALSE, hr) << "closed by the user";
+    EXPECT_EQ(Text(kStrNoProtocolText), told.text);
+    EXPECT_TRUE(answeredWhileProbing) << "the window answered while the probes ran";
+    EXPECT_LT(shownMs + kVersionQueryBudgetMs, told.atMs) << "shown before the probes, not after them";
+    EXPECT_LT(told.atMs, 2 * kVersionQueryBudgetMs + 1500) << "the opening costs the two bounded probes";
+    EXPECT_EQ(2u, Calls("ScanInterfaceVersion ").size());
+    EXPECT_EQ(2u, silent.Requests().size()) << "both probes reached the device";
+    EXPECT_TRUE(Calls("SetScanConfig ").empty()) << "no address without a scheme is handed on";
+    EXPECT_TRUE(Calls("Scan ").empty());
+}
+
+// The user may close the window while the device is still being asked: the
+// dialog ends without a verdict, and nothing is started or handed on.
+TEST_F(DialogOpeningTest, ClosedWhileTheDeviceIsAskedEndsThere) {
+    LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
+    ASSERT_TRUE(silent.ok());
+    DeviceClientInterface::SetSchemePorts(silent.Port(), silent.Port());
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslUndecided; });
+    MessageBoxAnswerer anyBox(Text(kStrMessageCaption), IDOK);
+    WiaCaller caller;
+    ASSERT_TRUE(caller.ok());
+    bool closedWhileAsked = false;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = VisibleDialog(u);
+            ASSERT_NE(nullptr, dialog);
+            ASSERT_TRUE(u.WaitUntil([&] { return !silent.Requests().empty(); }));
+            closedWhileAsked = silent.Requests().size() < 2;
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_TRUE(closedWhileAsked);
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, anyBox.AnsweredCount()) << "no verdict after the user closed";
+    EXPECT_TRUE(Calls("SetScanConfig ").empty());
+    EXPECT_TRUE(Calls("Scan ").empty());
+}
+
+TEST_F(DialogOpeningTest, UnsupportedModelIsNamedAndTheOtherDeviceStaysUsable) {
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
+    const std::vector<ImagingEntry> devices = {NetworkEntry(L"127.0.0.1", L"Acme,Acme Scanmaster 9000"),
+                                               NetworkEntry(L"127.0.0.2", kTestDeviceModel)};
+    MessageBoxAnswerer noScannerBox(Text(kStrNoDeviceCaption), IDOK);
+    {
+        WiaCaller caller(devices, L"127.0.0.1");
+        ASSERT_TRUE(caller.ok());
+        SeenBox told;
+        HRESULT hr = S_OK;
+        {
+            User user([&](User& u) {
+                told = LookAtBoxAndPressOk(u, Text(kStrMessageCaption), L"scan_dialog_model_not_supported.png",
+                                           GetTickCount64());
+            });
+            hr = caller.RunDialog();
+        }
+        wchar_t expected[MAX_PATH] = {};
+        StringCchPrintfW(expected, MAX_PATH, Text(kStrModelNotSupportedFormat).c_str(), L"Acme Scanmaster 9000");
+        ASSERT_TRUE(told.seen);
+        EXPECT_EQ(expected, told.text);
+        EXPECT_EQ(kNoDeviceAvailable, hr) << "no device this dialog can scan from";
+        EXPECT_EQ(0, noScannerBox.AnsweredCount()) << "the device was found; it is not reported missing";
+    }
+    WiaCaller caller(devices, L"127.0.0.2");
+    ASSERT_TRUE(caller.ok());
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog) << "the supported device beside it opens as usual";
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_EQ(0, noScannerBox.AnsweredCount());
+}
+
+}  // namespace
