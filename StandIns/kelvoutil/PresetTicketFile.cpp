@@ -205,9 +205,13 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
     }
     HRESULT hr;
     {
+        // A partial file left from before, or a link put in its place, goes
+        // (a link itself, never what it points to); the new one is made
+        // only as a file of its own, so nothing is written through a link.
+        DeleteFileW(partial.c_str());
         ComPtr<IStream> stream;
-        hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_DENY_WRITE,
-                                    FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, stream.put());
+        hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_WRITE | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, TRUE,
+                                    nullptr, stream.put());
         if (SUCCEEDED(hr)) {
             ComPtr<xmllite::Writer> writer(xmllite::CreateWriter(stream.get()));
             hr = writer.get() ? WriteRecord(writer.get(), record) : E_NOINTERFACE;
@@ -227,7 +231,11 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
 int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUIData& record,
                                       const std::wstring& folder) {
     const std::wstring path = PresetPath(folder, fileName);
-    if (path.empty()) return 1;
+    if (path.empty()) {
+        Log(L"XmlDOMLoader: preset %s cannot be opened (folder unknown or path too long) (%x)", fileName,
+            E_INVALIDARG);
+        return 1;
+    }
     std::map<std::wstring, std::wstring> leaves;
     {
         ComPtr<IStream> stream;
@@ -236,6 +244,13 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
         if (FAILED(hr)) {
             Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, hr);
             return 2;
+        }
+        // The size of the open file itself, so that no other file is judged.
+        STATSTG info = {};
+        if (FAILED(stream->Stat(&info, STATFLAG_NONAME)) || info.cbSize.QuadPart > kMaxPresetFileBytes) {
+            Log(L"XmlDOMLoader: preset %s is larger than a preset can be; it loads as no preset (%x)", fileName,
+                E_FAIL);
+            return 4;
         }
         if (!ReadLeaves(stream.get(), leaves)) {
             Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
