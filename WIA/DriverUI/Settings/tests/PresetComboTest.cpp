@@ -34,6 +34,18 @@ HANDLE OpenExclusively(const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The name dialogs' icon is a 32-pixel picture: no text may run under it.
+void ExpectIconBesideTheTexts(HWND dialog, std::initializer_list<int> texts) {
+    RECT icon = {};
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, IDC_NAME_ICON), &icon));
+    EXPECT_NE(nullptr, reinterpret_cast<HICON>(SendDlgItemMessageW(dialog, IDC_NAME_ICON, STM_GETICON, 0, 0)));
+    for (int id : texts) {
+        RECT text = {}, overlap = {};
+        GetWindowRect(GetDlgItem(dialog, id), &text);
+        EXPECT_FALSE(IntersectRect(&overlap, &icon, &text)) << "control " << id << " under the icon";
+    }
+}
+
 class PresetComboTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(PanelHost::LoadModules()); }
@@ -143,6 +155,7 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
     };
     DialogDriver driver(SaveTitle(), [&](HWND dialog) {
         SaveSettingsScreenshot(L"preset-save-dialog");
+        ExpectIconBesideTheTexts(dialog, {IDC_SAVE_PROMPT, IDC_SAVE_NAME_EDIT, IDC_SAVE_HINT});
         for (const Case& c : cases) {
             SetDlgItemTextW(dialog, IDC_SAVE_HINT, L"");
             TypeText(dialog, IDC_SAVE_NAME_EDIT, c.typed);
@@ -242,6 +255,7 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
     ASSERT_TRUE(Load(L"Office"));
     DialogDriver check(RenameTitle(), [&](HWND dialog) {
         SaveSettingsScreenshot(L"preset-rename-dialog");
+        ExpectIconBesideTheTexts(dialog, {IDC_RENAME_PROMPT, IDC_RENAME_NAME_EDIT, IDC_RENAME_HINT});
         EXPECT_EQ(L"Office", ControlText(dialog, IDC_RENAME_NAME_EDIT));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RENAME_OK))) << "OK waits for a change";
         EXPECT_EQ(LoadLanguageString(77), ControlText(dialog, IDC_RENAME_HINT));
