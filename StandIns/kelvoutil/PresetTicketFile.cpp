@@ -112,6 +112,33 @@ void Log(const wchar_t* format, const std::wstring& name, HRESULT hr) {
     if (CKelvoLogger* logger = CKelvoLogger::GetLogInstance()) logger->WriteToLog(format, name.c_str(), hr);
 }
 
+// The whole preset file at path, read at once; 0 when read, else the
+// loader's result with one log line. The size is that of the open file
+// itself, so that no other file is judged.
+int ReadPresetBytes(const std::wstring& path, const std::wstring& fileName, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, HRESULT_FROM_WIN32(GetLastError()));
+        return 2;
+    }
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > kMaxPresetFileBytes) {
+        CloseHandle(file);
+        Log(L"XmlDOMLoader: preset %s is larger than a preset can be; it loads as no preset (%x)", fileName, E_FAIL);
+        return 4;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    const BOOL ok = bytes.empty() || ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size()) {
+        Log(L"XmlDOMLoader: preset %s cannot be read (%x)", fileName, HRESULT_FROM_WIN32(GetLastError()));
+        return 2;
+    }
+    return 0;
+}
+
 // Writes the elements one per line, indented by two blanks a level, as the
 // native loader writes its tickets. The line breaks are written here rather
 // than left to the writer's indent setting, which not every version honours.
@@ -236,23 +263,16 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
             E_INVALIDARG);
         return 1;
     }
+    std::string bytes;
+    const int readResult = ReadPresetBytes(path, fileName, bytes);
+    if (readResult != 0) return readResult;
     std::map<std::wstring, std::wstring> leaves;
     {
-        ComPtr<IStream> stream;
-        HRESULT hr = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                            FALSE, nullptr, stream.put());
-        if (FAILED(hr)) {
-            Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, hr);
-            return 2;
-        }
-        // The size of the open file itself, so that no other file is judged.
-        STATSTG info = {};
-        if (FAILED(stream->Stat(&info, STATFLAG_NONAME)) || info.cbSize.QuadPart > kMaxPresetFileBytes) {
-            Log(L"XmlDOMLoader: preset %s is larger than a preset can be; it loads as no preset (%x)", fileName,
-                E_FAIL);
-            return 4;
-        }
-        if (!ReadLeaves(stream.get(), leaves)) {
+        // The reader reads from memory: a file stream would cost one system
+        // call for each small read, and a dialog reads every preset at its start.
+        ComPtr<IStream> stream(
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+        if (!stream.get() || !ReadLeaves(stream.get(), leaves)) {
             Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
                 E_FAIL);
             return 3;

@@ -364,8 +364,14 @@ bool IsMoveKey(WPARAM key) {
 
 // On the closed combo, arrow keys, typed letters and the wheel only move the
 // selection; Enter carries out the selected item, as a pick from the open list does.
+bool IsClosed(HWND combo) { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }
+
 LRESULT CALLBACK PresetComboKeysProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    const bool closed = !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0);
+    // Asked only for the messages below: the question is itself a message
+    // to this procedure.
+    const bool input = message == WM_GETDLGCODE || message == WM_KEYDOWN || message == WM_CHAR ||
+                       message == WM_MOUSEWHEEL;
+    const bool closed = input && IsClosed(combo);
     switch (message) {
     case WM_GETDLGCODE: {
         // Otherwise the dialog takes Enter for its default button.
