@@ -76,6 +76,13 @@ protected:
         EXPECT_TRUE(driver.Ran());
     }
     bool Load(const std::wstring& preset) { return host.ChooseText(IDC_PRESET_COMBO, preset); }
+    void SaveBlackAndWhiteAAndGrayscaleBThenLoadA() {
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+        SaveAs(L"A");
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
+        SaveAs(L"B");
+        ASSERT_TRUE(Load(L"A"));
+    }
     KelvoScanUIData Read(const std::wstring& file) {
         KelvoScanUIData record;
         XmlDOMLoader().LoadItemsFromTicket(file, record, host.device.Path());
@@ -289,11 +296,7 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
 }
 
 TEST_F(PresetComboTest, RenameWithReplacementMovesOverTheOtherPreset) {
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
-    SaveAs(L"A");
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
-    SaveAs(L"B");
-    ASSERT_TRUE(Load(L"A"));
+    ASSERT_NO_FATAL_FAILURE(SaveBlackAndWhiteAAndGrayscaleBThenLoadA());
     {
         MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
         Rename(L"B");
@@ -310,11 +313,7 @@ TEST_F(PresetComboTest, RenameWithReplacementMovesOverTheOtherPreset) {
 // The old file is there but cannot be moved (another program holds it):
 // the preset it was to replace must still be there, as must the old one.
 TEST_F(PresetComboTest, RenameWithReplacementWhoseMoveFailsKeepsBothPresets) {
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
-    SaveAs(L"A");
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
-    SaveAs(L"B");
-    ASSERT_TRUE(Load(L"A"));
+    ASSERT_NO_FATAL_FAILURE(SaveBlackAndWhiteAAndGrayscaleBThenLoadA());
     const std::string a = ReadWholeFile(host.device.File(L"A.xml"));
     const std::string b = ReadWholeFile(host.device.File(L"B.xml"));
     HANDLE held = OpenExclusively(host.device.File(L"A.xml"));
