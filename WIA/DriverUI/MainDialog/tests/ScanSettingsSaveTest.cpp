@@ -9,13 +9,17 @@
 
 #include "DeviceClientInterface.h"
 #include "LanguageText.h"
-#include "MessageBoxAnswerer.h"
 #include "ResourceModules.h"
 #include "SNMPManager.h"
 #include "ScanDialogIds.h"
 #include "ScanDialogTestSupport.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
+
+namespace {
+// The text control of a message box.
+constexpr int kMessageBoxTextId = 0xFFFF;
+}  // namespace
 
 TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
@@ -27,7 +31,7 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     const std::string page = caller.Page(L"never.jpg", 80);
     DeviceClientInterface::SetScanScript(JobScript({page}));
     const std::wstring lastUsed = caller.DeviceFolder() + L"\\LastUsedSettings.xml";
-    MessageBoxAnswerer box(LoadLanguageString(112), IDOK);
+    std::wstring boxText;
     std::string before;
     bool scanStillUsable = false;
     HRESULT hr = S_OK;
@@ -42,7 +46,20 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
             HANDLE held = CreateFileW(lastUsed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, held);
             u.Click(dialog, IDC_SCAN_BUTTON);
-            EXPECT_TRUE(box.WaitForAnswers(1, 20000));
+            // The box is looked at, read and answered as a user would.
+            HWND box = nullptr;
+            EXPECT_TRUE(u.WaitUntil([&] {
+                box = FindWindowW(L"#32770", LoadLanguageString(112).c_str());
+                return box && IsWindowVisible(box);
+            }));
+            if (box) {
+                Sleep(300);  // painted
+                u.Screenshot(L"scan_settings_not_saved_box.png");
+                wchar_t text[1024] = {};
+                GetDlgItemTextW(box, kMessageBoxTextId, text, 1024);
+                boxText = text;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
             CloseHandle(held);
             scanStillUsable = u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != 0; }, 2000);
             u.Screenshot(L"scan_settings_not_saved.png");
@@ -53,8 +70,7 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     CSNMPManager::SetSslResponder(nullptr);
     DeviceClientInterface::SetScanScript(ScanScript{});
     EXPECT_EQ(S_FALSE, hr);
-    ASSERT_EQ(1, box.AnsweredCount());
-    EXPECT_NE(std::wstring::npos, box.AnsweredTexts().front().find(lastUsed)) << "the box names the file";
+    EXPECT_NE(std::wstring::npos, boxText.find(lastUsed)) << "the box names the file";
     EXPECT_TRUE(scanStillUsable) << "the user may try again";
     for (const std::string& call : DeviceClientInterface::RecordedCalls())
         EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
