@@ -113,6 +113,33 @@ void Log(const wchar_t* format, const std::wstring& name, HRESULT hr) {
     if (CKelvoLogger* logger = CKelvoLogger::GetLogInstance()) logger->WriteToLog(format, name.c_str(), hr);
 }
 
+// The whole preset file at path, read at once; 0 when read, else the
+// loader's result with one log line. The size is that of the open file
+// itself, so that no other file is judged.
+int ReadPresetBytes(const std::wstring& path, const std::wstring& fileName, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, HRESULT_FROM_WIN32(GetLastError()));
+        return 2;
+    }
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > kMaxPresetFileBytes) {
+        CloseHandle(file);
+        Log(L"XmlDOMLoader: preset %s is larger than a preset can be; it loads as no preset (%x)", fileName, E_FAIL);
+        return 4;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    const BOOL ok = bytes.empty() || ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size()) {
+        Log(L"XmlDOMLoader: preset %s cannot be read (%x)", fileName, HRESULT_FROM_WIN32(GetLastError()));
+        return 2;
+    }
+    return 0;
+}
+
 // Writes the elements one per line, indented by two blanks a level, as the
 // native loader writes its tickets. The line breaks are written here rather
 // than left to the writer's indent setting, which not every version honours.
@@ -206,9 +233,13 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
     }
     HRESULT hr;
     {
+        // A partial file left from before, or a link put in its place, goes
+        // (a link itself, never what it points to); the new one is made
+        // only as a file of its own, so nothing is written through a link.
+        DeleteFileW(partial.c_str());
         ComPtr<IStream> stream;
-        hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_DENY_WRITE,
-                                    FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, stream.put());
+        hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_WRITE | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, TRUE,
+                                    nullptr, stream.put());
         if (SUCCEEDED(hr)) {
             ComPtr<xmllite::Writer> writer(xmllite::CreateWriter(stream.get()));
             hr = writer.get() ? WriteRecord(writer.get(), record) : E_NOINTERFACE;
@@ -228,17 +259,21 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
 int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUIData& record,
                                       const std::wstring& folder) {
     const std::wstring path = PresetPath(folder, fileName);
-    if (path.empty()) return 1;
+    if (path.empty()) {
+        Log(L"XmlDOMLoader: preset %s cannot be opened (folder unknown or path too long) (%x)", fileName,
+            E_INVALIDARG);
+        return 1;
+    }
+    std::string bytes;
+    const int readResult = ReadPresetBytes(path, fileName, bytes);
+    if (readResult != 0) return readResult;
     std::map<std::wstring, std::wstring> leaves;
     {
-        ComPtr<IStream> stream;
-        HRESULT hr = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                            FALSE, nullptr, stream.put());
-        if (FAILED(hr)) {
-            Log(L"XmlDOMLoader: preset %s cannot be opened (%x)", fileName, hr);
-            return 2;
-        }
-        if (!ReadLeaves(stream.get(), leaves)) {
+        // The reader reads from memory: a file stream would cost one system
+        // call for each small read, and a dialog reads every preset at its start.
+        ComPtr<IStream> stream(
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+        if (!stream.get() || !ReadLeaves(stream.get(), leaves)) {
             Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
                 E_FAIL);
             return 3;

@@ -17,7 +17,18 @@ bool SameFileName(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+size_t UIManager::FindExact(const std::wstring& fileName) const {
+    for (size_t i = 0; i < m_presets.size(); ++i) {
+        if (!fileName.empty() && m_presets[i].presetName == fileName) return i;
+    }
+    return kNone;
+}
+
 size_t UIManager::Find(const std::wstring& fileName) const {
+    // A folder that tells case apart may hold Office.xml and office.xml:
+    // each keeps its own record, and the name as listed finds its own.
+    const size_t exact = FindExact(fileName);
+    if (exact != kNone) return exact;
     for (size_t i = 0; i < m_presets.size(); ++i) {
         if (!fileName.empty() && SameFileName(m_presets[i].presetName, fileName)) return i;
     }
@@ -64,7 +75,7 @@ int UIManager::AddPreset(const std::wstring& fileName, const std::wstring& folde
         // A broken file is no preset: the loader logged why.
         return 1;
     }
-    const size_t index = Find(fileName);
+    const size_t index = FindExact(fileName);
     if (index < m_presets.size())
         m_presets[index] = record;
     else

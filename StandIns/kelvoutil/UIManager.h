@@ -13,8 +13,9 @@ public:
     UIManager() = default;
     virtual ~UIManager() = default;
 
-    // Reads one record per file (file names such as L"Office.xml") of `folder`;
-    // a file that cannot be read is left out (logged).
+    // Reads one record per file (file names such as L"Office.xml") of `folder`,
+    // names that differ only in case included; a file that cannot be read or
+    // is larger than a preset can be is left out (one log line each).
     void LoadPresets(const std::vector<std::wstring>& fileNames, const std::wstring& folder);
     // Makes the record of `fileName` the selected one.
     void SetSelectedItem(const std::wstring& fileName);
@@ -34,9 +35,11 @@ public:
 
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    // Index of the record of fileName (compared as the file system does,
-    // without case); kNone when there is none.
+    // Index of the record of fileName: the one of exactly that name, else
+    // one whose name differs only in case (as the file system compares);
+    // kNone when there is none.
     size_t Find(const std::wstring& fileName) const;
+    size_t FindExact(const std::wstring& fileName) const;
 
     size_t m_selected = kNone;
     // The empty record handed out for an unknown name.

@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <vector>
 
@@ -46,6 +48,9 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
     if (presetName.empty() || !platform::WideToNarrow(platform::JoinPath(folder, presetName), path))
         return 1;
 
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || static_cast<unsigned long long>(info.st_size) > kMaxPresetFileBytes)
+        return 2;
     pugi::xml_document preset;
     if (!preset.load_file(path.c_str()))
         return 2;

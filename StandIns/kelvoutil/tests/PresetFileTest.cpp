@@ -119,26 +119,87 @@ TEST(PresetFile, BrokenFilesLoadAsNoPresetWithALogLine) {
          "</yvpjobmodel:JobProcessing>"},
         {L"Binary.xml", "\x01\x02\xff\xfe\x00garbage"},
     };
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> refused;
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteWholeFile(folder.File(c.name), c.bytes));
-        names.push_back(c.name);
+        refused.push_back(c.name);
     }
-    names.push_back(L"Missing.xml");
+    refused.push_back(L"Missing.xml");
+    // A good preset made larger than a preset can be by a comment: only its
+    // size refuses it. One of exactly the limit is still read.
     ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(L"Good.xml", SharedRecord(), folder.Path(), true));
+    const std::string good = ReadWholeFile(folder.File(L"Good.xml"));
+    // Comments of 1,000 bytes: Wine 8's XML reader fails on a single node of
+    // some hundred kilobytes, which Windows reads.
+    const auto padded = [&](unsigned long long size) {
+        std::string bytes = good;
+        const std::string comment = "<!--" + std::string(993, 'x') + "-->\n";
+        while (bytes.size() + comment.size() <= size) bytes += comment;
+        return bytes + std::string(size - bytes.size(), '\n');
+    };
+    ASSERT_TRUE(WriteWholeFile(folder.File(L"Oversized.xml"), padded(kMaxPresetFileBytes + 1)));
+    ASSERT_TRUE(WriteWholeFile(folder.File(L"AtTheLimit.xml"), padded(kMaxPresetFileBytes)));
+    refused.push_back(L"Oversized.xml");
+    const std::wstring tooLong = std::wstring(MAX_PATH - folder.Path().size() - 3, L'n') + L".xml";
+    refused.push_back(tooLong);
+    std::vector<std::wstring> names = refused;
     names.push_back(L"Good.xml");
+    names.push_back(L"AtTheLimit.xml");
 
     UIManager manager;
     manager.LoadPresets(names, folder.Path());
-    ASSERT_EQ(1u, manager.m_presets.size());
+    ASSERT_EQ(2u, manager.m_presets.size());
     EXPECT_EQ(L"Good.xml", manager.m_presets[0].presetName);
-    for (const Case& c : cases) {
-        manager.SetSelectedItem(c.name);
-        EXPECT_TRUE(manager.GetSelectedItem().presetName.empty()) << c.name;
-        EXPECT_TRUE(manager.GetSelectedItemForPreset(c.name).presetName.empty()) << c.name;
-    }
+    EXPECT_EQ(L"AtTheLimit.xml", manager.m_presets[1].presetName);
     const std::string log = ReadFileFrom(logFile, logStart);
+    for (const std::wstring& name : refused) {
+        manager.SetSelectedItem(name);
+        EXPECT_TRUE(manager.GetSelectedItem().presetName.empty()) << Narrow(name);
+        EXPECT_TRUE(manager.GetSelectedItemForPreset(name).presetName.empty()) << Narrow(name);
+        // One line names each refused file.
+        size_t lines = 0;
+        for (size_t at = log.find(Narrow(name)); at != std::string::npos; at = log.find(Narrow(name), at + 1))
+            ++lines;
+        EXPECT_EQ(1u, lines) << Narrow(name) << "\n" << log;
+    }
     EXPECT_NE(std::string::npos, log.find("Cut.xml is not a readable preset file")) << log;
+    EXPECT_NE(std::string::npos, log.find("Oversized.xml is larger than a preset can be")) << log;
+}
+
+TEST(PresetFile, NamesThatDifferOnlyInCaseKeepOneRecordEach) {
+    ScratchFolder folder;
+    ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(L"Office.xml", SharedRecord(), folder.Path(), true));
+    // A folder that tells case apart lists both names; here the two may be
+    // one file, but the manager must still keep two records.
+    UIManager manager;
+    manager.LoadPresets({L"Office.xml", L"office.xml"}, folder.Path());
+    ASSERT_EQ(2u, manager.m_presets.size());
+    manager.GetSelectedItemForPreset(L"office.xml").colorMode = "Grayscale";
+    EXPECT_EQ("FullColor", manager.GetSelectedItemForPreset(L"Office.xml").colorMode);
+    manager.SetSelectedItem(L"office.xml");
+    EXPECT_EQ(L"office.xml", manager.GetSelectedItem().presetName);
+    EXPECT_EQ(0, manager.DeletePreset(L"office.xml"));
+    ASSERT_EQ(1u, manager.m_presets.size());
+    EXPECT_EQ(L"Office.xml", manager.m_presets[0].presetName) << "the other one keeps its record";
+    EXPECT_EQ("FullColor", manager.m_presets[0].colorMode);
+}
+
+TEST(PresetFile, SavingNeverWritesThroughALink) {
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    // Files the links point to; a hard link shares the file itself, so a
+    // write through either name would change these.
+    ASSERT_TRUE(WriteWholeFile(elsewhere.File(L"victim1.txt"), "victim one"));
+    ASSERT_TRUE(WriteWholeFile(elsewhere.File(L"victim2.txt"), "victim two"));
+    ASSERT_TRUE(CreateHardLinkW(folder.File(L"Office.xml").c_str(), elsewhere.File(L"victim1.txt").c_str(), nullptr));
+    ASSERT_TRUE(
+        CreateHardLinkW(folder.File(L"Office.xml.partial").c_str(), elsewhere.File(L"victim2.txt").c_str(), nullptr));
+    ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(L"Office.xml", SharedRecord(), folder.Path(), true));
+    EXPECT_EQ("victim one", ReadWholeFile(elsewhere.File(L"victim1.txt")));
+    EXPECT_EQ("victim two", ReadWholeFile(elsewhere.File(L"victim2.txt")));
+    KelvoScanUIData read;
+    ASSERT_EQ(0, XmlDOMLoader().LoadItemsFromTicket(L"Office.xml", read, folder.Path()));
+    ExpectSameValues(SharedRecord(), read);
 }
 
 TEST(PresetFile, NothingIsWrittenWithoutAFolderOrWithAPathTooLong) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -68,4 +72,27 @@ TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
     const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(ticket, saved);
     EXPECT_NE(ticket.find("<yvpjobmodel:Darkness>-20</yvpjobmodel:Darkness>"), std::string::npos);
+}
+
+// A ticket is a few kilobytes: a file above the limit is refused unread,
+// one at the limit is still a preset.
+TEST(XmlDOMLoader, AFileAboveThePresetLimitGivesNoTicket)
+{
+    char folder[] = "/tmp/kelvo-ticket-limit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::ifstream source(std::string(KELVO_TESTDATA_DIR) + "/ColorA4.xml", std::ios::binary);
+    const std::string preset((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    for (const unsigned long long size : {kMaxPresetFileBytes, kMaxPresetFileBytes + 1}) {
+        {
+            std::ofstream out(std::string(folder) + "/Padded.xml", std::ios::binary | std::ios::trunc);
+            out << preset << std::string(size - preset.size(), '\n');
+        }
+        std::string ticket;
+        const int result = XmlDOMLoader().GetXMLTicketAsString(L"Padded.xml", ticket,
+                                                               std::wstring(folder, folder + sizeof(folder) - 1));
+        EXPECT_EQ(result == 0, size <= kMaxPresetFileBytes) << size;
+        EXPECT_EQ(ticket.empty(), size > kMaxPresetFileBytes) << size;
+    }
+    std::remove((std::string(folder) + "/Padded.xml").c_str());
+    rmdir(folder);
 }

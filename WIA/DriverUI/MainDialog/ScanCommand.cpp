@@ -92,7 +92,10 @@ void OnScanCommand(CQRL_ScanDS* extension, HWND dialog) {
         g_scanMoreRequested = 0;
         EnableWindow(GetDlgItem(dialog, IDC_SHOW_PAGES_BUTTON), FALSE);
     }
-    RunSettingsCollection(extension, dialog, SettingsCollectPass::First);
+    if (!RunSettingsCollection(extension, dialog, SettingsCollectPass::First)) {
+        ShowSettingsNotSaved(extension, dialog);
+        return;
+    }
     EnableWindow(scanButton, FALSE);
 
     Device device;

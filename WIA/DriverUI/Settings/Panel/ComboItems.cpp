@@ -52,9 +52,26 @@ bool GetSelectedComboText(HWND window, int controlId, std::wstring& text) {
     return GetComboItemText(nullptr, window, controlId, static_cast<int>(selected), text) != CB_ERR;
 }
 
-bool DeleteComboItemByText(HWND combo, const std::wstring& text) {
-    const LRESULT found =
+LRESULT FindComboItemByText(HWND combo, const std::wstring& text) {
+    // CB_FINDSTRINGEXACT ignores case; presets whose names differ only in
+    // case (a folder may tell them apart) are told apart here.
+    const LRESULT first =
         SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    if (first == CB_ERR) return CB_ERR;
+    LRESULT at = first;
+    do {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, at, 0);
+        std::vector<wchar_t> item(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+        if (length >= 0 && SendMessageW(combo, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(item.data())) != CB_ERR &&
+            text == item.data())
+            return at;
+        at = SendMessageW(combo, CB_FINDSTRINGEXACT, at, reinterpret_cast<LPARAM>(text.c_str()));
+    } while (at != CB_ERR && at > first);
+    return first;
+}
+
+bool DeleteComboItemByText(HWND combo, const std::wstring& text) {
+    const LRESULT found = FindComboItemByText(combo, text);
     if (found == CB_ERR) return false;
     SendMessageW(combo, CB_DELETESTRING, found, 0);
     return true;

@@ -27,6 +27,8 @@ bool GetSelectedComboText(HWND window, int controlId, std::wstring& text);
 // The indent followed by text: how a capability item is shown.
 std::wstring IndentedText(const std::wstring& text);
 
-// Deletes the first item whose whole text equals text (case ignored); true
-// when one was deleted.
+// Index of the item whose whole text is text: the one of exactly that text,
+// else the first that differs only in case; CB_ERR when there is none.
+LRESULT FindComboItemByText(HWND combo, const std::wstring& text);
+// Deletes the item FindComboItemByText finds; true when one was deleted.
 bool DeleteComboItemByText(HWND combo, const std::wstring& text);

@@ -131,6 +131,7 @@ void StartSettingsPanel(CQRL_ScanDS* extension, HWND panel, DEVICEDIALOGDATA2* d
         AppendKeys(data->m_transferModeList, data->m_transferModeCount, kTransferModes, std::size(kTransferModes));
     }
     FillPresetCombo(extension, panel, names);
+    WatchPresetComboKeys(panel);
     FillCapabilityCombos(extension, panel, device);
     SendDlgItemMessageW(panel, IDC_TRANSFER_COMBO, CB_SETCURSEL, 0, 0);
     extension->m_isLegacyWindows = IsLegacyWindows() ? 1 : 0;

@@ -3,6 +3,8 @@
 #include "CollectControlSettings.h"
 
 #include "ComboItems.h"
+#include "LanguageText.h"
+#include "ModuleLog.h"
 #include "DeviceBase.h"
 #include "DeviceSelection.h"
 #include "PresetFiles.h"
@@ -14,6 +16,12 @@
 #include "UIManager.h"
 
 namespace {
+
+constexpr UINT kStrSettingsNotSaved = 157;
+constexpr UINT kStrScanFailedCaption = 112;
+
+// Whether the first pass's save succeeded (or nothing had to be saved).
+bool g_firstPassSaved = true;
 
 std::vector<uint32_t>& FieldIds() {
     static std::vector<uint32_t> ids;
@@ -36,14 +44,16 @@ std::wstring Bounded(const wchar_t* text) {
 }
 
 // Stores the pairs into presetFile and saves it; no file is written while
-// the device working folder is unknown.
-void SavePairs(CQRL_ScanDS* extension, const std::wstring& presetFile, bool flag) {
+// the device working folder is unknown. False when the save failed.
+bool SavePairs(CQRL_ScanDS* extension, const std::wstring& presetFile, bool flag) {
     UIManager* manager = extension->m_uiManager.get();
-    if (!manager) return;
+    if (!manager) return true;
     ApplyPresetValues(extension, manager, FieldIds(), Texts(), presetFile);
     manager->SetSelectedItem(presetFile);
-    if (extension->m_deviceFolder.empty()) return;
-    manager->SavePreset(presetFile, extension->m_deviceFolder, flag);
+    if (extension->m_deviceFolder.empty()) return true;
+    if (manager->SavePreset(presetFile, extension->m_deviceFolder, flag) == 0) return true;
+    WriteLog(L"Settings of the scan not saved as %s", presetFile.c_str());
+    return false;
 }
 
 BOOL SecondPass(CQRL_ScanDS* extension) {
@@ -62,7 +72,7 @@ BOOL FinishFirstPass(CQRL_ScanDS* extension) {
     Append(kFieldAdvanced1, NegatedAdvancedText(Bounded(extension->m_advancedValue1)));
     Append(kFieldAdvanced2, Bounded(extension->m_advancedValue2));
     Append(kFieldAdvanced3, Bounded(extension->m_advancedValue3));
-    SavePairs(extension, kLastUsedSettingsFile, CurrentDeviceCopy(extension).isUsb != 0);
+    g_firstPassSaved = SavePairs(extension, kLastUsedSettingsFile, CurrentDeviceCopy(extension).isUsb != 0);
     return FALSE;
 }
 
@@ -75,8 +85,8 @@ bool SelectedText(HWND window, int id, std::wstring& text) {
 const std::vector<uint32_t>& CollectedFieldIds() { return FieldIds(); }
 const std::vector<std::wstring>& CollectedTexts() { return Texts(); }
 
-void RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsCollectPass pass) {
-    if (!extension) return;
+bool RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsCollectPass pass) {
+    if (!extension) return true;
     if (pass == SettingsCollectPass::First) {
         FieldIds().clear();
         Texts().clear();
@@ -84,9 +94,21 @@ void RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsColl
     extension->m_collectPass = static_cast<uint32_t>(pass);
     if (pass == SettingsCollectPass::Second) {
         SecondPass(extension);
-        return;
+        return true;
     }
+    g_firstPassSaved = true;
     EnumChildWindows(mainDialog, CollectControlSettings, reinterpret_cast<LPARAM>(extension));
+    return g_firstPassSaved;
+}
+
+void ShowSettingsNotSaved(CQRL_ScanDS* extension, HWND owner) {
+    // The whole path when it can be built, else the file's own name.
+    std::wstring file;
+    if (!extension || !BuildFilePath(extension->m_deviceFolder, kLastUsedSettingsFile, file)) file = kLastUsedSettingsFile;
+    const std::wstring format = LoadLanguageString(kStrSettingsNotSaved);
+    std::vector<wchar_t> text(format.size() + file.size() + 1, L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), file.c_str());
+    MessageBoxW(owner, text.data(), LoadLanguageString(kStrScanFailedCaption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 BOOL CALLBACK CollectControlSettings(HWND window, LPARAM lParam) {

@@ -18,8 +18,15 @@ enum class SettingsCollectPass : uint32_t {
 };
 
 // Runs one pass over the descendants of mainDialog. A first pass starts from
-// no pairs, so values of an earlier scan or dialog never come back.
-void RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsCollectPass pass);
+// no pairs, so values of an earlier scan or dialog never come back. False
+// when the pass saved its preset and the save failed: the scan client reads
+// the last used settings from their file, so a scan would go out with older
+// values than the screen shows.
+bool RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsCollectPass pass);
+
+// Tells the user that the last used settings could not be saved and that
+// the scan was not started; the box names the file.
+void ShowSettingsNotSaved(CQRL_ScanDS* extension, HWND owner);
 
 // The EnumChildWindows callback of the pass named by the extension object's
 // m_collectPass; lParam is the CQRL_ScanDS. FALSE ends the walk.

@@ -4,6 +4,7 @@
 #include "PresetCombo.h"
 
 #include <shlwapi.h>
+#include <commctrl.h>
 
 #include "ComboItems.h"
 #include "DeviceBase.h"
@@ -11,6 +12,7 @@
 #include "DeviceText.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
+#include "ModuleLog.h"
 #include "Pictures.h"
 #include "PresetFiles.h"
 #include "PresetNameDialogs.h"
@@ -39,6 +41,17 @@ constexpr int kTextIndent = 17;
 constexpr int kMaxItemChars = 255;
 
 HBITMAP g_markBitmap = nullptr;
+// True while the closed combo moves its selection for a key or the wheel:
+// the item it lands on is shown, never carried out when it is an action.
+bool g_movingClosedCombo = false;
+// An action item the selection landed on that way and that was not carried out.
+bool g_restingOnAction = false;
+// Subclass id of the keyboard handling of the preset combo (the themed look uses 0).
+constexpr UINT_PTR kKeysSubclassId = 1;
+
+bool IsActionItem(int index) {
+    return index == kPresetItemSaveAs || index == kPresetItemRename || index == kPresetItemDelete;
+}
 
 HWND Combo(HWND panel) { return GetDlgItem(panel, IDC_PRESET_COMBO); }
 
@@ -73,18 +86,38 @@ void Reset(CQRL_ScanDS* extension, HWND panel) {
     extension->m_presetMarkIndex = kPresetItemDefaults;
 }
 
+// Back to the selection before the action.
+void ReturnToLastSelection(CQRL_ScanDS* extension, HWND panel) {
+    Select(panel, g_lastPresetSelection);
+    extension->m_presetMarkIndex = g_lastPresetSelection;
+    Repaint(panel);
+}
+
 void SelectIndentedItem(HWND panel, int controlId, const std::wstring& text) {
     SendDlgItemMessageW(panel, controlId, CB_SETCURSEL, FindIndentedComboItem(nullptr, panel, controlId, 0, text), 0);
+}
+
+// The on/off value as the advanced dialog shows it: anything but on is the
+// default, off.
+std::wstring ShownOnOff(const std::wstring& text) {
+    return CompareStringOrdinal(text.c_str(), -1, L"On", -1, TRUE) == CSTR_EQUAL ? L"On" : L"Off";
 }
 
 // Item 1 and the user presets.
 void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
     std::wstring name = L"UISettings";
     if (index != kPresetItemUiSettings) GetComboItemText(extension, panel, IDC_PRESET_COMBO, index, name);
-    SetCurrentName(extension, name);
     if (!extension->m_uiManager) return;
     extension->m_uiManager->SetSelectedItem(name + kPresetExtension);
     const KelvoScanUIData record = extension->m_uiManager->GetSelectedItem();
+    if (record.presetName.empty()) {
+        // No readable file behind the item: its values are unknown, so the
+        // ones on screen stay.
+        WriteLog(L"Preset %s not loaded: the preset manager holds no record of it", name.c_str());
+        ReturnToLastSelection(extension, panel);
+        return;
+    }
+    SetCurrentName(extension, name);
 
     SelectIndentedItem(panel, IDC_PAPER_COMBO, record.mediaSizeDisplay);
     SelectIndentedItem(panel, IDC_SIDES_COMBO, record.sidesDisplay);
@@ -99,9 +132,12 @@ void LoadPreset(CQRL_ScanDS* extension, HWND panel, int index) {
     SelectIndentedItem(panel, IDC_COLOR_COMBO, record.colorModeDisplay);
     SetColorModeIcon(extension, panel, record.colorModeDisplay);
 
+    // Values the advanced dialog cannot show are taken as it shows them
+    // (numbers within its range, on or off), so the ticket carries them so.
     wcsncpy_s(extension->m_advancedValue1, NegatedAdvancedText(record.advancedValue1).c_str(), _TRUNCATE);
-    wcsncpy_s(extension->m_advancedValue2, record.advancedValue2.c_str(), _TRUNCATE);
-    wcsncpy_s(extension->m_advancedValue3, record.advancedValue3.c_str(), _TRUNCATE);
+    wcsncpy_s(extension->m_advancedValue2, std::to_wstring(ParseAdvancedNumber(record.advancedValue2)).c_str(),
+              _TRUNCATE);
+    wcsncpy_s(extension->m_advancedValue3, ShownOnOff(record.advancedValue3).c_str(), _TRUNCATE);
     extension->m_advancedFlag = 0;
 
     if (index == kPresetItemUiSettings) {
@@ -142,6 +178,13 @@ INT_PTR RunNameDialog(CQRL_ScanDS* extension, HWND panel, int templateId, DLGPRO
     return extension->m_lastDialogResult;
 }
 
+// A save as that could not be carried out: the user hears it, and the
+// values on screen and the selection stay as they were.
+void FailSaveAs(CQRL_ScanDS* extension, HWND panel) {
+    ShowPresetWarning(panel, kStrSaveFailed);
+    ReturnToLastSelection(extension, panel);
+}
+
 void SaveAs(CQRL_ScanDS* extension, HWND panel) {
     std::vector<uint32_t> ids;
     std::vector<std::wstring> texts;
@@ -149,25 +192,29 @@ void SaveAs(CQRL_ScanDS* extension, HWND panel) {
     UIManager* manager = extension->m_uiManager.get();
     if (manager && !extension->m_deviceFolder.empty()) {
         ApplyPresetValues(extension, manager, ids, texts, kTempXmlFile);
-        manager->SavePreset(kTempXmlFile, extension->m_deviceFolder, true);
+        if (manager->SavePreset(kTempXmlFile, extension->m_deviceFolder, true) != 0) {
+            // The new preset is a copy of TempXml: it would carry older values.
+            FailSaveAs(extension, panel);
+            return;
+        }
     }
     RunNameDialog(extension, panel, IDD_PRESET_SAVE, PresetSaveProc);
     if (extension->m_pendingPresetName.empty()) {
-        extension->m_noUserPreset = 1;
-        extension->m_presetMarkIndex = kPresetItemDefaults;
-        Select(panel, kPresetItemDefaults);
-        ApplyDeviceDefaults(extension, panel);
-        Repaint(panel);
+        // Cancelled: what the user chose stays on screen.
+        ReturnToLastSelection(extension, panel);
         return;
     }
-    const std::wstring& file = extension->m_pendingPresetName;
+    const std::wstring file = extension->m_pendingPresetName;
+    extension->m_pendingPresetName.clear();
     const std::wstring base = file.substr(0, file.find(kPresetExtension));
-    const LRESULT found =
-        SendMessageW(Combo(panel), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(base.c_str()));
+    const LRESULT found = FindComboItemByText(Combo(panel), base);
     int target = kPresetItemDefaults;
     if (found == CB_ERR) {
         if (file.find(kPresetExtension) != std::wstring::npos && file.find(kPresetExtension) > 0 && manager) {
-            manager->AddPreset(file, extension->m_deviceFolder);
+            if (manager->AddPreset(file, extension->m_deviceFolder) != 0) {
+                FailSaveAs(extension, panel);
+                return;
+            }
             RefreshPresetDisplayTexts(extension, manager);
             const LRESULT added = AddComboText(Combo(panel), base);
             if (added >= 0) target = static_cast<int>(added);
@@ -175,23 +222,18 @@ void SaveAs(CQRL_ScanDS* extension, HWND panel) {
     } else {
         if (manager) {
             ApplyPresetValues(extension, manager, ids, texts, file);
-            manager->SavePreset(file, extension->m_deviceFolder, true);
+            if (manager->SavePreset(file, extension->m_deviceFolder, true) != 0) {
+                FailSaveAs(extension, panel);
+                return;
+            }
         }
         target = static_cast<int>(found);
     }
     SetCurrentName(extension, base);
-    extension->m_pendingPresetName.clear();
     Select(panel, target);
     g_lastPresetSelection = target;
     extension->m_presetMarkIndex = target;
     extension->m_noUserPreset = 0;
-    Repaint(panel);
-}
-
-// Back to the selection before the action.
-void ReturnToLastSelection(CQRL_ScanDS* extension, HWND panel) {
-    Select(panel, g_lastPresetSelection);
-    extension->m_presetMarkIndex = g_lastPresetSelection;
     Repaint(panel);
 }
 
@@ -252,6 +294,19 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
     Repaint(panel);
 }
 
+// Deletes the preset's file; true when it is gone (or was never there).
+bool DeletePresetFileOf(CQRL_ScanDS* extension, const std::wstring& name) {
+    if (extension->m_deviceFolder.empty()) return true;
+    std::wstring path;
+    // A path that does not fit would name another file: nothing is deleted.
+    if (!BuildPresetPath(extension->m_deviceFolder, name, path)) return false;
+    if (DeleteFileW(path.c_str())) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    WriteLog(L"Preset %s not deleted (error %lu)", name.c_str(), error);
+    return false;
+}
+
 // False when the user kept the preset: that way leaves the focus look alone.
 bool Delete(CQRL_ScanDS* extension, HWND panel) {
     if (!NeedUserPreset(extension, panel)) return true;
@@ -260,20 +315,100 @@ bool Delete(CQRL_ScanDS* extension, HWND panel) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
-    std::wstring path;
-    if (!extension->m_deviceFolder.empty() && !BuildPresetPath(extension->m_deviceFolder, name, path)) {
-        // A path that does not fit would name another file: delete nothing.
+    if (!DeletePresetFileOf(extension, name)) {
+        // The file stays, and so does its item: the list shows what the folder holds.
+        ShowPresetWarning(panel, kStrDeleteFailed);
         ReturnToLastSelection(extension, panel);
         return true;
     }
     DeleteComboItemByText(Combo(panel), name);
-    if (!path.empty() && PathFileExistsW(path.c_str())) DeleteFileW(path.c_str());
     if (extension->m_uiManager) extension->m_uiManager->DeletePreset(name + kPresetExtension);
     Reset(extension, panel);
     return true;
 }
 
+// The files the preset manager could read. A file it refused (broken, cut,
+// too large, unreadable) is no preset and is not offered; the loader logged it.
+std::vector<std::wstring> ReadablePresetFiles(const UIManager* manager, const std::vector<std::wstring>& fileNames) {
+    std::vector<std::wstring> readable;
+    if (!manager) return readable;
+    for (const std::wstring& file : fileNames) {
+        for (const KelvoScanUIData& record : manager->m_presets) {
+            if (record.presetName == file) {
+                readable.push_back(file);
+                break;
+            }
+        }
+    }
+    return readable;
+}
+
+// Moves the closed combo's selection as the default procedure does, without
+// carrying out an action the selection lands on.
+LRESULT MoveWithoutChoosing(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_movingClosedCombo = true;
+    const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
+    g_movingClosedCombo = false;
+    return result;
+}
+
+bool IsMoveKey(WPARAM key) {
+    switch (key) {
+    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// On the closed combo, arrow keys, typed letters and the wheel only move the
+// selection; Enter carries out the selected item, as a pick from the open list does.
+bool IsClosed(HWND combo) { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }
+
+LRESULT CALLBACK PresetComboKeysProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    // Asked only for the messages below: the question is itself a message
+    // to this procedure.
+    const bool input = message == WM_GETDLGCODE || message == WM_KEYDOWN || message == WM_CHAR ||
+                       message == WM_MOUSEWHEEL;
+    const bool closed = input && IsClosed(combo);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // Otherwise the dialog takes Enter for its default button.
+        const MSG* key = reinterpret_cast<const MSG*>(lParam);
+        if (closed && key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            return DefSubclassProc(combo, message, wParam, lParam) | DLGC_WANTMESSAGE;
+        break;
+    }
+    case WM_KEYDOWN:
+        if (closed && wParam == VK_RETURN) {
+            SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(combo));
+            return 0;
+        }
+        if (closed && IsMoveKey(wParam)) return MoveWithoutChoosing(combo, message, wParam, lParam);
+        break;
+    case WM_CHAR:
+        if (closed && wParam == L'\r') return 0;
+        if (closed) return MoveWithoutChoosing(combo, message, wParam, lParam);
+        break;
+    case WM_MOUSEWHEEL:
+        if (closed) return MoveWithoutChoosing(combo, message, wParam, lParam);
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(combo, PresetComboKeysProc, kKeysSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(combo, message, wParam, lParam);
+}
+
 }  // namespace
+
+void WatchPresetComboKeys(HWND panel) {
+    SetWindowSubclass(Combo(panel), PresetComboKeysProc, kKeysSubclassId, 0);
+}
 
 void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::wstring>& fileNames) {
     HWND combo = Combo(panel);
@@ -281,16 +416,27 @@ void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::
     AddComboText(combo, LoadLanguageString(kStrDefaults));
     AddComboText(combo, LoadLanguageString(kStrUiSettings));
     for (const char* key : kPresetActionKeys) AddComboText(combo, ActionText(extension, key));
-    for (const std::wstring& preset : ListUserPresets(fileNames)) AddComboText(combo, preset);
+    for (const std::wstring& preset : ListUserPresets(ReadablePresetFiles(extension->m_uiManager.get(), fileNames)))
+        AddComboText(combo, preset);
     Select(panel, kPresetItemDefaults);
     g_lastPresetSelection = kPresetItemDefaults;
 }
 
 void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification) {
+    if (notification == CBN_KILLFOCUS && g_restingOnAction) {
+        // Moved onto an action and left without carrying it out.
+        g_restingOnAction = false;
+        Select(panel, g_lastPresetSelection);
+    }
     if (notification == CBN_SELENDOK) {
         const LRESULT selected = SendMessageW(Combo(panel), CB_GETCURSEL, 0, 0);
         if (selected == CB_ERR) return;
         const int index = static_cast<int>(selected);
+        g_restingOnAction = g_movingClosedCombo && IsActionItem(index);
+        if (g_restingOnAction) {
+            Repaint(panel);
+            return;
+        }
         extension->m_presetMarkIndex = static_cast<uint32_t>(index);
         switch (index) {
         case kPresetItemDefaults: ChooseDefaults(extension, panel); break;

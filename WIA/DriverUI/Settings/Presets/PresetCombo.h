@@ -27,6 +27,11 @@ extern int g_lastPresetSelection;
 // selects item 0 and resets the last selection (each panel start).
 void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::wstring>& fileNames);
 
+// Lets arrow keys, typed letters and the wheel on the closed combo move its
+// selection without carrying out an action; Enter carries out the selected
+// item (the panel's start).
+void WatchPresetComboKeys(HWND panel);
+
 // WM_DRAWITEM for the preset combo.
 void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item);
 

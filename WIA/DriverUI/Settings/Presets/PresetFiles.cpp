@@ -9,6 +9,8 @@
 
 namespace {
 
+const wchar_t kPartialSuffix[] = L".partial";
+
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -96,21 +98,43 @@ PreparedSettingsFiles PrepareSettingsFiles(const std::wstring& makerFolder, cons
     return prepared;
 }
 
+bool BuildPartialPath(const std::wstring& target, std::wstring& partial) {
+    partial = target + kPartialSuffix;
+    if (!target.empty() && partial.size() < MAX_PATH) return true;
+    partial.clear();
+    return false;
+}
+
+bool CopyIntoPlace(const std::wstring& source, const std::wstring& target) {
+    std::wstring partial;
+    if (source.empty() || !BuildPartialPath(target, partial)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    // A partial file left from before, or a link put in its place, goes (a
+    // link itself, never what it points to); the copy then makes a new file
+    // or fails. The move replaces the name, never a file a link points to.
+    DeleteFileW(partial.c_str());
+    if (CopyFileExW(source.c_str(), partial.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS) &&
+        MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    DeleteFileW(partial.c_str());
+    WriteLog(L"%s not replaced by a copy of %s (error %lu)", target.c_str(), source.c_str(), error);
+    SetLastError(error);
+    return false;
+}
+
 int SeedDefaultSettingsFile(const std::wstring& makerFolder, bool force, const std::wstring& folder) {
     if (makerFolder.empty()) return 1;
     if (!force && !ListXmlFiles(makerFolder).empty()) return 1;
     std::wstring source, target, partial;
     if (!BuildFilePath(makerFolder, kStandardSettingsFile, source) ||
-        !BuildFilePath(folder, kDefaultSettingsFile, target) ||
-        !BuildFilePath(folder, kDefaultSettingsFile + L".partial", partial))
+        !BuildFilePath(folder, kDefaultSettingsFile, target) || !BuildPartialPath(target, partial))
         return 0;
     CreateDirectoryW(folder.c_str(), nullptr);
     // Copy first, replace second: the old default stays until the new one is whole.
-    if (!CopyFileW(source.c_str(), partial.c_str(), FALSE) ||
-        !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        WriteLog(L"Default settings file %s not seeded (error %lu)", target.c_str(), GetLastError());
-        DeleteFileW(partial.c_str());
-    }
+    CopyIntoPlace(source, target);
     return 1;
 }
 

@@ -42,6 +42,15 @@ std::vector<std::wstring> ListUserPresets(const std::vector<std::wstring>& fileN
 // when target was made now.
 bool CopyWhenMissing(const std::wstring& source, const std::wstring& target);
 
+// The name of the new file a replacement is written to before it is moved
+// into place; false when target + suffix would not fit in MAX_PATH.
+bool BuildPartialPath(const std::wstring& target, std::wstring& partial);
+// Replaces target with a copy of source: the copy is made as a new file of
+// its own (never through a link left at either name) and then moved into
+// place, so a failure leaves target as it was. True when target is the copy;
+// otherwise the error is logged and left in GetLastError.
+bool CopyIntoPlace(const std::wstring& source, const std::wstring& target);
+
 // What the panel's start finds and makes in the device working folder.
 struct PreparedSettingsFiles {
     bool uiSettingsCreated = false;      // UISettings.xml was copied now: the defaults go into it

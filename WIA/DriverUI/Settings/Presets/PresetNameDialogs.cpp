@@ -78,9 +78,10 @@ void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
     const std::wstring name = TrimPresetName(typed);
     const PresetNameVerdict verdict = JudgePresetName(name);
     if (verdict == PresetNameVerdict::Reserved) return;
-    std::wstring target, source;
+    std::wstring target, source, partial;
     // An unknown folder or a path too long makes no file: the name cannot be used.
     if (verdict == PresetNameVerdict::Refused || !BuildPresetPath(extension->m_deviceFolder, name, target) ||
+        !BuildPartialPath(target, partial) ||
         (d.save && !BuildFilePath(extension->m_deviceFolder, kTempXmlFile, source))) {
         Refuse(dialog, d);
         return;
@@ -93,8 +94,9 @@ void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
         EndDialog(dialog, 1);
         return;
     }
-    // The source is only read; an existing preset of the name is replaced.
-    if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)) {
+    // The source is only read; an existing preset of the name is replaced,
+    // by a new file, so a link planted under the name is never written through.
+    if (!CopyIntoPlace(source, target)) {
         ShowPresetWarning(dialog, kStrSaveFailed);
         return;
     }
@@ -139,11 +141,17 @@ void ShowPresetWarning(HWND owner, UINT textString) {
                 MB_OK | MB_ICONWARNING);
 }
 
+std::wstring NameForMessage(const std::wstring& name) {
+    if (name.size() <= kMaxMessageNameChars) return name;
+    return name.substr(0, kMaxMessageNameChars - kMessageNameEllipsis.size()) + kMessageNameEllipsis;
+}
+
 bool AskAboutPreset(HWND owner, UINT questionString, UINT captionString, const std::wstring& name) {
     const std::wstring format = LoadLanguageString(questionString);
+    const std::wstring shown = NameForMessage(name);
     // Room for the name and the question's own text beside it.
-    std::vector<wchar_t> text(MAX_PATH + format.size() + name.size(), L'\0');
-    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), name.c_str());
+    std::vector<wchar_t> text(MAX_PATH + format.size() + shown.size(), L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), shown.c_str());
     return MessageBoxW(owner, text.data(), LoadLanguageString(captionString).c_str(), MB_YESNO | MB_ICONQUESTION) ==
            IDYES;
 }

@@ -18,8 +18,18 @@ INT_PTR CALLBACK PresetRenameProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 constexpr UINT kStrPresetCaption = 21;
 constexpr UINT kStrRenameFailed = 153;
 constexpr UINT kStrSaveFailed = 154;
+constexpr UINT kStrDeleteFailed = 156;
+
+// A message box does not break a name without blanks: a longer name would
+// make a box wider than the screen, so it is cut to this many characters,
+// the last of them the ellipsis.
+constexpr size_t kMaxMessageNameChars = 60;
+inline const std::wstring kMessageNameEllipsis = L"...";
+// The name as the message boxes show it.
+std::wstring NameForMessage(const std::wstring& name);
 
 // A warning box with textString under the preset caption.
 void ShowPresetWarning(HWND owner, UINT textString);
-// A Yes/No box: questionString holds one %s, which becomes name. True for Yes.
+// A Yes/No box: questionString holds one %s, which becomes name (cut as
+// NameForMessage cuts it). True for Yes.
 bool AskAboutPreset(HWND owner, UINT questionString, UINT captionString, const std::wstring& name);

@@ -75,6 +75,8 @@ public:
     // True once the user's steps have run to their end; waits for the
     // driver's thread, which may still be finishing them as the dialog ends.
     bool Ran();
+    // True once the steps have run, without waiting.
+    bool RanYet() const { return m_ran; }
 
 private:
     static DWORD WINAPI Run(LPVOID self);
@@ -87,5 +89,8 @@ private:
 
 // What a user does in a dialog, from the driver's thread.
 void TypeText(HWND dialog, int editId, const std::wstring& text);
+// A key pressed and let go on window, handled by the panel's message loop as
+// a dialog's own loop handles it (IsDialogMessage first).
+void PressKey(HWND panel, HWND window, UINT virtualKey);
 void Click(HWND dialog, int buttonId);
 std::wstring ControlText(HWND dialog, int id);

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "CollectControlSettings.h"
+#include "ComboItems.h"
 #include "LanguageText.h"
 #include "MessageBoxAnswerer.h"
 #include "PanelHost.h"
 #include "PresetCombo.h"
 #include "PresetFiles.h"
 #include "PresetNameDialogs.h"
+#include "PresetValues.h"
 #include "ScanExtension.h"
 #include "SettingsDialogIds.h"
 #include "SettingsScreenshot.h"
@@ -24,6 +27,24 @@
 #include "XmlDOMLoader.h"
 
 namespace {
+
+// Opens path as another program may: without sharing, so that it can be
+// neither replaced, moved nor deleted while open.
+HANDLE OpenExclusively(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The name dialogs' icon is a 32-pixel picture: no text may run under it.
+void ExpectIconBesideTheTexts(HWND dialog, std::initializer_list<int> texts) {
+    RECT icon = {};
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, IDC_NAME_ICON), &icon));
+    EXPECT_NE(nullptr, reinterpret_cast<HICON>(SendDlgItemMessageW(dialog, IDC_NAME_ICON, STM_GETICON, 0, 0)));
+    for (int id : texts) {
+        RECT text = {}, overlap = {};
+        GetWindowRect(GetDlgItem(dialog, id), &text);
+        EXPECT_FALSE(IntersectRect(&overlap, &icon, &text)) << "control " << id << " under the icon";
+    }
+}
 
 class PresetComboTest : public ::testing::Test {
 protected:
@@ -55,6 +76,13 @@ protected:
         EXPECT_TRUE(driver.Ran());
     }
     bool Load(const std::wstring& preset) { return host.ChooseText(IDC_PRESET_COMBO, preset); }
+    void SaveBlackAndWhiteAAndGrayscaleBThenLoadA() {
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+        SaveAs(L"A");
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
+        SaveAs(L"B");
+        ASSERT_TRUE(Load(L"A"));
+    }
     KelvoScanUIData Read(const std::wstring& file) {
         KelvoScanUIData record;
         XmlDOMLoader().LoadItemsFromTicket(file, record, host.device.Path());
@@ -106,8 +134,9 @@ TEST_F(PresetComboTest, SaveAsOverAnExistingPresetAsksFirst) {
         EXPECT_EQ(1, no.AnsweredCount());
     }
     EXPECT_EQ("FullColor", Read(L"Office.xml").colorMode) << "nothing written on No";
-    EXPECT_EQ(0, static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCURSEL, 0, 0)));
-    EXPECT_EQ(1u, host.extension->m_noUserPreset);
+    EXPECT_EQ(L"Office", host.Selected(IDC_PRESET_COMBO)) << "the cancelled save returns to the preset before";
+    EXPECT_EQ(0u, host.extension->m_noUserPreset);
+    EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO)) << "the values on screen stay";
 
     ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
     {
@@ -133,6 +162,7 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
     };
     DialogDriver driver(SaveTitle(), [&](HWND dialog) {
         SaveSettingsScreenshot(L"preset-save-dialog");
+        ExpectIconBesideTheTexts(dialog, {IDC_SAVE_PROMPT, IDC_SAVE_NAME_EDIT, IDC_SAVE_HINT});
         for (const Case& c : cases) {
             SetDlgItemTextW(dialog, IDC_SAVE_HINT, L"");
             TypeText(dialog, IDC_SAVE_NAME_EDIT, c.typed);
@@ -152,23 +182,78 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
 }
 
 TEST_F(PresetComboTest, SaveDialogReportsAFailedCopyAndHandsNoNameBack) {
-    ASSERT_TRUE(DeleteFileW(host.device.File(kTempXmlFile).c_str()));
-    // Without TempXml the manager cannot save it, and the copy has no source.
-    host.extension->m_uiManager->DeletePreset(kTempXmlFile);
-    MessageBoxAnswerer ok(LoadLanguageString(kStrPresetCaption), IDOK);
-    DialogDriver driver(SaveTitle(), [&](HWND dialog) {
-        TypeText(dialog, IDC_SAVE_NAME_EDIT, L"Office");
-        Click(dialog, IDC_SAVE_OK);
-        EXPECT_TRUE(IsWindow(dialog));
-        Click(dialog, IDC_SAVE_CANCEL);
-    });
-    host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
-    EXPECT_EQ(1, ok.AnsweredCount());
-    EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrSaveFailed)}, ok.AnsweredTexts());
+    SaveAs(L"Office");
+    const std::string before = ReadWholeFile(host.device.File(L"Office.xml"));
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+    // Another program holds the preset open: it cannot be replaced.
+    HANDLE held = OpenExclusively(host.device.File(L"Office.xml"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
+        MessageBoxAnswerer ok(LoadLanguageString(kStrPresetCaption), IDOK);
+        DialogDriver driver(SaveTitle(), [&](HWND dialog) {
+            TypeText(dialog, IDC_SAVE_NAME_EDIT, L"Office");
+            Click(dialog, IDC_SAVE_OK);
+            EXPECT_TRUE(IsWindow(dialog));
+            Click(dialog, IDC_SAVE_CANCEL);
+        });
+        host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+        EXPECT_TRUE(driver.Ran());
+        EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrSaveFailed)}, ok.AnsweredTexts());
+    }
+    CloseHandle(held);
     EXPECT_FALSE(LoadLanguageString(kStrSaveFailed).empty());
-    EXPECT_FALSE(host.device.Has(L"Office.xml"));
-    EXPECT_TRUE(UserPresets().empty());
-    EXPECT_EQ(1u, host.extension->m_noUserPreset);
+    EXPECT_EQ(before, ReadWholeFile(host.device.File(L"Office.xml")));
+    EXPECT_FALSE(host.device.Has(L"Office.xml.partial"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
+}
+
+// A cancelled save as, and one whose scratch preset cannot be written (the
+// new preset would be a copy of older values): the user's values stay.
+TEST_F(PresetComboTest, ACancelledOrFailedSaveAsKeepsTheValuesOnScreen) {
+    for (bool tempWritable : {true, false}) {
+        SCOPED_TRACE(tempWritable ? "cancelled" : "TempXml cannot be written");
+        host.Open(OfficeDevice());
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+        ASSERT_TRUE(host.ChooseText(IDC_SIDES_COMBO, LoadLanguageString(69)));
+        wcscpy_s(host.extension->m_advancedValue1, L"20");
+        HANDLE held = tempWritable ? INVALID_HANDLE_VALUE : OpenExclusively(host.device.File(kTempXmlFile));
+        {
+            MessageBoxAnswerer ok(LoadLanguageString(kStrPresetCaption), IDOK);
+            DialogDriver driver(SaveTitle(), [&](HWND dialog) { Click(dialog, IDC_SAVE_CANCEL); });
+            host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+            if (tempWritable) {
+                EXPECT_TRUE(driver.Ran());
+            } else {
+                EXPECT_FALSE(driver.RanYet()) << "no name is asked for a save that cannot be made";
+                EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrSaveFailed)}, ok.AnsweredTexts());
+            }
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO));
+        EXPECT_EQ(LoadLanguageString(69), host.Selected(IDC_SIDES_COMBO));
+        EXPECT_STREQ(L"20", host.extension->m_advancedValue1);
+        EXPECT_EQ(kPresetItemDefaults,
+                  static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCURSEL, 0, 0)));
+        EXPECT_TRUE(UserPresets().empty());
+    }
+}
+
+TEST_F(PresetComboTest, SaveAsReplacesALinkPlantedUnderTheNameNotWhatItPointsTo) {
+    ScratchFolder elsewhere;
+    ASSERT_TRUE(WriteWholeFile(elsewhere.File(L"victim.txt"), "victim"));
+    // A hard link shares the file itself: writing through the name would change it.
+    ASSERT_TRUE(CreateHardLinkW(host.device.File(L"Office.xml").c_str(), elsewhere.File(L"victim.txt").c_str(),
+                                nullptr));
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
+        SaveAs(L"Office");
+        EXPECT_EQ(1, yes.AnsweredCount());
+    }
+    EXPECT_EQ("victim", ReadWholeFile(elsewhere.File(L"victim.txt")));
+    EXPECT_EQ("Grayscale", Read(L"Office.xml").colorMode);
+    EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
 }
 
 TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
@@ -177,6 +262,7 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
     ASSERT_TRUE(Load(L"Office"));
     DialogDriver check(RenameTitle(), [&](HWND dialog) {
         SaveSettingsScreenshot(L"preset-rename-dialog");
+        ExpectIconBesideTheTexts(dialog, {IDC_RENAME_PROMPT, IDC_RENAME_NAME_EDIT, IDC_RENAME_HINT});
         EXPECT_EQ(L"Office", ControlText(dialog, IDC_RENAME_NAME_EDIT));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RENAME_OK))) << "OK waits for a change";
         EXPECT_EQ(LoadLanguageString(77), ControlText(dialog, IDC_RENAME_HINT));
@@ -210,11 +296,7 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
 }
 
 TEST_F(PresetComboTest, RenameWithReplacementMovesOverTheOtherPreset) {
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
-    SaveAs(L"A");
-    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
-    SaveAs(L"B");
-    ASSERT_TRUE(Load(L"A"));
+    ASSERT_NO_FATAL_FAILURE(SaveBlackAndWhiteAAndGrayscaleBThenLoadA());
     {
         MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
         Rename(L"B");
@@ -226,6 +308,31 @@ TEST_F(PresetComboTest, RenameWithReplacementMovesOverTheOtherPreset) {
     EXPECT_EQ(L"B", host.Selected(IDC_PRESET_COMBO));
     EXPECT_EQ("BlackAndWhite", host.extension->m_uiManager->GetSelectedItemForPreset(L"B.xml").colorMode);
     EXPECT_EQ(0u, host.extension->m_replaceConfirmed);
+}
+
+// The old file is there but cannot be moved (another program holds it):
+// the preset it was to replace must still be there, as must the old one.
+TEST_F(PresetComboTest, RenameWithReplacementWhoseMoveFailsKeepsBothPresets) {
+    ASSERT_NO_FATAL_FAILURE(SaveBlackAndWhiteAAndGrayscaleBThenLoadA());
+    const std::string a = ReadWholeFile(host.device.File(L"A.xml"));
+    const std::string b = ReadWholeFile(host.device.File(L"B.xml"));
+    HANDLE held = OpenExclusively(host.device.File(L"A.xml"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
+        MessageBoxAnswerer told(LoadLanguageString(kStrPresetCaption), IDOK);
+        Rename(L"B");
+        EXPECT_EQ(1, yes.AnsweredCount());
+        EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrRenameFailed)}, told.AnsweredTexts());
+    }
+    CloseHandle(held);
+    EXPECT_EQ(a, ReadWholeFile(host.device.File(L"A.xml")));
+    EXPECT_EQ(b, ReadWholeFile(host.device.File(L"B.xml"))) << "the preset to be replaced survives";
+    std::vector<std::wstring> users = UserPresets();
+    std::sort(users.begin(), users.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"B"}), users);
+    EXPECT_EQ("Grayscale", host.extension->m_uiManager->GetSelectedItemForPreset(L"B.xml").colorMode);
+    EXPECT_EQ(L"A", host.Selected(IDC_PRESET_COMBO));
 }
 
 TEST_F(PresetComboTest, RenameOfAMissingFileKeepsEveryFileAndTellsTheUser) {
@@ -286,12 +393,147 @@ TEST_F(PresetComboTest, RenameAndDeleteWithoutAUserPresetResetToTheDefaults) {
     EXPECT_STREQ(L"", host.extension->m_currentPresetName);
 }
 
-TEST_F(PresetComboTest, ABrokenPresetLoadsAsNoPreset) {
-    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Broken.xml"), "<yvpjobmodel:JobProcessing"));
+TEST_F(PresetComboTest, PresetsThatCannotBeReadAreNotOfferedAndNeverLoadValues) {
+    SaveAs(L"Good");
+    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Cut.xml"), "<yvpjobmodel:JobProcessing"));
+    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Empty.xml"), ""));
+    const std::string good = ReadWholeFile(host.device.File(L"Good.xml"));
+    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Huge.xml"),
+                               good + std::string(static_cast<size_t>(kMaxPresetFileBytes), '\n')));
     host.Open(OfficeDevice());
-    ASSERT_TRUE(Load(L"Broken"));
-    EXPECT_STREQ(L"Broken", host.extension->m_currentPresetName);
-    EXPECT_TRUE(host.extension->m_uiManager->GetSelectedItem().presetName.empty());
+    EXPECT_EQ(std::vector<std::wstring>{L"Good"}, UserPresets());
+
+    // An item whose record is gone (its file could not be read again) keeps the screen.
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+    host.extension->m_uiManager->DeletePreset(L"Good.xml");
+    ASSERT_TRUE(Load(L"Good"));
+    EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO));
+    EXPECT_STREQ(L"", host.extension->m_currentPresetName);
+    EXPECT_EQ(kPresetItemDefaults,
+              static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCURSEL, 0, 0)));
+}
+
+TEST_F(PresetComboTest, ValuesTheDialogCannotShowAreLoadedAsItShowsThem) {
+    struct Case {
+        const wchar_t *darkness, *contrast, *autoExposure;  // as the preset file holds them
+        const wchar_t *shown1, *shown2, *shown3;             // as the dialog holds them
+    } cases[] = {
+        {L"-300", L"500", L"Maybe", L"100", L"100", L"Off"},
+        {L"", L"", L"", L"0", L"0", L"Off"},
+        {L"20", L"-7x", L"on", L"-20", L"-7", L"On"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.contrast));
+        KelvoScanUIData preset = Read(kUiSettingsFile);
+        preset.advancedValue1 = c.darkness;
+        preset.advancedValue2 = c.contrast;
+        preset.advancedValue3 = c.autoExposure;
+        ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(L"Odd.xml", preset, host.device.Path(), true));
+        host.Open(OfficeDevice());
+        ASSERT_TRUE(Load(L"Odd"));
+        EXPECT_STREQ(c.shown1, host.extension->m_advancedValue1);
+        EXPECT_STREQ(c.shown2, host.extension->m_advancedValue2);
+        EXPECT_STREQ(c.shown3, host.extension->m_advancedValue3);
+        // What the scan's ticket is made from.
+        ASSERT_TRUE(RunSettingsCollection(host.extension, host.host, SettingsCollectPass::First));
+        const KelvoScanUIData last = Read(kLastUsedSettingsFile);
+        EXPECT_EQ(NegatedAdvancedText(c.shown1), last.advancedValue1);
+        EXPECT_EQ(c.shown2, last.advancedValue2);
+        EXPECT_EQ(c.shown3, last.advancedValue3);
+    }
+}
+
+TEST_F(PresetComboTest, ArrowKeysOnTheClosedComboOnlyMoveAndEnterCarriesOut) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    SetFocus(combo);
+    ASSERT_EQ(combo, GetFocus());
+    const auto selection = [&] { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); };
+    {
+        MessageBoxAnswerer deleteBox(LoadLanguageString(151), IDNO);
+        DialogDriver saveDialog(SaveTitle(), [&](HWND dialog) { Click(dialog, IDC_SAVE_CANCEL); });
+        DialogDriver renameDialog(RenameTitle(), [&](HWND dialog) { Click(dialog, IDC_RENAME_CANCEL); });
+        for (int expected = kPresetItemUiSettings; expected <= kPresetItemDelete; ++expected) {
+            PressKey(host.panel, combo, VK_DOWN);
+            EXPECT_EQ(expected, selection()) << "Down walks over the actions";
+        }
+        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+        SetFocus(combo);
+        PressKey(host.panel, combo, VK_UP);
+        PressKey(host.panel, combo, VK_UP);
+        EXPECT_EQ(kPresetItemSaveAs, selection());
+        EXPECT_FALSE(saveDialog.RanYet());
+        EXPECT_FALSE(renameDialog.RanYet());
+        EXPECT_EQ(0, deleteBox.AnsweredCount());
+        EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO)) << "nothing was reset";
+    }
+    // Enter on the action carries it out.
+    DialogDriver save(SaveTitle(), [&](HWND dialog) {
+        TypeText(dialog, IDC_SAVE_NAME_EDIT, L"Keyboard");
+        Click(dialog, IDC_SAVE_OK);
+    });
+    PressKey(host.panel, combo, VK_RETURN);
+    EXPECT_TRUE(save.Ran());
+    EXPECT_EQ("BlackAndWhite", Read(L"Keyboard.xml").colorMode);
+    EXPECT_EQ(L"Keyboard", host.Selected(IDC_PRESET_COMBO));
+}
+
+TEST_F(PresetComboTest, AFailedDeleteTellsTheUserAndKeepsThePreset) {
+    SaveAs(L"Office");
+    ASSERT_TRUE(Load(L"Office"));
+    HANDLE held = OpenExclusively(host.device.File(L"Office.xml"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(151), IDYES);
+        MessageBoxAnswerer told(LoadLanguageString(kStrPresetCaption), IDOK);
+        host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
+        EXPECT_EQ(1, yes.AnsweredCount());
+        ASSERT_FALSE(LoadLanguageString(kStrDeleteFailed).empty());
+        EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrDeleteFailed)}, told.AnsweredTexts());
+    }
+    CloseHandle(held);
+    EXPECT_TRUE(host.device.Has(L"Office.xml"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
+    EXPECT_EQ(L"Office", host.Selected(IDC_PRESET_COMBO));
+    EXPECT_EQ(L"Office.xml", host.extension->m_uiManager->GetSelectedItemForPreset(L"Office.xml").presetName);
+}
+
+TEST_F(PresetComboTest, TheDeleteBoxOfALongNameFitsTheScreen) {
+    const std::wstring name(200, L'L');
+    ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(name + L".xml", Read(kUiSettingsFile), host.device.Path(), true));
+    host.Open(OfficeDevice());
+    ASSERT_TRUE(Load(name));
+    RECT box = {};
+    std::wstring text;
+    DialogDriver driver(LoadLanguageString(151), [&](HWND dialog) {
+        SaveSettingsScreenshot(L"preset-delete-long-name");
+        GetWindowRect(dialog, &box);
+        wchar_t shown[1024] = {};
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            GetWindowTextW(child, shown, 1024);
+            if (wcsstr(shown, L"LLLL")) text = shown;
+        }
+        Click(dialog, IDNO);
+    });
+    host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
+    ASSERT_TRUE(driver.Ran());
+    EXPECT_LE(box.right - box.left, GetSystemMetrics(SM_CXSCREEN));
+    std::printf("delete box of a 200-character name: %ld px wide\n", box.right - box.left);
+    EXPECT_NE(std::wstring::npos, text.find(NameForMessage(name))) << Narrow(text);
+    EXPECT_EQ(std::wstring::npos, text.find(name));
+    EXPECT_TRUE(host.device.Has(name + L".xml"));
+}
+
+TEST_F(PresetComboTest, NamesThatDifferOnlyInCaseFindTheirOwnItem) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    const LRESULT upper = AddComboText(combo, L"Office");
+    const LRESULT lower = AddComboText(combo, L"office");
+    EXPECT_EQ(lower, FindComboItemByText(combo, L"office"));
+    EXPECT_EQ(upper, FindComboItemByText(combo, L"Office"));
+    EXPECT_EQ(upper, FindComboItemByText(combo, L"OFFICE")) << "without an exact one, the first of any case";
+    EXPECT_EQ(CB_ERR, FindComboItemByText(combo, L"Home"));
+    ASSERT_TRUE(DeleteComboItemByText(combo, L"office"));
+    EXPECT_EQ(upper, FindComboItemByText(combo, L"Office"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
 }
 
 TEST_F(PresetComboTest, TheLastSelectionStartsAgainAtEachOpening) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ TEST_F(SettingsPanelTest, FirstStartFillsTheListsAndSavesTheDefaultsForScansWith
     EXPECT_EQ(LoadLanguageString(87), host.Selected(IDC_TRANSFER_COMBO));
     EXPECT_STREQ(L"0", host.extension->m_advancedValue1);
     EXPECT_STREQ(L"Off", host.extension->m_advancedValue3);
+    // The control with the product's tooltip shows the product's icon, not an empty frame.
+    EXPECT_NE(nullptr, reinterpret_cast<HICON>(SendDlgItemMessageW(host.panel, IDC_ABOUT_TIP, STM_GETICON, 0, 0)));
+    EXPECT_EQ(SS_ICON, GetWindowLongW(GetDlgItem(host.panel, IDC_ABOUT_TIP), GWL_STYLE) & SS_TYPEMASK);
     for (int picture : {IDC_TRANSFER_PICTURE, IDC_PAPER_PICTURE, IDC_SIDES_PICTURE, IDC_RESOLUTION_PICTURE,
                         IDC_COLOR_PICTURE, IDC_EXTRA_PICTURE1, IDC_EXTRA_PICTURE2})
         EXPECT_NE(nullptr, CurrentPicture(host.panel, picture)) << picture;
@@ -125,6 +130,30 @@ TEST_F(SettingsPanelTest, WithoutTheApplicationDataFolderNoFileIsWritten) {
     EXPECT_TRUE(host.extension->m_deviceFolder.empty());
     EXPECT_FALSE(host.device.Has(kUiSettingsFile));
     EXPECT_FALSE(host.device.Has(kTempXmlFile));
+}
+
+TEST(LetterCountries, TheThirtyEightCountriesGetLetterInAnyCase) {
+    const wchar_t* const letter[] = {L"US", L"CA", L"AI", L"AG", L"AW", L"BS", L"BB", L"BZ", L"BM", L"VG",
+                                     L"KY", L"CR", L"CU", L"CW", L"DM", L"DO", L"SV", L"GL", L"GD", L"GP",
+                                     L"GT", L"HT", L"HN", L"JM", L"MQ", L"MX", L"PM", L"MS", L"KN", L"NI",
+                                     L"PA", L"PR", L"LC", L"VC", L"TT", L"TC", L"VI", L"SX"};
+    ASSERT_EQ(38u, std::size(letter));
+    for (const wchar_t* code : letter) {
+        EXPECT_TRUE(IsLetterPaperCountry(code)) << Narrow(code);
+        std::wstring lower = code;
+        for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+        EXPECT_TRUE(IsLetterPaperCountry(lower)) << Narrow(lower);
+    }
+    for (const wchar_t* code : {L"GB", L"DE", L"BR", L"AR", L"", L"U", L"USA", L"CAN"})
+        EXPECT_FALSE(IsLetterPaperCountry(code)) << Narrow(code);
+}
+
+TEST_F(SettingsPanelTest, TheAutomaticPaperSizeIsSaved279Wide216High) {
+    host.Open(AutoPaperDevice(), L"US");
+    const KelvoScanUIData ui = ReadPreset(host, kUiSettingsFile);
+    EXPECT_EQ("Auto", ui.mediaSize);
+    EXPECT_EQ(279u, ui.mediaWidth);
+    EXPECT_EQ(216u, ui.mediaHeight);
 }
 
 TEST_F(SettingsPanelTest, PaperDefaultFollowsTheLocaleCountry) {

@@ -1,0 +1,79 @@
+// The scan's settings reach the scan client through "LastUsedSettings.xml":
+// when that file cannot be written, Scan must not send a job with the older
+// values the file still holds, and the user must hear which file it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DeviceClientInterface.h"
+#include "LanguageText.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
+#include "ScanDialogIds.h"
+#include "ScanDialogTestSupport.h"
+#include "TestFiles.h"
+#include "TestWatchdog.h"
+
+namespace {
+// The text control of a message box.
+constexpr int kMessageBoxTextId = 0xFFFF;
+}  // namespace
+
+TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+    TestWatchdog watchdog{120000, "ScanSettingsSave"};
+    CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
+    DeviceClientInterface::ClearRecordedCalls();
+    WiaCaller caller;
+    ASSERT_TRUE(caller.ok());
+    const std::string page = caller.Page(L"never.jpg", 80);
+    DeviceClientInterface::SetScanScript(JobScript({page}));
+    const std::wstring lastUsed = caller.DeviceFolder() + L"\\LastUsedSettings.xml";
+    std::wstring boxText;
+    std::string before;
+    bool scanStillUsable = false;
+    HRESULT hr = S_OK;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            u.ChooseResolution(dialog, 2);
+            before = ReadWholeFile(lastUsed);
+            // Another program holds the file: it can be neither replaced nor written.
+            HANDLE held = CreateFileW(lastUsed.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            // The box is looked at, read and answered as a user would.
+            HWND box = nullptr;
+            EXPECT_TRUE(u.WaitUntil([&] {
+                box = FindWindowW(L"#32770", LoadLanguageString(112).c_str());
+                return box && IsWindowVisible(box);
+            }));
+            if (box) {
+                Sleep(300);  // painted
+                u.Screenshot(L"scan_settings_not_saved_box.png");
+                wchar_t text[1024] = {};
+                GetDlgItemTextW(box, kMessageBoxTextId, text, 1024);
+                boxText = text;
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            CloseHandle(held);
+            scanStillUsable = u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != 0; }, 2000);
+            u.Screenshot(L"scan_settings_not_saved.png");
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        hr = caller.RunDialog();
+    }
+    CSNMPManager::SetSslResponder(nullptr);
+    DeviceClientInterface::SetScanScript(ScanScript{});
+    EXPECT_EQ(S_FALSE, hr);
+    EXPECT_NE(std::wstring::npos, boxText.find(lastUsed)) << "the box names the file";
+    EXPECT_TRUE(scanStillUsable) << "the user may try again";
+    for (const std::string& call : DeviceClientInterface::RecordedCalls())
+        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+    EXPECT_EQ(before, ReadWholeFile(lastUsed));
+    EXPECT_EQ(0, caller.Data().lNumFiles);
+}
