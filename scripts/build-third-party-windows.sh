@@ -23,7 +23,11 @@ if [[ ! -f $stamp ]]; then
   cp -a "$openssl" "$dest/openssl-build"
   log=$dest/openssl-build.log
   start=$(date +%s)
+  # OpenSSL's Configure takes CC and friends from the environment before its
+  # cross prefix: a first CMake configure hands its own compiler path down,
+  # which the prefix would turn into "x86_64-w64-mingw32-/usr/bin/...".
   if ! (cd "$dest/openssl-build" &&
+        unset CC CXX CPP AR RANLIB RC NM LD CFLAGS CXXFLAGS CPPFLAGS LDFLAGS &&
         ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- no-shared no-tests \
                     --prefix="$prefix" --libdir=lib &&
         make -j"$jobs" build_libs &&
