@@ -196,6 +196,11 @@ sed 's/\r$//' "$native_work/caller.raw" >"$native_work/caller.out"
 # Each notification the device client interface handed on, from the log.
 sed -n 's/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
   "$native_work"/logs/*.log 2>/dev/null | sed 's/ $//'
+# The logs the run wrote: one, the host's, when the scan client shares the
+# extension's process-wide logger.
+for log in "$native_work"/logs/*.log; do
+  if [[ -f $log ]]; then echo "scan-dialog: log $(basename "$log"), $(wc -l <"$log") lines"; fi
+done
 
 # Each TIFF file against the device's pages, fetched as plain files: the
 # checker decodes both and names the page whose pixels the file shows.

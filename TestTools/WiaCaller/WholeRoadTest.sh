@@ -56,6 +56,11 @@ run_case() {
   [[ $got == "$expected" ]] || problems+=("TIFF files equal device pages '$got', expected '$expected'")
   (($(grep -c '^scan-dialog: TIFF ' "$out.log") == $(wc -w <<<"$expected"))) ||
     problems+=("another number of TIFF files than $(wc -w <<<"$expected")")
+  # The scan client logs through the host's one logger: a log of its own
+  # beside the host's would show as a second file.
+  local logs
+  logs=$(sed -n 's/^scan-dialog: log \([^,]*\),.*/\1/p' "$out.log" | xargs)
+  [[ $logs == WIA.log ]] || problems+=("the run wrote the logs '$logs', expected the host's WIA.log only")
   case_checks "$name" "$out.log"
   if ((${#problems[@]})); then
     failures=$((failures + 1))
