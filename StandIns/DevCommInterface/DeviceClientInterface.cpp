@@ -88,7 +88,10 @@ int DeviceClientInterface::ScanInterfaceVersion(std::string& url, short major, s
 
 long DeviceClientInterface::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder) {
     Record("Scan " + Narrow(folder));
-    WaitForScanThread();  // one job at a time, as the scan client runs them
+    // One job at a time, as the scan client runs them. The earlier job's
+    // callback record stays in use: its thread may still notify.
+    if (EarlierJobRuns()) return kScanClientBusy;
+    m_jobEnding = false;
     m_callback = callback;
     if (m_client) {
         // The client calls back through a record of ours, which lives as
@@ -129,6 +132,7 @@ int DeviceClientInterface::Forward(ScanNotification* notification, void* raw) {
     // What the module hands on, in the host's log: the trace of a job.
     CKelvoLogger::GetLogInstance()->WriteToLog(L"DeviceClientInterface: notification %d %S", notification->type,
                                                notification->text);
+    if (GetCurrentThreadId() != self->m_scanCallerThread) self->NoteNotification(notification->type);
     if (self->m_callback && self->m_callback->function)
         self->m_callback->function(notification, self->m_callback->context);
     return 0;
@@ -143,6 +147,7 @@ DWORD WINAPI DeviceClientInterface::PlayScript(LPVOID self) {
         notification.type = step.type;
         notification.priority = QRL_NOTIF_PRIORITY_STANDARD;
         std::strncpy(notification.text, step.text.c_str(), sizeof(notification.text) - 1);
+        client->NoteNotification(step.type);
         if (client->m_callback && client->m_callback->function)
             client->m_callback->function(&notification, client->m_callback->context);
     }
@@ -159,6 +164,27 @@ void DeviceClientInterface::WaitForScanThread() {
     WaitLettingSentMessagesThrough(m_scanThread, INFINITE);
     CloseHandle(m_scanThread);
     m_scanThread = nullptr;
+}
+
+void DeviceClientInterface::NoteNotification(NotificationType type) {
+    // Set before the dialog hears of the end, so that a Scan it starts at
+    // once finds the job ending rather than running.
+    if (type == QRL_NOTIFY_CLOSEDSREQ || type == QRL_NOTIFY_XFERDONE || type == QRL_NOTIFY_CONNFAILURE)
+        m_jobEnding = true;
+}
+
+bool DeviceClientInterface::EarlierJobRuns() {
+    // The scan client's thread is unknown until its first notification, so
+    // a job without one has not ended.
+    if (m_client && m_jobRunning && WaitForSingleObject(m_jobThreadKnown, 0) != WAIT_OBJECT_0) return true;
+    if (m_scanThread) {
+        if (m_jobEnding) WaitLettingSentMessagesThrough(m_scanThread, kJobTailWaitMs);
+        if (WaitForSingleObject(m_scanThread, 0) == WAIT_TIMEOUT) return true;
+        CloseHandle(m_scanThread);
+        m_scanThread = nullptr;
+    }
+    m_jobRunning = false;
+    return false;
 }
 
 std::vector<std::string> DeviceClientInterface::RecordedCalls() {

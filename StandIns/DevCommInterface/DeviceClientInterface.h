@@ -25,6 +25,14 @@
 constexpr DWORD kVersionQueryBudgetMs = 1000;
 // A version reply is a few hundred bytes; more is not a device's answer.
 constexpr size_t kVersionReplyLimitBytes = 64 * 1024;
+// What Scan answers while the client's earlier job still runs: the scan
+// client takes one job at a time, and a device that stalls may keep its
+// thread going for as long as it stalls, too long to wait on the dialog's
+// thread.
+constexpr long kScanClientBusy = HRESULT_FROM_WIN32(ERROR_BUSY);
+// After a job's last notification its thread only tidies up: so short that
+// a Scan right after the end waits for it rather than failing.
+constexpr DWORD kJobTailWaitMs = 2000;
 
 class CScanSoapClient;
 
@@ -67,7 +75,8 @@ public:
     int ScanInterfaceVersion(std::string& url, short major, short minor);
     // 0 when the job has started; its notifications then arrive through
     // `callback` on the client's thread, each in a zero-filled record. One
-    // job at a time: a second Scan waits for the first job's end.
+    // job at a time: while an earlier job goes on, Scan answers
+    // kScanClientBusy at once and sends nothing.
     long Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder);
 
     Device* GetDevice() const { return m_device; }
@@ -98,6 +107,11 @@ private:
     // the dialog: the stand-in learns the job's thread and its end.
     static int Forward(ScanNotification* notification, void* self);
     void WaitForScanThread();
+    // True while the earlier job's thread runs; a thread that has ended is
+    // let go here.
+    bool EarlierJobRuns();
+    // Called before a notification is handed on: the thread's last ones.
+    void NoteNotification(NotificationType type);
 
     Device* m_device;
     HMODULE m_languageModule = nullptr;
@@ -116,4 +130,6 @@ private:
     DWORD m_scanCallerThread = 0;
     HANDLE m_jobThreadKnown = nullptr;
     std::atomic<bool> m_jobRunning{false};
+    // The running job's thread has sent its last notification.
+    std::atomic<bool> m_jobEnding{false};
 };

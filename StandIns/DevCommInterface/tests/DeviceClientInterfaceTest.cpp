@@ -103,6 +103,32 @@ TEST_F(DeviceClientInterfaceTest, ScriptedRunArrivesInOrderOnTheClientsThread) {
     EXPECT_EQ(std::string(kScanNotificationTextSize - 1, 'x'), collector.received[2].text) << "cut to the record";
 }
 
+// A device that stops sending keeps its job's thread going: a further Scan
+// must answer at once rather than hold the caller (the dialog's thread), and
+// must leave the running job's record alone. A Scan right after the job's
+// end starts the next one.
+TEST_F(DeviceClientInterfaceTest, AScanWhileTheJobRunsFailsAtOnce) {
+    ScanScript script;
+    script.notifications = {{QRL_NOTIFY_XFERREADY, "", 0}, {QRL_NOTIFY_XFERDONE, "", 1500}};
+    DeviceClientInterface::SetScanScript(script);
+    Collector first, second, third;
+    QRL_FP_CALLBACK firstRecord{&Collector::Receive, &first};
+    QRL_FP_CALLBACK secondRecord{&Collector::Receive, &second};
+    QRL_FP_CALLBACK thirdRecord{&Collector::Receive, &third};
+    DeviceClientInterface client(&device);
+    KelvoScanUIData settings;
+    ASSERT_EQ(0, client.Scan(settings, &firstRecord, L"C:\\work"));
+    const ULONGLONG asked = GetTickCount64();
+    EXPECT_EQ(kScanClientBusy, client.Scan(settings, &secondRecord, L"C:\\work"));
+    EXPECT_LT(GetTickCount64() - asked, 500u) << "the busy answer waited for the job";
+    ASSERT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(first.done, 10000));
+    EXPECT_EQ(0, client.Scan(settings, &thirdRecord, L"C:\\work"));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(third.done, 10000));
+    EXPECT_EQ(2u, first.received.size()) << "the first job's notifications went to its own record";
+    EXPECT_TRUE(second.received.empty());
+    EXPECT_EQ(2u, third.received.size());
+}
+
 TEST_F(DeviceClientInterfaceTest, DeviceUrlsAreTakenApart) {
     DeviceUrl parts;
     ASSERT_TRUE(ParseDeviceUrl("https://[fe80::1%252]:8443/webservices/ScanService/2", parts));

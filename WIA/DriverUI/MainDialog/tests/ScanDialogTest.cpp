@@ -678,6 +678,66 @@ TEST_F(ScanDialogTest, CloseBoxOrEscapeEndsAStalledJob) {
     }
 }
 
+// Review mode: the user ends a stalled job in the preview and scans more
+// while the device client's thread still asks the device. That Scan fails
+// at once with its box, the dialog stays usable, and once the old job has
+// really ended a Scan brings its pages after the kept one.
+TEST_F(ScanDialogTest, ScanWhileAnEndedJobStillRunsFailsAtOnce) {
+    constexpr DWORD kShortStallMs = 5000;
+    const std::string stalled = caller.Page(L"stalled.jpg", 100);
+    const std::string later = caller.Page(L"later.jpg", 180);
+    ScanScript script = StalledScript(stalled);
+    script.notifications.back().delayMs = kShortStallMs;
+    DeviceClientInterface::SetScanScript(script);
+    MessageBoxAnswerer failureBox(Text(112), IDOK);
+    ULONGLONG failedIn = 0;
+    bool answeredAfterFailure = false;
+    HRESULT hr = E_UNEXPECTED;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.StartScan(true);
+            ASSERT_NE(nullptr, dialog);
+            const ULONGLONG jobStarted = GetTickCount64();
+            HWND preview = nullptr;
+            ASSERT_TRUE(u.WaitUntil([&] {
+                preview = FindWindowW(L"#32770", L" Kelvo WIA");
+                return preview && GetDlgItem(preview, IDC_PAGE_LIST) && IsWindowVisible(preview) &&
+                       u.PageCount(preview) == 1;
+            }));
+            PostMessageW(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+            preview = u.PreviewWithPages(1, 10000);
+            ASSERT_NE(nullptr, preview);
+            ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+            u.Click(preview, IDC_SCAN_MORE);
+            dialog = u.ReadyDialog(10000);
+            ASSERT_NE(nullptr, dialog);
+            const ULONGLONG pressed = GetTickCount64();
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            ASSERT_TRUE(failureBox.WaitForAnswers(1, 3000)) << "the Scan waited for the old job";
+            failedIn = GetTickCount64() - pressed;
+            dialog = u.ReadyDialog(5000);
+            ASSERT_NE(nullptr, dialog) << "the dialog stays, with the kept page";
+            answeredAfterFailure = u.Answers(dialog);
+            Sleep(300);
+            u.Screenshot(L"dialog_after_busy_scan.png");
+            const ULONGLONG stallEnds = jobStarted + kShortStallMs + 1000;
+            if (GetTickCount64() < stallEnds) Sleep(static_cast<DWORD>(stallEnds - GetTickCount64()));
+            DeviceClientInterface::SetScanScript(JobScript({later}));
+            dialog = u.ReadyDialog(10000);
+            ASSERT_NE(nullptr, dialog);
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            preview = u.PreviewWithPages(2);
+            ASSERT_NE(nullptr, preview) << "the scan after the old job's end brings its page";
+            u.Click(preview, IDC_ACCEPT_PAGES);
+        });
+        hr = caller.RunDialog();
+    }
+    printf("busy scan: the failure box came %llu ms after the press\n", failedIn);
+    EXPECT_TRUE(answeredAfterFailure);
+    EXPECT_EQ(S_OK, hr);
+    ExpectCallerGot({stalled, later});
+}
+
 // Review mode, the device stops sending and the user discards the page it
 // sent: closing the main dialog then ends the job at once.
 TEST_F(ScanDialogTest, CloseAfterADiscardEndsAStalledJobAtOnce) {
