@@ -45,7 +45,7 @@ void OnCapabilityCommand(CQRL_ScanDS* extension, HWND panel, int id) {
     switch (id) {
     case IDC_PAPER_COMBO:
         if (GetSelectedComboText(panel, id, text))
-SetPaperIcon(extension, panel, text);
+            SetPaperIcon(extension, panel, text);
         break;
     case IDC_SIDES_COMBO:
         if (GetSelectedComboText(panel, id, text)) SetSidesIcon(extension, panel, text);
