@@ -10,8 +10,7 @@
 
 #include <pugixml.hpp>
 
-#include <sys/stat.h>
-
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -48,11 +47,17 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
     if (presetName.empty() || !platform::WideToNarrow(platform::JoinPath(folder, presetName), path))
         return 1;
 
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || static_cast<unsigned long long>(info.st_size) > kMaxPresetFileBytes)
+    // One opening: the size judged is that of the file then read.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxPresetFileBytes)
+        return 2;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size))
         return 2;
     pugi::xml_document preset;
-    if (!preset.load_file(path.c_str()))
+    if (!preset.load_buffer(bytes.data(), bytes.size()))
         return 2;
     pugi::xml_node root = preset.child(kJobModelJobProcessing.c_str());
     if (!root)
