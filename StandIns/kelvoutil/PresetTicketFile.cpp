@@ -140,6 +140,24 @@ int ReadPresetBytes(const std::wstring& path, const std::wstring& fileName, std:
     return 0;
 }
 
+// The leaves of the preset file at path (ReadLeaves), read once from memory;
+// 0 when read, else the loader's result with one log line.
+int ReadPresetLeaves(const std::wstring& path, const std::wstring& fileName,
+                     std::map<std::wstring, std::wstring>& leaves) {
+    std::string bytes;
+    const int readResult = ReadPresetBytes(path, fileName, bytes);
+    if (readResult != 0) return readResult;
+    // The reader reads from memory: a file stream would cost one system
+    // call for each small read, and a dialog reads every preset at its start.
+    ComPtr<IStream> stream(
+        SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+    if (!stream.get() || !ReadLeaves(stream.get(), leaves)) {
+        Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName, E_FAIL);
+        return 3;
+    }
+    return 0;
+}
+
 // Writes the elements one per line, indented by two blanks a level, as the
 // native loader writes its tickets. The line breaks are written here rather
 // than left to the writer's indent setting, which not every version honours.
@@ -264,21 +282,9 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
             E_INVALIDARG);
         return 1;
     }
-    std::string bytes;
-    const int readResult = ReadPresetBytes(path, fileName, bytes);
-    if (readResult != 0) return readResult;
     std::map<std::wstring, std::wstring> leaves;
-    {
-        // The reader reads from memory: a file stream would cost one system
-        // call for each small read, and a dialog reads every preset at its start.
-        ComPtr<IStream> stream(
-            SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
-        if (!stream.get() || !ReadLeaves(stream.get(), leaves)) {
-            Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName,
-                E_FAIL);
-            return 3;
-        }
-    }
+    const int readResult = ReadPresetLeaves(path, fileName, leaves);
+    if (readResult != 0) return readResult;
     KelvoScanUIData read;
     read.presetName = fileName;
     read.colorMode = Narrow(leaves[kPathColorMode]);
@@ -339,13 +345,8 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
     const std::wstring path = PresetPath(folder, presetName);
     if (path.empty()) return 1;
     std::map<std::wstring, std::wstring> leaves;
-    {
-        ComPtr<IStream> stream;
-        if (FAILED(SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                          FALSE, nullptr, stream.put())))
-            return 2;
-        if (!ReadLeaves(stream.get(), leaves)) return 3;
-    }
+    const int readResult = ReadPresetLeaves(path, presetName, leaves);
+    if (readResult != 0) return readResult;
     std::string inner;
     for (const TicketNode& child : TicketShape().children)
         WriteAlongShape(child, LocalName(*child.tag), leaves, 1, inner);

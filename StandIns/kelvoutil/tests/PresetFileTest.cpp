@@ -164,6 +164,13 @@ TEST(PresetFile, BrokenFilesLoadAsNoPresetWithALogLine) {
     }
     EXPECT_NE(std::string::npos, log.find("Cut.xml is not a readable preset file")) << log;
     EXPECT_NE(std::string::npos, log.find("Oversized.xml is larger than a preset can be")) << log;
+    // A scan's ticket is read the same way: the limit refuses it there too.
+    for (const std::wstring& name : {L"Oversized.xml", L"AtTheLimit.xml"}) {
+        std::string ticket;
+        const int result = XmlDOMLoader().GetXMLTicketAsString(name, ticket, folder.Path());
+        EXPECT_EQ(name == L"AtTheLimit.xml", result == 0) << Narrow(name);
+        EXPECT_EQ(name == L"Oversized.xml", ticket.empty()) << Narrow(name);
+    }
 }
 
 TEST(PresetFile, NamesThatDifferOnlyInCaseKeepOneRecordEach) {
