@@ -3,7 +3,6 @@
 // after the change succeeded.
 #include "PresetCombo.h"
 
-#include <shlwapi.h>
 #include <commctrl.h>
 
 #include "ComboItems.h"
