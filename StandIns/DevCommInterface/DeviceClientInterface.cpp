@@ -4,7 +4,6 @@
 #include "DeviceClientInterface.h"
 
 #include <cstring>
-#include <cwchar>
 #include <mutex>
 
 #include "KelvoLogger.h"
