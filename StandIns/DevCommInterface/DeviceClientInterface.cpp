@@ -4,7 +4,6 @@
 #include "DeviceClientInterface.h"
 
 #include <cstring>
-#include <cwchar>
 #include <mutex>
 
 #include "KelvoLogger.h"
@@ -98,14 +97,10 @@ long DeviceClientInterface::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* cal
         // long as this object, and this object outlives the job.
         m_forward = {&DeviceClientInterface::Forward, this};
         m_scanCallerThread = GetCurrentThreadId();
-        ResetEvent(m_jobThreadKnown);
         // Before the call: the job's thread may notify before Scan returns.
-        m_jobRunning = true;
+        ResetEvent(m_jobThreadKnown);
         const long result = m_client->Scan(settings, &m_forward, folder);
-        if (result != 0) {  // no thread: its 1021 has been sent on this one
-            m_jobRunning = false;
-            SetEvent(m_jobThreadKnown);
-        }
+        if (result != 0) SetEvent(m_jobThreadKnown);  // no thread: its 1021 has been sent on this one
         return result;
     }
     ScanScript script;
@@ -125,7 +120,7 @@ int DeviceClientInterface::Forward(ScanNotification* notification, void* raw) {
     // image thread; every job's thread sends at least its last one. Its
     // handle, taken while it runs, lets the owner wait for its real end:
     // the client still touches itself after its last notification.
-    if (self->m_jobRunning && GetCurrentThreadId() != self->m_scanCallerThread && !self->m_scanThread) {
+    if (GetCurrentThreadId() != self->m_scanCallerThread && !self->JobThreadKnown()) {
         self->m_scanThread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
         SetEvent(self->m_jobThreadKnown);
     }
@@ -156,10 +151,7 @@ DWORD WINAPI DeviceClientInterface::PlayScript(LPVOID self) {
 
 void DeviceClientInterface::WaitForScanThread() {
     // The scan client's job: its thread is known from its first notification.
-    if (m_client && m_jobRunning) {
-        WaitLettingSentMessagesThrough(m_jobThreadKnown, INFINITE);
-        m_jobRunning = false;
-    }
+    if (m_client) WaitLettingSentMessagesThrough(m_jobThreadKnown, INFINITE);
     if (!m_scanThread) return;
     WaitLettingSentMessagesThrough(m_scanThread, INFINITE);
     CloseHandle(m_scanThread);
@@ -176,16 +168,17 @@ void DeviceClientInterface::NoteNotification(NotificationType type) {
 bool DeviceClientInterface::EarlierJobRuns() {
     // The scan client's thread is unknown until its first notification, so
     // a job without one has not ended.
-    if (m_client && m_jobRunning && WaitForSingleObject(m_jobThreadKnown, 0) != WAIT_OBJECT_0) return true;
+    if (m_client && !JobThreadKnown()) return true;
     if (m_scanThread) {
         if (m_jobEnding) WaitLettingSentMessagesThrough(m_scanThread, kJobTailWaitMs);
         if (WaitForSingleObject(m_scanThread, 0) == WAIT_TIMEOUT) return true;
         CloseHandle(m_scanThread);
         m_scanThread = nullptr;
     }
-    m_jobRunning = false;
     return false;
 }
+
+bool DeviceClientInterface::JobThreadKnown() const { return WaitForSingleObject(m_jobThreadKnown, 0) == WAIT_OBJECT_0; }
 
 std::vector<std::string> DeviceClientInterface::RecordedCalls() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -110,6 +110,9 @@ private:
     // True while the earlier job's thread runs; a thread that has ended is
     // let go here.
     bool EarlierJobRuns();
+    // The scan client's job: false from Scan until its thread's first
+    // notification, true when no job of the client's is starting.
+    bool JobThreadKnown() const;
     // Called before a notification is handed on: the thread's last ones.
     void NoteNotification(NotificationType type);
 
@@ -123,13 +126,12 @@ private:
     std::vector<ScriptedNotification> m_playing;
 
     // The scan client's job: the record handed to the client, and the event
-    // set once the job's thread is known (m_scanThread, opened at its first
-    // notification).
+    // reset by Scan and set once the job's thread is known (m_scanThread,
+    // opened at its first notification) or when no thread was started.
     std::unique_ptr<CScanSoapClient> m_client;
     QRL_FP_CALLBACK m_forward{};
     DWORD m_scanCallerThread = 0;
     HANDLE m_jobThreadKnown = nullptr;
-    std::atomic<bool> m_jobRunning{false};
     // The running job's thread has sent its last notification.
     std::atomic<bool> m_jobEnding{false};
 };
