@@ -43,9 +43,4 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
     return prompt ? prompt(box) : DefaultPrompt(box);
 }
 
-int DefaultButton(unsigned style)
-{
-    return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-}
-
 }  // namespace platform

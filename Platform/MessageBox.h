@@ -41,6 +41,11 @@ void SetMessageBoxPrompt(MessageBoxPrompt prompt);
 // Shows the box on the calling thread and returns the answer.
 int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style);
 
-int DefaultButton(unsigned style);
+// The button a box answers with when nobody chooses: the first one (OK, or
+// Retry for Retry/Cancel). The same on both platforms.
+inline int DefaultButton(unsigned style)
+{
+    return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? IDRETRY : IDOK;
+}
 
 }  // namespace platform

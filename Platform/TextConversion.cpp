@@ -45,13 +45,4 @@ bool WideToNarrow(const std::wstring& in, std::string& out)
     return true;
 }
 
-std::wstring WidenByChar(const std::string& in)
-{
-    std::wstring result;
-    result.reserve(in.size());
-    for (char c : in)
-        result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return result;
-}
-
 }  // namespace platform

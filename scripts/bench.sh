@@ -53,6 +53,16 @@ stop_device() {
   exec {hold}>&-
   wait "$server_pid" || true
 }
+# The peak resident memory in a line of the bench.
+peak_of() { sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$1"; }
+# One native job on a device of its own: TRANSFER PAGES SIZE OUT-NAME; prints
+# the bench's line and leaves it in `line`.
+native_job() {
+  start_device "$1" "$2" "$3"
+  line=$("$bench" --url "$device_url" --out "$work/$4" --pages "$2" --size "$3" --label "client $1")
+  echo "$line"
+  stop_device
+}
 
 results=()
 peaks=()
@@ -63,7 +73,7 @@ for transfer in inline mtom; do
          --label "client $transfer")
   echo "$line"
   results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
-  peaks+=("$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")")
+  peaks+=("$(peak_of "$line")")
   # The same job through the Windows client under Wine (Wine sees / as Z:).
   line=$(/usr/lib/wine/wine64 "$windows_bench" --url "$device_url" --out "Z:${work//\//\\}\\win-$transfer" \
          --pages "$pages" --size "$size" --label "Windows client under Wine $transfer" | tr -d '\r')
@@ -86,20 +96,12 @@ echo "curl plain HTTP: $pages files of $size bytes = $curl_mbs MB/s"
 awk -v i="${results[0]}" -v m="${results[1]}" -v c="$curl_mbs" \
   'BEGIN {printf "client/curl: inline %.2f, MTOM %.2f\n", i / c, m / c}'
 
-start_device mtom "$big_pages" "$big_size"
-line=$("$bench" --url "$device_url" --out "$work/out-big" --pages "$big_pages" --size "$big_size" \
-       --label "client mtom")
-echo "$line"
-stop_device
-big_peak=$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")
+native_job mtom "$big_pages" "$big_size" out-big
+big_peak=$(peak_of "$line")
 awk -v s="${peaks[1]}" -v b="$big_peak" -v ss="$size" -v bs="$big_size" \
   'BEGIN {printf "MTOM peak RSS: %.1f MiB with %d-byte pages, %.1f MiB with %d-byte pages (%+.1f%%)\n", s, ss, b, bs, (b - s) * 100 / s}'
 
-start_device inline 1 "$inline_big_size"
-line=$("$bench" --url "$device_url" --out "$work/out-inline-big" --pages 1 --size "$inline_big_size" \
-       --label "client inline")
-echo "$line"
-stop_device
-inline_big_peak=$(sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$line")
+native_job inline 1 "$inline_big_size" out-inline-big
+inline_big_peak=$(peak_of "$line")
 awk -v s="${peaks[0]}" -v b="$inline_big_peak" -v ss="$size" -v bs="$inline_big_size" \
   'BEGIN {printf "inline peak RSS: %.1f MiB with %d-byte pages, %.1f MiB with a %d-byte page\n", s, ss, b, bs}'

@@ -4,8 +4,6 @@
 #include "ClientTunables.h"
 #include "FileSystem.h"
 
-#include <cstring>
-
 namespace scanclient {
 namespace {
 

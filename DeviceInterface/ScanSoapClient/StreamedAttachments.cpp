@@ -78,13 +78,13 @@ bool StreamedAttachments::WantsAttachment(struct soap* context, const char* id)
     return false;
 }
 
-StreamedAttachments::File* StreamedAttachments::NewFile(struct soap* context)
+PageFile* StreamedAttachments::NewFile(struct soap* context)
 {
     try {
-        auto file = std::make_unique<File>();
+        auto file = std::make_unique<PageFile>();
         // A page that cannot be created is read to its end and dropped, and
         // ends the job like any page that cannot be written.
-        file->page.Create(folder_);
+        file->Create(folder_);
         files_.push_back(std::move(file));
         return files_.back().get();
     } catch (const std::bad_alloc&) {
@@ -106,20 +106,20 @@ void* StreamedAttachments::OpenValue(struct soap* context)
 void StreamedAttachments::WriteValue(void* handle, const char* data, size_t size)
 {
     if (handle != &dropped_)
-        static_cast<File*>(handle)->page.Append(data, size);
+        static_cast<PageFile*>(handle)->Append(data, size);
 }
 
 void StreamedAttachments::CloseValue(void* handle)
 {
     if (handle != &dropped_)
-        static_cast<File*>(handle)->page.Close();
+        static_cast<PageFile*>(handle)->Close();
 }
 
-StreamedAttachments::File* StreamedAttachments::Find(const xsd__base64Binary& bytes) const
+PageFile* StreamedAttachments::Find(const xsd__base64Binary& bytes) const
 {
     const void* handle = bytes.__ptr;
     if (handle == &dropped_)
-        return const_cast<File*>(&dropped_);
+        return const_cast<PageFile*>(&dropped_);
     for (const auto& file : files_)
         if (handle == file.get())
             return file.get();
@@ -130,11 +130,11 @@ bool StreamedAttachments::Holds(const xsd__base64Binary& bytes) const { return F
 
 bool StreamedAttachments::KeepAs(const xsd__base64Binary& bytes, const std::wstring& path)
 {
-    File* file = Find(bytes);
+    PageFile* file = Find(bytes);
     std::string narrowPath;
     if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath))
         return false;
-    return file->page.KeepAs(narrowPath);
+    return file->KeepAs(narrowPath);
 }
 
 }  // namespace scanclient

@@ -39,14 +39,10 @@ public:
     // moved, or when the bytes were dropped.
     bool KeepAs(const xsd__base64Binary& bytes, const std::wstring& path);
 
-    struct File {
-        PageFile page;
-    };
-
 private:
-    File* Find(const xsd__base64Binary& bytes) const;
+    PageFile* Find(const xsd__base64Binary& bytes) const;
     // A new page file; nullptr (the context's error set) when memory runs out.
-    File* NewFile(struct soap* context);
+    PageFile* NewFile(struct soap* context);
     bool WantsAttachment(struct soap* context, const char* id);
 
     void* OpenValue(struct soap* context) override;
@@ -56,8 +52,8 @@ private:
     struct soap* context_;
     void* previousUser_;
     std::string folder_;
-    std::vector<std::unique_ptr<File>> files_;
-    File dropped_;  // the one handle of everything that gets no file
+    std::vector<std::unique_ptr<PageFile>> files_;
+    PageFile dropped_;  // the one handle of everything that gets no file
     bool fileBeforeBody_ = false;
     bool inlineValue_ = false;
 

@@ -10,9 +10,4 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
     return MessageBoxW(nullptr, text.c_str(), caption.c_str(), style);
 }
 
-int DefaultButton(unsigned style)
-{
-    return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-}
-
 }  // namespace platform

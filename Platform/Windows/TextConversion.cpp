@@ -40,13 +40,4 @@ bool WideToNarrow(const std::wstring& in, std::string& out)
     return true;
 }
 
-std::wstring WidenByChar(const std::string& in)
-{
-    std::wstring out;
-    out.reserve(in.size());
-    for (unsigned char c : in)
-        out.push_back(static_cast<wchar_t>(c));
-    return out;
-}
-
 }  // namespace platform
