@@ -91,10 +91,12 @@ void CentreAboutBox(HWND box, HWND owner) {
 
 void SetAboutTitle(HWND dialog) { SetWindowTextW(dialog, LoadLanguageString(kStrAboutTitle).c_str()); }
 
-void EnsureAboutModules() {
-    // Loading them again would only take another reference on each and, in a
-    // host that keeps them elsewhere, replace good handles by null ones.
+INT_PTR RunAboutBox(UINT templateId, HWND owner, LPARAM parameter) {
+    // The box may open before the scan dialog loaded the modules. Loading
+    // them again would only take another reference on each and, in a host
+    // that keeps them elsewhere, replace good handles by null ones.
     if (!g_hLanguageModule || !g_hResourceModule) LoadResourceModules();
+    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(templateId), owner, AboutDialogProc, parameter);
 }
 
 const wchar_t* AboutVersionText() {
@@ -106,9 +108,7 @@ const wchar_t* AboutVersionText() {
 }
 
 void ShowAboutDialog(CQRL_ScanDS* extension, HWND owner) {
-    EnsureAboutModules();
-    DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT), owner, AboutDialogProc,
-                    reinterpret_cast<LPARAM>(extension));
+    RunAboutBox(IDD_ABOUT, owner, reinterpret_cast<LPARAM>(extension));
 }
 
 void DrawAboutTexts(HWND dialog) {

@@ -40,9 +40,11 @@ void SetAboutTitle(HWND dialog);
 // screen coordinates unless the box is a child window.
 void CentreAboutBox(HWND box, HWND owner);
 
-// Loads the language and resource modules when the box opens before the scan
-// dialog did.
-void EnsureAboutModules();
+// Runs template templateId of the resource module modally over owner with
+// the box's procedure and parameter as its lParam, the language and
+// resource modules loaded first when the scan dialog has not; returns the
+// dialog's result.
+INT_PTR RunAboutBox(UINT templateId, HWND owner, LPARAM parameter);
 
 // Where a box of size box goes over an owner's client area of size owner:
 // centred, in the owner's client coordinates; negative for a larger box.

@@ -4,7 +4,6 @@
 
 #include "AboutDialog.h"
 #include "ResourceIds.h"
-#include "ResourceModules.h"
 
 namespace {
 
@@ -68,13 +67,8 @@ BOOL DrawTransparentBitmap(HWND window, HBITMAP bitmap, COLORREF transparentColo
     return drawn;
 }
 
-INT_PTR ShowSmallAboutDialog(HWND owner) {
-    EnsureAboutModules();
-    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT_SMALL), owner, AboutDialogProc, 0);
-}
+INT_PTR ShowSmallAboutDialog(HWND owner) { return RunAboutBox(IDD_ABOUT_SMALL, owner, 0); }
 
 INT_PTR ShowAboutDialogOf(const AboutDlg& about) {
-    EnsureAboutModules();
-    return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT), about.Owner(), AboutDialogProc,
-                           reinterpret_cast<LPARAM>(&about));
+    return RunAboutBox(IDD_ABOUT, about.Owner(), reinterpret_cast<LPARAM>(&about));
 }

@@ -2,7 +2,6 @@
 // device client with a callback record of its own, the scan event, and the
 // failure when the job cannot start.
 #include <windows.h>
-#include <strsafe.h>
 
 #include <memory>
 
@@ -10,7 +9,6 @@
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
 #include "JobKeeper.h"
-#include "LanguageText.h"
 #include "MainDialogSteps.h"
 #include "PreviewDialog.h"
 #include "ScanContinuations.h"
@@ -50,8 +48,7 @@ void OnScanFailure(CQRL_ScanDS* extension, HWND dialog, const QRL_FP_CALLBACK& r
     failed.priority = QRL_NOTIF_PRIORITY_STANDARD;
     CQRL_Scanner::QueueNotification(&failed, record.context);
     WaitForJobEnd(extension, scanComplete);
-    extension->m_sessionStopping = 1;
-    extension->m_scanner->StopScanner();
+    StopSessionNow(extension);
 
     ShowScanFailureMessage(extension, dialog);
     if (!extension->m_scannedImages.empty()) {

@@ -649,11 +649,8 @@ TEST_F(ScanDialogTest, CloseBoxOrEscapeEndsAStalledJob) {
                 ASSERT_NE(nullptr, dialog);
                 HWND target = dialog;
                 if (row.review) {
-                    ASSERT_TRUE(u.WaitUntil([&] {
-                        target = FindWindowW(L"#32770", L" Kelvo WIA");
-                        return target && GetDlgItem(target, IDC_PAGE_LIST) && IsWindowVisible(target) &&
-                               u.PageCount(target) == 1;
-                    }));
+                    target = u.PreviewShowingPages(1);
+                    ASSERT_NE(nullptr, target);
                 } else {
                     ASSERT_TRUE(u.WaitUntil([&] { return caller.Feeder()->m_downloads == downloadsBefore + 1; }));
                     Sleep(200);
@@ -698,12 +695,8 @@ TEST_F(ScanDialogTest, ScanWhileAnEndedJobStillRunsFailsAtOnce) {
             HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
             const ULONGLONG jobStarted = GetTickCount64();
-            HWND preview = nullptr;
-            ASSERT_TRUE(u.WaitUntil([&] {
-                preview = FindWindowW(L"#32770", L" Kelvo WIA");
-                return preview && GetDlgItem(preview, IDC_PAGE_LIST) && IsWindowVisible(preview) &&
-                       u.PageCount(preview) == 1;
-            }));
+            HWND preview = u.PreviewShowingPages(1);
+            ASSERT_NE(nullptr, preview);
             PostMessageW(preview, WM_KEYDOWN, VK_ESCAPE, 0);
             preview = u.PreviewWithPages(1, 10000);
             ASSERT_NE(nullptr, preview);
@@ -748,12 +741,8 @@ TEST_F(ScanDialogTest, CloseAfterADiscardEndsAStalledJobAtOnce) {
         User user([&](User& u) {
             HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            HWND preview = nullptr;
-            ASSERT_TRUE(u.WaitUntil([&] {
-                preview = FindWindowW(L"#32770", L" Kelvo WIA");
-                return preview && GetDlgItem(preview, IDC_PAGE_LIST) && IsWindowVisible(preview) &&
-                       u.PageCount(preview) == 1;
-            }));
+            HWND preview = u.PreviewShowingPages(1);
+            ASSERT_NE(nullptr, preview);
             {
                 MessageBoxAnswerer discard(Text(139), IDYES);
                 PostMessageW(preview, WM_CLOSE, 0, 0);

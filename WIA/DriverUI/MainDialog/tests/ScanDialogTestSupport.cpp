@@ -196,6 +196,17 @@ HWND User::PreviewWithPages(int pages, DWORD timeoutMs) {
     return found ? preview : nullptr;
 }
 
+HWND User::PreviewShowingPages(int pages, DWORD timeoutMs) {
+    HWND preview = nullptr;
+    const bool found = WaitUntil(
+        [&] {
+            preview = FindDialog(IDC_PAGE_LIST, true);
+            return preview && PageCount(preview) == pages;
+        },
+        timeoutMs);
+    return found ? preview : nullptr;
+}
+
 HWND User::StartScan(bool review) {
     HWND dialog = ReadyDialog();
     if (!dialog) return nullptr;

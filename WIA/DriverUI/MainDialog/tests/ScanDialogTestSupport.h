@@ -79,6 +79,9 @@ public:
     HWND ReadyDialog(DWORD timeoutMs = 20000);
     // The visible preview with its Accept button enabled, or null.
     HWND PreviewWithPages(int pages, DWORD timeoutMs = 20000);
+    // The visible preview once it shows exactly pages pages, while the job
+    // may still run (Accept not yet usable), or null.
+    HWND PreviewShowingPages(int pages, DWORD timeoutMs = 20000);
     // The ready dialog, in review mode or direct mode, with Scan pressed; or null.
     HWND StartScan(bool review);
     // Review mode: Scan, the preview with pages, Scan more; the main dialog
