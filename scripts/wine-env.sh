@@ -7,15 +7,23 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# Runs a command with no open descriptor above 2: Wine's server and services
-# outlive the script that started them, and would otherwise keep what it
-# held open, a lock file of flock(1) among them, for as long as they run.
+# Closes every descriptor above 2 of the current shell: Wine's server and
+# services outlive the script that started them, and would otherwise keep
+# what it held open, a lock file of flock(1) among them, for as long as they
+# run.
+kelvo_close_inherited_fds() {
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    ((fd > 2)) && eval "exec $fd>&-"
+  done
+  return 0
+}
+
+# Runs a command with no open descriptor above 2.
 kelvo_without_inherited_fds() {
   (
-    for fd in /proc/$BASHPID/fd/*; do
-      fd=${fd##*/}
-      ((fd > 2)) && eval "exec $fd>&-"
-    done
+    kelvo_close_inherited_fds
     exec "$@"
   )
 }
@@ -31,7 +39,13 @@ kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    kelvo_without_inherited_fds Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    # One subshell that becomes Xvfb, so that $! is the server itself and
+    # kelvo_wine_down stops it (a function run in the background would add a
+    # second shell, and the server would outlive the run).
+    (
+      kelvo_close_inherited_fds
+      exec Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp
+    ) </dev/null >/dev/null 2>&1 &
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
