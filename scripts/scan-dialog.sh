@@ -206,7 +206,7 @@ done
 # checker decodes both and names the page whose pixels the file shows.
 device_pages=()
 for ((page = 1; page <= pages; page++)); do
-  [[ -f $native_work/page-$page.jpg ]] || curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
+  curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
   device_pages+=("$native_work/page-$page.jpg")
 done
 tiffs=0
