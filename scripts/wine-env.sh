@@ -10,15 +10,15 @@ export WINEARCH=win64
 # Runs a command with no open descriptor above 2: Wine's server and services
 # outlive the script that started them, and would otherwise keep what it
 # held open, a lock file of flock(1) among them, for as long as they run.
-kelvo_without_inherited_fds() {
-  (
-    for fd in /proc/$BASHPID/fd/*; do
-      fd=${fd##*/}
-      ((fd > 2)) && eval "exec $fd>&-"
-    done
-    exec "$@"
-  )
+# The closing alone, for a subshell of the caller's that then execs.
+kelvo_close_inherited_fds() {
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    ((fd > 2)) && eval "exec $fd>&-"
+  done
 }
+kelvo_without_inherited_fds() { (kelvo_close_inherited_fds; exec "$@"); }
 
 # A persistent Wine server for the prefix, or the one that is up already.
 kelvo_wineserver_persistent() {
@@ -31,7 +31,9 @@ kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    kelvo_without_inherited_fds Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    # One subshell that becomes Xvfb, so that $! is the server's own id (a
+    # function run in the background would be a process between them).
+    (kelvo_close_inherited_fds; exec Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp) </dev/null >/dev/null 2>&1 &
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi
