@@ -193,8 +193,9 @@ status=$?
 sed 's/\r$//' "$native_work/caller.raw" >"$native_work/caller.out"
 ((bench)) && cat "$native_work/caller.out"
 
-# Each notification the device client interface handed on, from the log.
-sed -n 's/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
+# Each notification the device client interface handed on, from the log
+# (whose lines end in CR LF).
+sed -n 's/\r$//; s/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
   "$native_work"/logs/*.log 2>/dev/null | sed 's/ $//'
 # The logs the run wrote: one, the host's, when the scan client shares the
 # extension's process-wide logger.
@@ -206,7 +207,7 @@ done
 # checker decodes both and names the page whose pixels the file shows.
 device_pages=()
 for ((page = 1; page <= pages; page++)); do
-  [[ -f $native_work/page-$page.jpg ]] || curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
+  curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
   device_pages+=("$native_work/page-$page.jpg")
 done
 tiffs=0

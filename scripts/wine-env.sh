@@ -7,26 +7,19 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
-# Closes every descriptor above 2 of the current shell: Wine's server and
-# services outlive the script that started them, and would otherwise keep
-# what it held open, a lock file of flock(1) among them, for as long as they
-# run.
+# Runs a command with no open descriptor above 2: Wine's server and services
+# outlive the script that started them, and would otherwise keep what it
+# held open, a lock file of flock(1) among them, for as long as they run.
+# The closing alone, for a subshell of the caller's that then execs.
 kelvo_close_inherited_fds() {
   local fd
   for fd in /proc/$BASHPID/fd/*; do
     fd=${fd##*/}
     ((fd > 2)) && eval "exec $fd>&-"
   done
-  return 0
+  return 0  # the last descriptor may be 2: no failure under set -e
 }
-
-# Runs a command with no open descriptor above 2.
-kelvo_without_inherited_fds() {
-  (
-    kelvo_close_inherited_fds
-    exec "$@"
-  )
-}
+kelvo_without_inherited_fds() { (kelvo_close_inherited_fds; exec "$@"); }
 
 # A persistent Wine server for the prefix, or the one that is up already.
 kelvo_wineserver_persistent() {
@@ -39,13 +32,9 @@ kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
   if ! xdpyinfo -display "$DISPLAY" >/dev/null 2>&1; then
-    # One subshell that becomes Xvfb, so that $! is the server itself and
-    # kelvo_wine_down stops it (a function run in the background would add a
-    # second shell, and the server would outlive the run).
-    (
-      kelvo_close_inherited_fds
-      exec Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp
-    ) </dev/null >/dev/null 2>&1 &
+    # One subshell that becomes Xvfb, so that $! is the server's own id (a
+    # function run in the background would be a process between them).
+    (kelvo_close_inherited_fds; exec Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp) </dev/null >/dev/null 2>&1 &
     KELVO_XVFB_PID=$!
     for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
   fi

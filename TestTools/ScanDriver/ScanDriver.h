@@ -1,5 +1,5 @@
-// The native hosts' way of driving one scan client as the device client
-// interface does; shared by scan_host and the scan bridge host.
+// scan_host's way of driving one scan client as the device client
+// interface does.
 #pragma once
 
 #include "MessageBox.h"

@@ -42,16 +42,16 @@ std::vector<std::string> DrawnPages::ForJob(const std::string& ticket)
 
 std::string DrawnPages::CurrentPage(int index)
 {
-    std::vector<std::string> current;
+    const auto pageOf = [index](const std::vector<std::string>& current) {
+        return index >= 0 && index < static_cast<int>(current.size()) ? current[index] : std::string();
+    };
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto known = byFormat_.find(currentKey_);
-        if (known != byFormat_.end())
-            current = known->second;
+        if (known != byFormat_.end() && !known->second.empty())
+            return pageOf(known->second);
     }
-    if (current.empty())
-        current = ForJob("");
-    return index >= 0 && index < static_cast<int>(current.size()) ? current[index] : std::string();
+    return pageOf(ForJob(""));
 }
 
 }  // namespace simdevice
