@@ -43,6 +43,10 @@ HBITMAP g_markBitmap = nullptr;
 // True while the closed combo moves its selection for a key or the wheel:
 // the item it lands on is shown, never carried out when it is an action.
 bool g_movingClosedCombo = false;
+// The selection before that move: a key that moves nothing (Up on the first
+// item) still gets a selection notice from some combo implementations, and
+// must not load the item again over what the user chose meanwhile.
+LRESULT g_selectionBeforeMove = CB_ERR;
 // An action item the selection landed on that way and that was not carried out.
 bool g_restingOnAction = false;
 // Subclass id of the keyboard handling of the preset combo (the themed look uses 0).
@@ -346,6 +350,7 @@ std::vector<std::wstring> ReadablePresetFiles(const UIManager* manager, const st
 // carrying out an action the selection lands on.
 LRESULT MoveWithoutChoosing(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     g_movingClosedCombo = true;
+    g_selectionBeforeMove = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
     g_movingClosedCombo = false;
     return result;
@@ -430,6 +435,7 @@ void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification)
     if (notification == CBN_SELENDOK) {
         const LRESULT selected = SendMessageW(Combo(panel), CB_GETCURSEL, 0, 0);
         if (selected == CB_ERR) return;
+        if (g_movingClosedCombo && selected == g_selectionBeforeMove) return;
         const int index = static_cast<int>(selected);
         g_restingOnAction = g_movingClosedCombo && IsActionItem(index);
         if (g_restingOnAction) {

@@ -477,6 +477,24 @@ TEST_F(PresetComboTest, ArrowKeysOnTheClosedComboOnlyMoveAndEnterCarriesOut) {
     EXPECT_EQ(L"Keyboard", host.Selected(IDC_PRESET_COMBO));
 }
 
+TEST_F(PresetComboTest, AKeyThatMovesNothingKeepsTheScreenAndLeavingAnActionPutsBackThePreset) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    const auto selection = [&] { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); };
+    DialogDriver saveDialog(SaveTitle(), [&](HWND dialog) { Click(dialog, IDC_SAVE_CANCEL); });
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+    SetFocus(combo);
+    PressKey(host.panel, combo, VK_UP);
+    EXPECT_EQ(kPresetItemDefaults, selection());
+    EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO)) << "Up on the first item loaded it again";
+
+    PressKey(host.panel, combo, VK_DOWN);
+    PressKey(host.panel, combo, VK_DOWN);
+    ASSERT_EQ(kPresetItemSaveAs, selection());
+    SetFocus(GetDlgItem(host.panel, IDC_COLOR_COMBO));
+    EXPECT_EQ(kPresetItemUiSettings, selection()) << "back on the last preset loaded";
+    EXPECT_FALSE(saveDialog.RanYet());
+}
+
 TEST_F(PresetComboTest, AFailedDeleteTellsTheUserAndKeepsThePreset) {
     SaveAs(L"Office");
     ASSERT_TRUE(Load(L"Office"));
