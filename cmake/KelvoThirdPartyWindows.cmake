@@ -50,6 +50,13 @@ target_include_directories(kelvo_gsoap_runtime SYSTEM PUBLIC ${KELVO_GSOAP_SOURC
 target_compile_definitions(kelvo_gsoap_runtime PUBLIC ${gsoap_definitions})
 # Third-party code: its warnings are not this project's to mend.
 target_compile_options(kelvo_gsoap_runtime PRIVATE -w)
+# The runtime's own switch for a C library with strlcpy, and one to go with it
+# (see the header for why).
+target_sources(kelvo_gsoap_runtime PRIVATE
+  ${CMAKE_SOURCE_DIR}/DeviceInterface/ScanSoapClient/binding/WindowsStringCopy.cpp)
+target_compile_definitions(kelvo_gsoap_runtime PRIVATE HAVE_STRLCPY)
+target_compile_options(kelvo_gsoap_runtime PRIVATE
+  -include ${CMAKE_SOURCE_DIR}/DeviceInterface/ScanSoapClient/binding/WindowsStringCopy.h)
 # zlib from libz-mingw-w64-dev (static, as every link of this tree is).
 target_link_libraries(kelvo_gsoap_runtime PUBLIC
   kelvo_openssl_ssl kelvo_openssl_crypto z ws2_32 crypt32 user32 advapi32 gdi32)

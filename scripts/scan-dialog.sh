@@ -15,7 +15,8 @@
 # --cut-page K: the device drops the connection halfway through page K;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
-# through the scan client alone (what scripts/scan.sh runs).
+# through the scan client alone (what scripts/scan.sh runs), and through the
+# Windows build of the client alone under Wine.
 # KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs, the device
 # working folder and every process's output.
 # Exit status: the caller's (0 when the dialog ran), 2 for a bad option,
@@ -125,7 +126,7 @@ if ((build)); then
          cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "$(nproc)" &&
          cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
-         cmake --build "$windows" --target wia_caller -j "$(nproc)"; } >"$log" 2>&1; then
+         cmake --build "$windows" --target wia_caller scan_client_bench -j "$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi
@@ -235,5 +236,14 @@ if ((bench)); then
   echo "BENCH $pages pages of $size bytes: through the dialog, Scan pressed to last TIFF file: ${dialog_ms:-?} ms;" \
        "the scan client alone (scan_host, as scripts/scan.sh runs it): $bare_ms ms;" \
        "ratio $(awk -v d="${dialog_ms:-0}" -v b="$bare_ms" 'BEGIN {printf "%.2f", b ? d / b : 0}')"
+  # The same client built for Windows, alone under Wine (the job's time, not
+  # Wine's start): what the road costs beyond the client on its own platform.
+  mkdir -p "$native_work/bare-windows"
+  windows_line=$(/usr/lib/wine/wine64 "$windows/bin/scan_client_bench.exe" --url "http://$address" \
+                 --out "$(windows_path "$native_work/bare-windows")" --pages "$pages" --size "$size" \
+                 --label bare 2>/dev/null | tr -d '\r')
+  windows_ms=$(sed -nE 's/.* in ([0-9.]+) s = .*/\1/p' <<<"$windows_line" | awk '{printf "%d", $1 * 1000}')
+  echo "BENCH the Windows scan client alone under Wine (scan_client_bench.exe): ${windows_ms:-?} ms;" \
+       "ratio $(awk -v d="${dialog_ms:-0}" -v b="${windows_ms:-0}" 'BEGIN {printf "%.2f", b ? d / b : 0}')"
 fi
 exit $status
