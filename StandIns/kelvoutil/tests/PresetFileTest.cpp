@@ -215,16 +215,7 @@ TEST(PresetFile, NothingIsWrittenWithoutAFolderOrWithAPathTooLong) {
     ScratchFolder folder;
     const std::wstring longName(MAX_PATH - folder.Path().size() - 5, L'n');
     EXPECT_NE(0, loader.SaveItemsToTicket(longName + L".xml", SharedRecord(), folder.Path(), true));
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(folder.File(L"*").c_str(), &found);
-    int files = 0;
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    EXPECT_EQ(0, files);
+    EXPECT_TRUE(FilesIn(folder.Path()).empty());
 }
 
 TEST(PresetFile, ManagerFollowsSavesRenamesAndDeletes) {

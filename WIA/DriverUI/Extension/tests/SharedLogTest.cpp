@@ -9,22 +9,8 @@
 #include <vector>
 
 #include "ScanSoapClient.h"
+#include "TestFiles.h"
 #include "TestLog.h"
-
-namespace {
-
-std::vector<std::wstring> LogFilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*.log").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
-}  // namespace
 
 // As in the WIA host: the extension is loaded first and opens its "WIA" log;
 // the scan client, made afterwards by the device client interface, must log
@@ -34,7 +20,7 @@ TEST(SharedLog, ScanClientLinesLandInTheExtensionsLog) {
     GetTempPathW(MAX_PATH, base);
     const std::wstring folder = std::wstring(base) + L"shared_log_test_" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder.c_str(), nullptr);
-    for (const std::wstring& name : LogFilesIn(folder)) DeleteFileW((folder + L"\\" + name).c_str());
+    for (const std::wstring& name : FilesIn(folder, L"*.log")) DeleteFileW((folder + L"\\" + name).c_str());
     SetEnvironmentVariableW(L"KELVO_LOG_DIR", folder.c_str());
 
     HMODULE extension = LoadLibraryW(L"qrlscn_wia2driverui.dll");
@@ -46,7 +32,7 @@ TEST(SharedLog, ScanClientLinesLandInTheExtensionsLog) {
 
     const std::string log = ReadFileFrom(folder + L"\\WIA.log", 0);
     EXPECT_NE(std::string::npos, log.find("Entered  InitScanConfigInfo")) << "WIA.log holds:\n" << log;
-    const std::vector<std::wstring> files = LogFilesIn(folder);
+    const std::vector<std::wstring> files = FilesIn(folder, L"*.log");
     ASSERT_EQ(1u, files.size()) << "a second log was opened beside WIA.log";
     EXPECT_EQ(L"WIA.log", files[0]);
 

@@ -328,15 +328,7 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
         for (size_t i = 0; i < files.size(); ++i)
             EXPECT_EQ(caller.PageBytes(pages[static_cast<size_t>(c.delivered[i] - 1)]), ReadWholeFile(files[i]));
         // Nothing lies in the caller's folder beside what it was told about.
-        WIN32_FIND_DATAW found;
-        int inFolder = 0;
-        HANDLE find = FindFirstFileW((caller.CallerFolder() + L"\\*.TIF").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do ++inFolder;
-            while (FindNextFileW(find, &found));
-            FindClose(find);
-        }
-        EXPECT_EQ(static_cast<int>(c.delivered.size()), inFolder);
+        EXPECT_EQ(c.delivered.size(), FilesIn(caller.CallerFolder(), L"*.TIF").size());
     }
     CSNMPManager::SetSslResponder(nullptr);
     DeviceClientInterface::SetScanScript(ScanScript{});

@@ -36,20 +36,6 @@ std::vector<std::wstring> ResultPaths(const DEVICEDIALOGDATA2& data) {
     return paths;
 }
 
-// The names of the files in folder, sorted.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class WiaTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
