@@ -2,7 +2,8 @@
 # packages: scripts/build-third-party-windows.sh fetches them (once) and builds
 # OpenSSL static for mingw64; the runtime is compiled here with the very -D
 # flags of the native build's runtime, since they decide the layout of
-# struct soap that the generated code shares with it.
+# struct soap that the generated code shares with it, and with a larger
+# buffer (below).
 # Defines kelvo_gsoap_runtime (static, with OpenSSL and zlib behind it).
 if(TARGET kelvo_gsoap_runtime)
   return()
@@ -48,6 +49,15 @@ add_library(kelvo_gsoap_runtime STATIC
   ${KELVO_GSOAP_SOURCE}/dom.cpp)
 target_include_directories(kelvo_gsoap_runtime SYSTEM PUBLIC ${KELVO_GSOAP_SOURCE} ${KELVO_OPENSSL_PREFIX}/include)
 target_compile_definitions(kelvo_gsoap_runtime PUBLIC ${gsoap_definitions})
+# The runtime's send and receive buffer, which on Windows is also the socket
+# buffer it asks for: 64 KiB unless set. A page of several MB then takes a
+# receive call per 64 KiB, and each call costs far more than the copy (under
+# Wine several round trips to its server): with 256 KiB the Windows client
+# fetched inline pages 45 % faster. It changes the layout of struct soap, so it
+# is PUBLIC like the flags above; the native tree keeps the Debian library's
+# 64 KiB, which its layout fixes.
+set(KELVO_GSOAP_BUFFER_BYTES 262144)
+target_compile_definitions(kelvo_gsoap_runtime PUBLIC SOAP_BUFLEN=${KELVO_GSOAP_BUFFER_BYTES})
 # Third-party code: its warnings are not this project's to mend.
 target_compile_options(kelvo_gsoap_runtime PRIVATE -w)
 # The runtime's own switch for a C library with strlcpy, and one to go with it
