@@ -228,6 +228,8 @@ if ((!by_hand)); then
 fi
 
 if ((bench)); then
+  # ratio A B: A / B to two decimals; 0.00 when either is missing.
+  ratio() { awk -v d="${1:-0}" -v b="${2:-0}" 'BEGIN {printf "%.2f", b ? d / b : 0}'; }
   dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out")
   mkdir -p "$native_work/bare"
   start_ns=$(date +%s%N)
@@ -235,7 +237,7 @@ if ((bench)); then
   bare_ms=$((($(date +%s%N) - start_ns) / 1000000))
   echo "BENCH $pages pages of $size bytes: through the dialog, Scan pressed to last TIFF file: ${dialog_ms:-?} ms;" \
        "the scan client alone (scan_host, as scripts/scan.sh runs it): $bare_ms ms;" \
-       "ratio $(awk -v d="${dialog_ms:-0}" -v b="$bare_ms" 'BEGIN {printf "%.2f", b ? d / b : 0}')"
+       "ratio $(ratio "$dialog_ms" "$bare_ms")"
   # The same client built for Windows, alone under Wine (the job's time, not
   # Wine's start): what the road costs beyond the client on its own platform.
   mkdir -p "$native_work/bare-windows"
@@ -244,6 +246,6 @@ if ((bench)); then
                  --label bare 2>/dev/null | tr -d '\r')
   windows_ms=$(sed -nE 's/.* in ([0-9.]+) s = .*/\1/p' <<<"$windows_line" | awk '{printf "%d", $1 * 1000}')
   echo "BENCH the Windows scan client alone under Wine (scan_client_bench.exe): ${windows_ms:-?} ms;" \
-       "ratio $(awk -v d="${dialog_ms:-0}" -v b="${windows_ms:-0}" 'BEGIN {printf "%.2f", b ? d / b : 0}')"
+       "ratio $(ratio "$dialog_ms" "$windows_ms")"
 fi
 exit $status
