@@ -119,12 +119,13 @@ std::string DescribeDelivered(const std::string& deliveredPath, const std::vecto
                               bool& matched)
 {
     matched = false;
-    std::string delivered;
-    if (!ReadWholeFile(deliveredPath, delivered))
-        return "cannot be read; matches no device page";
     pages::Pixels tiff;
     std::string tiffError;
     const bool isTiff = ReadTiff(deliveredPath, tiff, tiffError);
+    // Its bytes count only when it is no TIFF: a TIFF is compared by its pixels.
+    std::string delivered;
+    if (!isTiff && !ReadWholeFile(deliveredPath, delivered))
+        return "cannot be read; matches no device page";
     std::string closest;
     for (size_t i = 0; i < devicePagePaths.size(); ++i) {
         const std::string pageName = "device page " + std::to_string(i + 1);
