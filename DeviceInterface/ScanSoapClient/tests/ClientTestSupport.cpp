@@ -10,14 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <sstream>
 
 namespace clienttest {
 namespace {
@@ -226,10 +223,6 @@ size_t LogCapture::Count(const std::string& message) const
 }
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
-
-}  // namespace clienttest
-
-namespace clienttest {
 
 FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {

@@ -101,7 +101,6 @@ private:
     HINSTANCE module_;
 };
 
-
 // A scan job against a device: folders, preset, client set up in the host's
 // calling order. The common application-data root is a folder of its own.
 class JobSetup {

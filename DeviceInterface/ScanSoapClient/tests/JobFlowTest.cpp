@@ -8,7 +8,6 @@
 #include "ProxySettings.h"
 #include "ScanSoapClient.h"
 #include "AppDataFolder.h"
-#include "Modules.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #ifdef _WIN32
