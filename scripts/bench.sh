@@ -53,7 +53,8 @@ stop_device() {
   exec {hold}>&-
   wait "$server_pid" || true
 }
-# The peak resident memory in a line of the bench.
+# The rate and the peak resident memory in a line of the bench.
+rate_of() { sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$1"; }
 peak_of() { sed -E 's/.*peak RSS ([0-9.]+) MiB.*/\1/' <<<"$1"; }
 # One native job on a device of its own: TRANSFER PAGES SIZE OUT-NAME; prints
 # the bench's line and leaves it in `line`.
@@ -72,13 +73,13 @@ for transfer in inline mtom; do
   line=$("$bench" --url "$device_url" --out "$work/out-$transfer" --pages "$pages" --size "$size" \
          --label "client $transfer")
   echo "$line"
-  results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
+  results+=("$(rate_of "$line")")
   peaks+=("$(peak_of "$line")")
   # The same job through the Windows client under Wine (Wine sees / as Z:).
   line=$(/usr/lib/wine/wine64 "$windows_bench" --url "$device_url" --out "Z:${work//\//\\}\\win-$transfer" \
          --pages "$pages" --size "$size" --label "Windows client under Wine $transfer" | tr -d '\r')
   echo "$line"
-  windows_results+=("$(sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/' <<<"$line")")
+  windows_results+=("$(rate_of "$line")")
   stop_device
 done
 awk -v ni="${results[0]}" -v nm="${results[1]}" -v wi="${windows_results[0]}" -v wm="${windows_results[1]}" \

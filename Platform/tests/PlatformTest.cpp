@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Sockets.h"
 #include "Modules.h"
+#include "ScopedEnv.h"
 #include "TextConversion.h"
 #include "Threads.h"
 
@@ -19,11 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <vector>
 
 namespace fs = std::filesystem;
 using namespace platform;
+using platformtest::ScopedEnv;
 
 namespace {
 
@@ -144,25 +144,6 @@ TEST(AppDataFolder, SetterBeatsEnvironmentAndTheFolderIsCreated)
 }
 
 namespace {
-
-// Sets or unsets environment variables for a test and puts them back after it.
-class ScopedEnv {
-public:
-    void Set(const char* name, const char* value)
-    {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-            it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 unsigned Rights(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 0777; }
 

@@ -10,14 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <sstream>
 
 namespace clienttest {
 namespace {
@@ -38,41 +35,6 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
-}
-
-NotificationRecorder::NotificationRecorder() : callback_{&NotificationRecorder::Receive, this} {}
-
-int NotificationRecorder::Receive(ScanNotification* notification, void* context)
-{
-    auto* self = static_cast<NotificationRecorder*>(context);
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->records_.push_back(*notification);
-    return 0;
-}
-
-std::vector<int> NotificationRecorder::codes() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<int> result;
-    for (const ScanNotification& n : records_)
-        result.push_back(n.type);
-    return result;
-}
-
-std::vector<std::string> NotificationRecorder::texts(int code) const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> result;
-    for (const ScanNotification& n : records_)
-        if (n.type == code)
-            result.emplace_back(n.text);
-    return result;
-}
-
-std::vector<ScanNotification> NotificationRecorder::records() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return records_;
 }
 
 BoxScript::BoxScript()
@@ -226,10 +188,6 @@ size_t LogCapture::Count(const std::string& message) const
 }
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
-
-}  // namespace clienttest
-
-namespace clienttest {
 
 FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {

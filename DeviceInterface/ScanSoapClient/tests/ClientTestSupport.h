@@ -6,6 +6,7 @@
 #include "FolderContents.h"
 #include "LanguageTexts.h"
 #include "MessageBox.h"
+#include "NotificationRecorder.h"
 #include "ScanNotification.h"
 #include "ScanSoapClient.h"
 #include "SimulatedDevice.h"
@@ -21,16 +22,6 @@ namespace clienttest {
 
 namespace fs = std::filesystem;
 
-// Short names of the codes the tables of expected notifications use.
-constexpr int kReady = QRL_NOTIFY_XFERREADY;
-constexpr int kImage = QRL_NOTIFY_IMAGEREADY;
-constexpr int kDone = QRL_NOTIFY_XFERDONE;
-constexpr int kClose = QRL_NOTIFY_CLOSEDSREQ;
-constexpr int kConnFailure = QRL_NOTIFY_CONNFAILURE;
-constexpr int kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS;
-constexpr int kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
-constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
-
 // A fresh folder under the temporary folder, removed at the end.
 class TempFolder {
 public:
@@ -40,24 +31,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Every notification a job sent, in order, copied as a host copies them.
-class NotificationRecorder {
-public:
-    NotificationRecorder();
-    QRL_FP_CALLBACK* callback() { return &callback_; }
-
-    std::vector<int> codes() const;
-    std::vector<std::string> texts(int code) const;
-    std::vector<ScanNotification> records() const;
-
-private:
-    static int Receive(ScanNotification* notification, void* context);
-
-    QRL_FP_CALLBACK callback_;
-    mutable std::mutex mutex_;
-    std::vector<ScanNotification> records_;
 };
 
 // Scripted answers for message boxes; records every box shown. Boxes
@@ -100,7 +73,6 @@ public:
 private:
     HINSTANCE module_;
 };
-
 
 // A scan job against a device: folders, preset, client set up in the host's
 // calling order. The common application-data root is a folder of its own.

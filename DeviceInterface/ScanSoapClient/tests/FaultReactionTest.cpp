@@ -4,15 +4,16 @@
 #include "ClientTestSupport.h"
 
 #include "AppDataFolder.h"
+#include "ScopedEnv.h"
 #include "TextConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 
 using namespace clienttest;
+using platformtest::ScopedEnv;
 using namespace simdevice;
 
 namespace {
@@ -243,23 +244,16 @@ TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten)
     device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
     CScanSoapClient client;
     job.Configure(client, device, 0);
-    const char* chosen = std::getenv(platform::kCommonAppDataEnv);
-    const bool hadChosen = chosen != nullptr;
-    const std::string saved = chosen ? chosen : "";
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const bool hadState = state != nullptr;
-    const std::string savedState = state ? state : "";
-    ::unsetenv(platform::kCommonAppDataEnv);
-    ::setenv("XDG_STATE_HOME", (job.root.path() / "state").c_str(), 1);
-    platform::SetCommonAppDataFolder("");
-    NotificationRecorder recorder;
+    {
+        ScopedEnv env;
+        env.Set(platform::kCommonAppDataEnv, nullptr);
+        env.Set("XDG_STATE_HOME", (job.root.path() / "state").c_str());
+        platform::SetCommonAppDataFolder("");
+        NotificationRecorder recorder;
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_TRUE(fs::is_regular_file(FaultLogPath(job.root.path() / "state" / "kelvo-common-appdata")));
-
-    hadState ? ::setenv("XDG_STATE_HOME", savedState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
-    if (hadChosen)
-        ::setenv(platform::kCommonAppDataEnv, saved.c_str(), 1);
+        EXPECT_EQ(job.RunJob(client, recorder), 1);
+        EXPECT_TRUE(fs::is_regular_file(FaultLogPath(job.root.path() / "state" / "kelvo-common-appdata")));
+    }
     platform::SetCommonAppDataFolder(job.appData.string());
 }
 

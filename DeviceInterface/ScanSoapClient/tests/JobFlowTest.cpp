@@ -5,10 +5,10 @@
 #include "FolderContents.h"
 #include "LanguageTexts.h"
 #include "MessageBox.h"
+#include "NotificationRecorder.h"
 #include "ProxySettings.h"
 #include "ScanSoapClient.h"
 #include "AppDataFolder.h"
-#include "Modules.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #ifdef _WIN32
@@ -35,14 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clienttest::ErrorText;
-using clienttest::FolderNames;
-using clienttest::LanguageModule;
-using clienttest::ReadFile;
-
-constexpr int kReady = QRL_NOTIFY_XFERREADY, kImage = QRL_NOTIFY_IMAGEREADY, kDone = QRL_NOTIFY_XFERDONE,
-              kClose = QRL_NOTIFY_CLOSEDSREQ, kConnFailure = QRL_NOTIFY_CONNFAILURE,
-              kCloseProgress = QRL_NOTIFY_CLOSEPROGRESS, kJamRetry = QRL_NOTIFY_SCANNERJAM_RETRY;
+using namespace clienttest;
 // The pages every device of run-job-flow.sh serves.
 constexpr int kPages = 3;
 constexpr size_t kPageBytes = 150000;
@@ -73,29 +64,6 @@ std::string DeviceUrl(const char* variable)
     const char* value = std::getenv(variable);
     return value ? value : "";
 }
-
-// Every notification, copied as a host copies them.
-class Recorder {
-public:
-    QRL_FP_CALLBACK* callback() { return &callback_; }
-    std::vector<int> codes() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return codes_;
-    }
-
-private:
-    static int Receive(ScanNotification* notification, void* context)
-    {
-        auto* self = static_cast<Recorder*>(context);
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        self->codes_.push_back(notification->type);
-        return 0;
-    }
-    QRL_FP_CALLBACK callback_{&Recorder::Receive, this};
-    mutable std::mutex mutex_;
-    std::vector<int> codes_;
-};
 
 // The message boxes of a job, answered in order with the scripted buttons
 // (then OK or Retry, the first button), and what each showed.
@@ -276,7 +244,7 @@ TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
                                   L"settings");
         KelvoScanUIData settings;
         settings.presetName = L"ColorA4.xml";
-        Recorder recorder;
+        NotificationRecorder recorder;
 
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(client.Scan(settings, recorder.callback(), folders.job.wstring()), 0);
@@ -320,7 +288,7 @@ TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile)
         client.InitScanConfigInfo(base, base + "/webservices/ScanService/2", L"settings");
         KelvoScanUIData settings;
         settings.presetName = L"ColorA4.xml";
-        Recorder recorder;
+        NotificationRecorder recorder;
 
         EXPECT_EQ(client.Scan(settings, recorder.callback(), folders.job.wstring()), 0);
         EXPECT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs));

@@ -9,6 +9,7 @@
 
 #include "InlineBase64.h"
 #include "ReplyFixtures.h"
+#include "ReplyTemplates.h"
 #include "soapScanServiceBindingProxy.h"
 
 namespace bindingtest {
@@ -77,18 +78,13 @@ Outcome Read(const std::string& content, MemorySink* sink)
 // characters (0: one line), as devices write it.
 std::string Base64Lines(const std::string& bytes, size_t lineLength)
 {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string plain = simdevice::Base64(bytes);
+    if (lineLength == 0)
+        return plain;
     std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-        uint32_t group = 0;
-        for (size_t k = 0; k < 3; ++k)
-            group = (group << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
-        text += alphabet[(group >> 18) & 63];
-        text += alphabet[(group >> 12) & 63];
-        text += n > 1 ? alphabet[(group >> 6) & 63] : '=';
-        text += n > 2 ? alphabet[group & 63] : '=';
-        if (lineLength && (i / 3 + 1) % (lineLength / 4) == 0)
+    for (size_t at = 0; at < plain.size(); at += lineLength) {
+        text += plain.substr(at, lineLength);
+        if (at + lineLength <= plain.size())
             text += "\r\n";
     }
     return text;
