@@ -367,10 +367,10 @@ bool IsMoveKey(WPARAM key) {
     }
 }
 
-// On the closed combo, arrow keys, typed letters and the wheel only move the
-// selection; Enter carries out the selected item, as a pick from the open list does.
 bool IsClosed(HWND combo) { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }
 
+// On the closed combo, arrow keys, typed letters and the wheel only move the
+// selection; Enter carries out the selected item, as a pick from the open list does.
 LRESULT CALLBACK PresetComboKeysProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     // Asked only for the messages below: the question is itself a message
     // to this procedure.
