@@ -12,7 +12,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 namespace {
 

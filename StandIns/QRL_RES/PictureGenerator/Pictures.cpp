@@ -137,29 +137,18 @@ void ColorAuto(Canvas& c)
     c.Polygon({{29, 12}, {29, 23}, {23, 29}, {12, 29}}, {90, 90, 90});
 }
 
-// A bold arrow from x0 to x1 at height y.
-void ArrowRight(Canvas& c, double x0, double x1, double y, double thickness, Colour colour)
+// A bold level arrow at height y from its tail to its tip, either way.
+void Arrow(Canvas& c, double tail, double tip, double y, double thickness, Colour colour)
 {
     const double head = thickness * 1.6;
-    c.Polygon({{x0, y - thickness / 2},
-               {x1 - head, y - thickness / 2},
-               {x1 - head, y - head},
-               {x1, y},
-               {x1 - head, y + head},
-               {x1 - head, y + thickness / 2},
-               {x0, y + thickness / 2}},
-              colour);
-}
-void ArrowLeft(Canvas& c, double x0, double x1, double y, double thickness, Colour colour)
-{
-    const double head = thickness * 1.6;
-    c.Polygon({{x1, y - thickness / 2},
-               {x0 + head, y - thickness / 2},
-               {x0 + head, y - head},
-               {x0, y},
-               {x0 + head, y + head},
-               {x0 + head, y + thickness / 2},
-               {x1, y + thickness / 2}},
+    const double headBase = tip > tail ? tip - head : tip + head;
+    c.Polygon({{tail, y - thickness / 2},
+               {headBase, y - thickness / 2},
+               {headBase, y - head},
+               {tip, y},
+               {headBase, y + head},
+               {headBase, y + thickness / 2},
+               {tail, y + thickness / 2}},
               colour);
 }
 
@@ -167,14 +156,14 @@ void ArrowLeft(Canvas& c, double x0, double x1, double y, double thickness, Colo
 void TransferDirect(Canvas& c)
 {
     Sheet(c, 1, 4, 15, 26);
-    ArrowRight(c, 13, 31, 19, 5, kAccent);
+    Arrow(c, 13, 31, 19, 5, kAccent);
 }
 // The pages shown first, then handed over: two small pages above an arrow.
 void TransferReview(Canvas& c)
 {
     Sheet(c, 2, 1, 14, 17);
     Sheet(c, 18, 1, 30, 17);
-    ArrowRight(c, 4, 28, 25, 5, kAccent);
+    Arrow(c, 4, 28, 25, 5, kAccent);
 }
 
 void Gear(Canvas& c)
@@ -230,8 +219,8 @@ void WasteBin(Canvas& c)
         c.Rectangle(x - 0.6, 9, x + 0.6, 16.5, kOutline);
 }
 
-void MoveEarlier(Canvas& c) { ArrowLeft(c, 1, 19, 10, 6, kAccent); }
-void MoveLater(Canvas& c) { ArrowRight(c, 1, 19, 10, 6, kAccent); }
+void MoveEarlier(Canvas& c) { Arrow(c, 19, 1, 10, 6, kAccent); }
+void MoveLater(Canvas& c) { Arrow(c, 1, 19, 10, 6, kAccent); }
 
 // The current preset's tick.
 void PresetMark(Canvas& c)

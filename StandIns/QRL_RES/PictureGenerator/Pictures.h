@@ -13,7 +13,7 @@ struct Picture {
     std::string fileName;  // "<id>.png", or the device picture's name
     int width, height;
     void (*draw)(Canvas&);
-    const char* meaning;   // said in the generator's listing
+    const char* meaning;   // what it shows, for the reader of the table (the program prints nothing)
 };
 
 const std::vector<Picture>& AllPictures();

@@ -33,8 +33,14 @@ protected:
     }
     void TearDown() override { DestroyWindow(owner); }
 
-    // Runs the box over owner; act runs on a second thread with the box.
-    INT_PTR RunAbout(std::function<void(HWND)> act) {
+    // Opens the box over owner (through open when given, the box's
+    // procedure on template 512 otherwise) and returns what opening it
+    // returned; act runs on a second thread with the box and ends it.
+    INT_PTR RunAbout(std::function<void(HWND)> act, std::function<INT_PTR()> open = nullptr) {
+        if (!open)
+            open = [&] {
+                return DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT), owner, AboutDialogProc, 0);
+            };
         struct Driver {
             std::function<void(HWND)> act;
             static DWORD WINAPI Run(LPVOID self) {
@@ -49,9 +55,8 @@ protected:
             }
         } driver{std::move(act)};
         HANDLE thread = CreateThread(nullptr, 0, &Driver::Run, &driver, 0, nullptr);
-        const INT_PTR result = DialogBoxParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_ABOUT), owner,
-                                               AboutDialogProc, 0);
-        WaitPumpingMessages(thread, kWaitMs);
+        const INT_PTR result = open();
+        EXPECT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(thread, kWaitMs));
         CloseHandle(thread);
         return result;
     }
@@ -147,22 +152,11 @@ TEST_F(AboutDialogTest, CloseCommandEndsItToo) {
 TEST_F(AboutDialogTest, ShowAboutDialogKeepsTheLoadedModules) {
     const HMODULE language = g_hLanguageModule;
     const HMODULE resources = g_hResourceModule;
-    struct Closer {
-        static DWORD WINAPI Run(LPVOID) {
-            const std::wstring title = LoadLanguageString(kStrAboutTitle);
-            for (int i = 0; i < 500; ++i, Sleep(10)) {
-                if (HWND box = FindWindowW(L"#32770", title.c_str())) {
-                    PostMessageW(box, WM_CLOSE, 0, 0);
-                    return 0;
-                }
-            }
-            return 1;
-        }
-    };
-    HANDLE thread = CreateThread(nullptr, 0, &Closer::Run, nullptr, 0, nullptr);
-    ShowAboutDialog(nullptr, owner);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(thread, kWaitMs));
-    CloseHandle(thread);
+    RunAbout([](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); },
+             [&] {
+                 ShowAboutDialog(nullptr, owner);
+                 return INT_PTR{0};
+             });
     EXPECT_EQ(language, g_hLanguageModule);
     EXPECT_EQ(resources, g_hResourceModule);
 }
@@ -201,44 +195,30 @@ TEST_F(AboutDialogTest, AboutDlgMembersWorkOnTheBoxItHolds) {
 // The launchers: template 101 without parameter, template 512 over the
 // owner the object holds; both boxes end with a click.
 TEST_F(AboutDialogTest, LaunchersRunTheirTemplatesOverTheirOwners) {
-    struct Closer {
-        const wchar_t* screenshot;
-        HWND seenOwner = nullptr;
-        static DWORD WINAPI Run(LPVOID self) {
-            auto* closer = static_cast<Closer*>(self);
-            const std::wstring title = LoadLanguageString(kStrAboutTitle);
-            for (int i = 0; i < 500; ++i, Sleep(10)) {
-                if (HWND box = FindWindowW(L"#32770", title.c_str())) {
-                    closer->seenOwner = GetWindow(box, GW_OWNER);
-                    Sleep(300);
-                    wchar_t folder[MAX_PATH] = L"";
-                    GetCurrentDirectoryW(MAX_PATH, folder);
-                    SaveScreenshot(std::wstring(folder) + closer->screenshot);
-                    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-                    return 0;
-                }
-            }
-            return 1;
-        }
-    };
     for (int which = 0; which < 2; ++which) {
-        Closer closer{which == 0 ? L"\\about_small_launcher.png" : L"\\about_launcher_of_object.png"};
-        HANDLE thread = CreateThread(nullptr, 0, &Closer::Run, &closer, 0, nullptr);
-        INT_PTR result = 0;
-        if (which == 0) {
-            result = ShowSmallAboutDialog(owner);
-        } else {
-            AboutDlg* about = AboutDlg::Create(IDD_ABOUT, nullptr, owner);
-            result = ShowAboutDialogOf(*about);
-            AboutDlg::Forget();
-        }
-        EXPECT_EQ(WAIT_OBJECT_0, WaitPumpingMessages(thread, kWaitMs));
-        DWORD found = 1;
-        GetExitCodeThread(thread, &found);
-        CloseHandle(thread);
-        EXPECT_EQ(0u, found) << "template " << (which == 0 ? 101 : 512) << " did not open";
+        const wchar_t* screenshot = which == 0 ? L"\\about_small_launcher.png" : L"\\about_launcher_of_object.png";
+        bool opened = false;
+        HWND seenOwner = nullptr;
+        const INT_PTR result = RunAbout(
+            [&](HWND box) {
+                opened = true;
+                seenOwner = GetWindow(box, GW_OWNER);
+                Sleep(300);
+                wchar_t folder[MAX_PATH] = L"";
+                GetCurrentDirectoryW(MAX_PATH, folder);
+                SaveScreenshot(std::wstring(folder) + screenshot);
+                PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+            },
+            [&] {
+                if (which == 0) return ShowSmallAboutDialog(owner);
+                AboutDlg* about = AboutDlg::Create(IDD_ABOUT, nullptr, owner);
+                const INT_PTR shown = ShowAboutDialogOf(*about);
+                AboutDlg::Forget();
+                return shown;
+            });
+        EXPECT_TRUE(opened) << "template " << (which == 0 ? 101 : 512) << " did not open";
         EXPECT_EQ(1, result);
-        EXPECT_EQ(owner, closer.seenOwner);
+        EXPECT_EQ(owner, seenOwner);
     }
 }
 

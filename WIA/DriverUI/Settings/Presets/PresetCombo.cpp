@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "ComboItems.h"
 #include "DeviceBase.h"
 #include "DeviceDefaults.h"
@@ -40,13 +42,13 @@ constexpr int kTextIndent = 17;
 constexpr int kMaxItemChars = 255;
 
 HBITMAP g_markBitmap = nullptr;
-// True while the closed combo moves its selection for a key or the wheel:
-// the item it lands on is shown, never carried out when it is an action.
-bool g_movingClosedCombo = false;
-// The selection before that move: a key that moves nothing (Up on the first
-// item) still gets a selection notice from some combo implementations, and
-// must not load the item again over what the user chose meanwhile.
-LRESULT g_selectionBeforeMove = CB_ERR;
+// Set only while the closed combo moves its selection for a key or the
+// wheel: the selection before that move. The item the move lands on is
+// shown, never carried out when it is an action; and a key that moves
+// nothing (Up on the first item) still gets a selection notice from some
+// combo implementations, and must not load the item again over what the
+// user chose meanwhile.
+std::optional<LRESULT> g_selectionBeforeMove;
 // An action item the selection landed on that way and that was not carried out.
 bool g_restingOnAction = false;
 // Subclass id of the keyboard handling of the preset combo (the themed look uses 0).
@@ -349,10 +351,9 @@ std::vector<std::wstring> ReadablePresetFiles(const UIManager* manager, const st
 // Moves the closed combo's selection as the default procedure does, without
 // carrying out an action the selection lands on.
 LRESULT MoveWithoutChoosing(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_movingClosedCombo = true;
     g_selectionBeforeMove = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
-    g_movingClosedCombo = false;
+    g_selectionBeforeMove.reset();
     return result;
 }
 
@@ -366,10 +367,10 @@ bool IsMoveKey(WPARAM key) {
     }
 }
 
-// On the closed combo, arrow keys, typed letters and the wheel only move the
-// selection; Enter carries out the selected item, as a pick from the open list does.
 bool IsClosed(HWND combo) { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0); }
 
+// On the closed combo, arrow keys, typed letters and the wheel only move the
+// selection; Enter carries out the selected item, as a pick from the open list does.
 LRESULT CALLBACK PresetComboKeysProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     // Asked only for the messages below: the question is itself a message
     // to this procedure.
@@ -435,9 +436,9 @@ void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification)
     if (notification == CBN_SELENDOK) {
         const LRESULT selected = SendMessageW(Combo(panel), CB_GETCURSEL, 0, 0);
         if (selected == CB_ERR) return;
-        if (g_movingClosedCombo && selected == g_selectionBeforeMove) return;
+        if (g_selectionBeforeMove == selected) return;
         const int index = static_cast<int>(selected);
-        g_restingOnAction = g_movingClosedCombo && IsActionItem(index);
+        g_restingOnAction = g_selectionBeforeMove && IsActionItem(index);
         if (g_restingOnAction) {
             Repaint(panel);
             return;
