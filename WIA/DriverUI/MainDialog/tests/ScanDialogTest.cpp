@@ -307,15 +307,10 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
                     ASSERT_NE(nullptr, preview);
                     u.Click(preview, IDC_ACCEPT_PAGES);
                 }
-                HWND shown = nullptr;
-                ASSERT_TRUE(u.WaitUntil([&] { return (shown = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }))
-                    << "the user must hear that pages were not saved";
-                Sleep(300);
-                if (&c == &kHandOverCases[3]) u.Screenshot(L"hand_over_failure_box.png");
-                wchar_t text[1024] = L"";
-                GetDlgItemTextW(shown, 0xFFFF, text, 1024);  // a message box's text
-                box = text;
-                PostMessageW(shown, WM_COMMAND, IDOK, 0);
+                const SeenBox shown =
+                    u.LookAtBoxAndPressOk(Text(112), &c == &kHandOverCases[3] ? L"hand_over_failure_box.png" : nullptr);
+                ASSERT_TRUE(shown.seen) << "the user must hear that pages were not saved";
+                box = shown.text;
             });
             hr = caller.RunDialog();
         }
@@ -432,14 +427,9 @@ TEST_F(ScanDialogTest, ScanFailureWithoutUserPresetNamesTheShownPreset) {
             HWND dialog = u.ReadyDialog();
             ASSERT_NE(nullptr, dialog);
             u.Click(dialog, IDC_SCAN_BUTTON);
-            HWND box = nullptr;
-            ASSERT_TRUE(u.WaitUntil([&] { return (box = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }));
-            Sleep(300);
-            u.Screenshot(L"scan_failure_box.png");
-            wchar_t shown[MAX_PATH] = L"";
-            GetDlgItemTextW(box, 0xFFFF, shown, MAX_PATH);  // a message box's text
-            text = shown;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            const SeenBox box = u.LookAtBoxAndPressOk(Text(112), L"scan_failure_box.png");
+            ASSERT_TRUE(box.seen);
+            text = box.text;
         });
         hr = caller.RunDialog();
     }

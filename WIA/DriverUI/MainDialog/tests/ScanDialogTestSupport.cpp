@@ -25,6 +25,8 @@ constexpr UINT kPageHeight = 351;
 constexpr wchar_t kNetworkDescription[] = L"Kelvo Updated Traditional WIA";
 constexpr PROPID kWiaDeviceDescriptionId = 4;
 constexpr PROPID kDeviceAddressId = 38920;
+// The text control of a message box.
+constexpr int kMessageBoxTextId = 0xFFFF;
 // A sent message the dialog thread must answer within this long.
 constexpr UINT kAnswerMs = 2000;
 constexpr DWORD kPollMs = 20;
@@ -182,6 +184,34 @@ HWND User::ReadyDialog(DWORD timeoutMs) {
         },
         timeoutMs);
     return dialog && IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) ? dialog : nullptr;
+}
+
+HWND User::VisibleDialog() {
+    HWND dialog = nullptr;
+    WaitUntil([&] {
+        dialog = FindWindowW(L"#32770", kDialogTitle);
+        return dialog && IsWindowVisible(dialog);
+    });
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+SeenBox User::LookAtBoxAndPressOk(const std::wstring& caption, const wchar_t* screenshot) {
+    SeenBox box;
+    HWND window = nullptr;
+    if (!WaitUntil([&] {
+            window = FindWindowW(L"#32770", caption.c_str());
+            return window && IsWindowVisible(window);
+        }))
+        return box;
+    box.seen = true;
+    box.seenAt = GetTickCount64();
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(window, kMessageBoxTextId, text, 1024);
+    box.text = text;
+    Sleep(300);  // painted before it is looked at
+    if (screenshot) Screenshot(screenshot);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return box;
 }
 
 HWND User::PreviewWithPages(int pages, DWORD timeoutMs) {
