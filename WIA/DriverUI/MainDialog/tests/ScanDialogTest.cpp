@@ -424,9 +424,8 @@ TEST_F(ScanDialogTest, ScanFailureWithoutUserPresetNamesTheShownPreset) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             const SeenBox box = u.LookAtBoxAndPressOk(Text(112), L"scan_failure_box.png");
             ASSERT_TRUE(box.seen);
             text = box.text;
@@ -479,9 +478,8 @@ TEST_F(ScanDialogTest, SecondPressOfScanStartsNoSecondJob) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = u.PreviewWithPages(2);
             ASSERT_NE(nullptr, preview);
@@ -535,9 +533,8 @@ TEST_F(ScanDialogTest, DiscardDuringTheJobLeavesTheDialogReadyAtItsEnd) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = nullptr;
             ASSERT_TRUE(u.WaitUntil([&] {
                 preview = FindWindowW(L"#32770", L" Kelvo WIA");
@@ -574,9 +571,8 @@ TEST_F(ScanDialogTest, JamNoticeStartsNoSecondJob) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = u.PreviewWithPages(2);
             ASSERT_NE(nullptr, preview);
             ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
