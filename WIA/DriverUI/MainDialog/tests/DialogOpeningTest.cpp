@@ -40,13 +40,6 @@ protected:
         CSNMPManager::SetSslResponder(nullptr);
         DeviceClientInterface::SetSchemePorts(0, 0);
     }
-    static std::vector<std::string> Calls(const char* prefix) {
-        std::vector<std::string> calls;
-        for (const std::string& call : DeviceClientInterface::RecordedCalls()) {
-            if (call.rfind(prefix, 0) == 0) calls.push_back(call);
-        }
-        return calls;
-    }
     TestWatchdog watchdog{kWatchdogMs, "DialogOpeningTest"};
 };
 
@@ -87,10 +80,10 @@ TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {
     EXPECT_TRUE(answeredWhileProbing) << "the window answered while the probes ran";
     EXPECT_LT(shownMs + kVersionQueryBudgetMs, toldMs) << "shown before the probes, not after them";
     EXPECT_LT(toldMs, 2 * kVersionQueryBudgetMs + 1500) << "the opening costs the two bounded probes";
-    EXPECT_EQ(2u, Calls("ScanInterfaceVersion ").size());
+    EXPECT_EQ(2u, DeviceClientCalls("ScanInterfaceVersion ").size());
     EXPECT_EQ(2u, silent.Requests().size()) << "both probes reached the device";
-    EXPECT_TRUE(Calls("SetScanConfig ").empty()) << "no address without a scheme is handed on";
-    EXPECT_TRUE(Calls("Scan ").empty());
+    EXPECT_TRUE(DeviceClientCalls("SetScanConfig ").empty()) << "no address without a scheme is handed on";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty());
 }
 
 // The user may close the window while the device is still being asked: the
@@ -118,8 +111,8 @@ TEST_F(DialogOpeningTest, ClosedWhileTheDeviceIsAskedEndsThere) {
     EXPECT_TRUE(closedWhileAsked);
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_EQ(0, anyBox.AnsweredCount()) << "no verdict after the user closed";
-    EXPECT_TRUE(Calls("SetScanConfig ").empty());
-    EXPECT_TRUE(Calls("Scan ").empty());
+    EXPECT_TRUE(DeviceClientCalls("SetScanConfig ").empty());
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty());
 }
 
 TEST_F(DialogOpeningTest, UnsupportedModelIsNamedAndTheOtherDeviceStaysUsable) {

@@ -353,8 +353,7 @@ TEST_F(ScanDialogTest, StartThatStoppedEarlyKeepsScanUnusable) {
     }
     CSNMPManager::SetScanProtocolResponder(nullptr);
     EXPECT_EQ(S_FALSE, hr);
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty()) << "no scan may start";
 }
 
 // Pages held from a first job stay through a job that cannot start, and go
@@ -398,12 +397,7 @@ TEST_F(ScanDialogTest, FileNameOutsideTheCallersFolderIsRefusedUpFront) {
 
 namespace {
 
-int ScanCalls() {
-    int calls = 0;
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        if (call.rfind("Scan", 0) == 0 && call.rfind("ScanInterfaceVersion", 0) != 0) ++calls;
-    return calls;
-}
+int ScanCalls() { return static_cast<int>(DeviceClientCalls("Scan ").size()); }
 
 // A job whose device stops sending after its first page: its end comes long
 // after any test has finished.

@@ -301,6 +301,14 @@ void User::Screenshot(const wchar_t* name) {
     printf("screenshot %ls: %s\n", path.c_str(), SaveScreenshot(path) ? "saved" : "FAILED");
 }
 
+std::vector<std::string> DeviceClientCalls(const char* prefix) {
+    std::vector<std::string> calls;
+    for (const std::string& call : DeviceClientInterface::RecordedCalls()) {
+        if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+    }
+    return calls;
+}
+
 ScanScript JobScript(const std::vector<std::string>& pages, NotificationType end) {
     ScanScript script;
     script.notifications.push_back({QRL_NOTIFY_XFERREADY, "", 50});

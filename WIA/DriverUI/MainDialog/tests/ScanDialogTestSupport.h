@@ -120,6 +120,10 @@ private:
     std::thread m_thread;
 };
 
+// The calls the device client stand-in recorded that start with prefix
+// ("Scan ", "SetScanConfig ", ...), in order.
+std::vector<std::string> DeviceClientCalls(const char* prefix);
+
 // The scripts the device client stand-in plays, in the notification order of
 // the network scan client.
 ScanScript JobScript(const std::vector<std::string>& pages, NotificationType end = QRL_NOTIFY_XFERDONE);

@@ -57,8 +57,7 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_NE(std::wstring::npos, boxText.find(lastUsed)) << "the box names the file";
     EXPECT_TRUE(scanStillUsable) << "the user may try again";
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty()) << "no scan may start";
     EXPECT_EQ(before, ReadWholeFile(lastUsed));
     EXPECT_EQ(0, caller.Data().lNumFiles);
 }
