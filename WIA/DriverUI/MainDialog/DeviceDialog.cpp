@@ -9,7 +9,6 @@
 #include "ResourceModules.h"
 #include "ScanDialog.h"
 #include "ScanExtension.h"
-#include "ScanSession.h"
 #include "SettingsDialogIds.h"
 #include "UIManager.h"
 #include "WiaTransfer.h"

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-constexpr wchar_t kDialogTitle[] = L" Kelvo WIA";
 // How long a sent message may wait to count as answered, and how often one is sent.
 constexpr UINT kAnswerMs = 100;
 constexpr DWORD kAskEveryMs = 20;
@@ -38,15 +37,6 @@ struct Opening {
 };
 
 double Since(ULONGLONG start) { return static_cast<double>(GetTickCount64() - start); }
-
-HWND VisibleDialog(User& user) {
-    HWND dialog = nullptr;
-    user.WaitUntil([&] {
-        dialog = FindWindowW(L"#32770", kDialogTitle);
-        return dialog && IsWindowVisible(dialog);
-    });
-    return dialog;
-}
 
 // Sends messages to the dialog until stopped, counting the answers.
 class Asker {
@@ -94,7 +84,7 @@ Opening OpenOnce(WiaCaller& caller, Verdict verdict) {
     const ULONGLONG start = GetTickCount64();
     {
         User user([&](User& u) {
-            HWND dialog = VisibleDialog(u);
+            HWND dialog = u.VisibleDialog();
             if (!dialog) return;
             opening.shownMs = Since(start);
             verdict(u, dialog, opening, start);

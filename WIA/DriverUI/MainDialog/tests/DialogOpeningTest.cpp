@@ -24,47 +24,8 @@ namespace {
 
 constexpr DWORD kWatchdogMs = 120000;
 constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
-constexpr wchar_t kDialogTitle[] = L" Kelvo WIA";
-// The message box's text control.
-constexpr int kMessageBoxTextId = 0xFFFF;
 
 std::wstring Text(UINT id) { return LoadLanguageString(id); }
-
-// A message box the user looks at before pressing OK: its text, and a
-// picture of the screen with it.
-struct SeenBox {
-    bool seen = false;
-    std::wstring text;
-    ULONGLONG atMs = 0;
-};
-
-SeenBox LookAtBoxAndPressOk(User& user, const std::wstring& caption, const wchar_t* screenshot, ULONGLONG start) {
-    SeenBox box;
-    HWND window = nullptr;
-    if (!user.WaitUntil([&] {
-            window = FindWindowW(L"#32770", caption.c_str());
-            return window && IsWindowVisible(window);
-        }))
-        return box;
-    box.seen = true;
-    box.atMs = GetTickCount64() - start;
-    wchar_t text[1024] = {};
-    GetDlgItemTextW(window, kMessageBoxTextId, text, 1024);
-    box.text = text;
-    Sleep(200);  // painted before the picture is taken
-    user.Screenshot(screenshot);
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return box;
-}
-
-HWND VisibleDialog(User& user) {
-    HWND dialog = nullptr;
-    user.WaitUntil([&] {
-        dialog = FindWindowW(L"#32770", kDialogTitle);
-        return dialog && IsWindowVisible(dialog);
-    });
-    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
-}
 
 class DialogOpeningTest : public ::testing::Test {
 protected:
@@ -78,13 +39,6 @@ protected:
     void TearDown() override {
         CSNMPManager::SetSslResponder(nullptr);
         DeviceClientInterface::SetSchemePorts(0, 0);
-    }
-    static std::vector<std::string> Calls(const char* prefix) {
-        std::vector<std::string> calls;
-        for (const std::string& call : DeviceClientInterface::RecordedCalls()) {
-            if (call.rfind(prefix, 0) == 0) calls.push_back(call);
-        }
-        return calls;
     }
     TestWatchdog watchdog{kWatchdogMs, "DialogOpeningTest"};
 };
@@ -104,12 +58,12 @@ TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = VisibleDialog(u);
+            HWND dialog = u.VisibleDialog();
             ASSERT_NE(nullptr, dialog) << "the window shows before the device answers";
             shownMs = GetTickCount64() - start;
             answeredWhileProbing = u.Answers(dialog) && silent.Requests().size() < 2;
             u.Screenshot(L"scan_dialog_opening_busy.png");
-            told = LookAtBoxAndPressOk(u, Text(kStrMessageCaption), L"scan_dialog_no_connectivity.png", start);
+            told = u.LookAtBoxAndPressOk(Text(kStrMessageCaption), L"scan_dialog_no_connectivity.png");
             ASSERT_TRUE(told.seen);
             ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(dialog) != FALSE; }));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON))) << "Scan stays unusable";
@@ -119,17 +73,17 @@ TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {
         });
         hr = caller.RunDialog();
     }
-    printf("[ INFO     ] silent device: window shown after %llu ms, the user told after %llu ms\n", shownMs,
-           told.atMs);
+    const ULONGLONG toldMs = told.seen ? told.seenAt - start : 0;
+    printf("[ INFO     ] silent device: window shown after %llu ms, the user told after %llu ms\n", shownMs, toldMs);
     EXPECT_EQ(S_FALSE, hr) << "closed by the user";
     EXPECT_EQ(Text(kStrNoProtocolText), told.text);
     EXPECT_TRUE(answeredWhileProbing) << "the window answered while the probes ran";
-    EXPECT_LT(shownMs + kVersionQueryBudgetMs, told.atMs) << "shown before the probes, not after them";
-    EXPECT_LT(told.atMs, 2 * kVersionQueryBudgetMs + 1500) << "the opening costs the two bounded probes";
-    EXPECT_EQ(2u, Calls("ScanInterfaceVersion ").size());
+    EXPECT_LT(shownMs + kVersionQueryBudgetMs, toldMs) << "shown before the probes, not after them";
+    EXPECT_LT(toldMs, 2 * kVersionQueryBudgetMs + 1500) << "the opening costs the two bounded probes";
+    EXPECT_EQ(2u, DeviceClientCalls("ScanInterfaceVersion ").size());
     EXPECT_EQ(2u, silent.Requests().size()) << "both probes reached the device";
-    EXPECT_TRUE(Calls("SetScanConfig ").empty()) << "no address without a scheme is handed on";
-    EXPECT_TRUE(Calls("Scan ").empty());
+    EXPECT_TRUE(DeviceClientCalls("SetScanConfig ").empty()) << "no address without a scheme is handed on";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty());
 }
 
 // The user may close the window while the device is still being asked: the
@@ -146,7 +100,7 @@ TEST_F(DialogOpeningTest, ClosedWhileTheDeviceIsAskedEndsThere) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = VisibleDialog(u);
+            HWND dialog = u.VisibleDialog();
             ASSERT_NE(nullptr, dialog);
             ASSERT_TRUE(u.WaitUntil([&] { return !silent.Requests().empty(); }));
             closedWhileAsked = silent.Requests().size() < 2;
@@ -157,8 +111,8 @@ TEST_F(DialogOpeningTest, ClosedWhileTheDeviceIsAskedEndsThere) {
     EXPECT_TRUE(closedWhileAsked);
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_EQ(0, anyBox.AnsweredCount()) << "no verdict after the user closed";
-    EXPECT_TRUE(Calls("SetScanConfig ").empty());
-    EXPECT_TRUE(Calls("Scan ").empty());
+    EXPECT_TRUE(DeviceClientCalls("SetScanConfig ").empty());
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty());
 }
 
 TEST_F(DialogOpeningTest, UnsupportedModelIsNamedAndTheOtherDeviceStaysUsable) {
@@ -173,8 +127,7 @@ TEST_F(DialogOpeningTest, UnsupportedModelIsNamedAndTheOtherDeviceStaysUsable) {
         HRESULT hr = S_OK;
         {
             User user([&](User& u) {
-                told = LookAtBoxAndPressOk(u, Text(kStrMessageCaption), L"scan_dialog_model_not_supported.png",
-                                           GetTickCount64());
+                told = u.LookAtBoxAndPressOk(Text(kStrMessageCaption), L"scan_dialog_model_not_supported.png");
             });
             hr = caller.RunDialog();
         }

@@ -307,15 +307,10 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
                     ASSERT_NE(nullptr, preview);
                     u.Click(preview, IDC_ACCEPT_PAGES);
                 }
-                HWND shown = nullptr;
-                ASSERT_TRUE(u.WaitUntil([&] { return (shown = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }))
-                    << "the user must hear that pages were not saved";
-                Sleep(300);
-                if (&c == &kHandOverCases[3]) u.Screenshot(L"hand_over_failure_box.png");
-                wchar_t text[1024] = L"";
-                GetDlgItemTextW(shown, 0xFFFF, text, 1024);  // a message box's text
-                box = text;
-                PostMessageW(shown, WM_COMMAND, IDOK, 0);
+                const SeenBox shown =
+                    u.LookAtBoxAndPressOk(Text(112), &c == &kHandOverCases[3] ? L"hand_over_failure_box.png" : nullptr);
+                ASSERT_TRUE(shown.seen) << "the user must hear that pages were not saved";
+                box = shown.text;
             });
             hr = caller.RunDialog();
         }
@@ -358,8 +353,7 @@ TEST_F(ScanDialogTest, StartThatStoppedEarlyKeepsScanUnusable) {
     }
     CSNMPManager::SetScanProtocolResponder(nullptr);
     EXPECT_EQ(S_FALSE, hr);
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty()) << "no scan may start";
 }
 
 // Pages held from a first job stay through a job that cannot start, and go
@@ -403,12 +397,7 @@ TEST_F(ScanDialogTest, FileNameOutsideTheCallersFolderIsRefusedUpFront) {
 
 namespace {
 
-int ScanCalls() {
-    int calls = 0;
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        if (call.rfind("Scan", 0) == 0 && call.rfind("ScanInterfaceVersion", 0) != 0) ++calls;
-    return calls;
-}
+int ScanCalls() { return static_cast<int>(DeviceClientCalls("Scan ").size()); }
 
 // A job whose device stops sending after its first page: its end comes long
 // after any test has finished.
@@ -429,17 +418,11 @@ TEST_F(ScanDialogTest, ScanFailureWithoutUserPresetNamesTheShownPreset) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
-            HWND box = nullptr;
-            ASSERT_TRUE(u.WaitUntil([&] { return (box = FindWindowW(L"#32770", Text(112).c_str())) != nullptr; }));
-            Sleep(300);
-            u.Screenshot(L"scan_failure_box.png");
-            wchar_t shown[MAX_PATH] = L"";
-            GetDlgItemTextW(box, 0xFFFF, shown, MAX_PATH);  // a message box's text
-            text = shown;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            const SeenBox box = u.LookAtBoxAndPressOk(Text(112), L"scan_failure_box.png");
+            ASSERT_TRUE(box.seen);
+            text = box.text;
         });
         hr = caller.RunDialog();
     }
@@ -489,9 +472,8 @@ TEST_F(ScanDialogTest, SecondPressOfScanStartsNoSecondJob) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = u.PreviewWithPages(2);
             ASSERT_NE(nullptr, preview);
@@ -545,9 +527,8 @@ TEST_F(ScanDialogTest, DiscardDuringTheJobLeavesTheDialogReadyAtItsEnd) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = nullptr;
             ASSERT_TRUE(u.WaitUntil([&] {
                 preview = FindWindowW(L"#32770", L" Kelvo WIA");
@@ -584,9 +565,8 @@ TEST_F(ScanDialogTest, JamNoticeStartsNoSecondJob) {
     HRESULT hr = E_UNEXPECTED;
     {
         User user([&](User& u) {
-            HWND dialog = u.ReadyDialog();
+            HWND dialog = u.StartScan(true);
             ASSERT_NE(nullptr, dialog);
-            u.Click(dialog, IDC_SCAN_BUTTON);
             HWND preview = u.PreviewWithPages(2);
             ASSERT_NE(nullptr, preview);
             ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));

@@ -25,6 +25,8 @@ constexpr UINT kPageHeight = 351;
 constexpr wchar_t kNetworkDescription[] = L"Kelvo Updated Traditional WIA";
 constexpr PROPID kWiaDeviceDescriptionId = 4;
 constexpr PROPID kDeviceAddressId = 38920;
+// The text control of a message box.
+constexpr int kMessageBoxTextId = 0xFFFF;
 // A sent message the dialog thread must answer within this long.
 constexpr UINT kAnswerMs = 2000;
 constexpr DWORD kPollMs = 20;
@@ -184,6 +186,34 @@ HWND User::ReadyDialog(DWORD timeoutMs) {
     return dialog && IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) ? dialog : nullptr;
 }
 
+HWND User::VisibleDialog() {
+    HWND dialog = nullptr;
+    WaitUntil([&] {
+        dialog = FindWindowW(L"#32770", kDialogTitle);
+        return dialog && IsWindowVisible(dialog);
+    });
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+SeenBox User::LookAtBoxAndPressOk(const std::wstring& caption, const wchar_t* screenshot) {
+    SeenBox box;
+    HWND window = nullptr;
+    if (!WaitUntil([&] {
+            window = FindWindowW(L"#32770", caption.c_str());
+            return window && IsWindowVisible(window);
+        }))
+        return box;
+    box.seen = true;
+    box.seenAt = GetTickCount64();
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(window, kMessageBoxTextId, text, 1024);
+    box.text = text;
+    Sleep(300);  // painted before it is looked at
+    if (screenshot) Screenshot(screenshot);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return box;
+}
+
 HWND User::PreviewWithPages(int pages, DWORD timeoutMs) {
     HWND preview = nullptr;
     const bool found = WaitUntil(
@@ -269,6 +299,14 @@ void User::Screenshot(const wchar_t* name) {
     GetCurrentDirectoryW(MAX_PATH, folder);
     const std::wstring path = std::wstring(folder) + L"\\" + name;
     printf("screenshot %ls: %s\n", path.c_str(), SaveScreenshot(path) ? "saved" : "FAILED");
+}
+
+std::vector<std::string> DeviceClientCalls(const char* prefix) {
+    std::vector<std::string> calls;
+    for (const std::string& call : DeviceClientInterface::RecordedCalls()) {
+        if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+    }
+    return calls;
 }
 
 ScanScript JobScript(const std::vector<std::string>& pages, NotificationType end) {

@@ -67,6 +67,14 @@ private:
     std::wstring m_folderName;
 };
 
+// A message box as the user met it: whether it came, its text, and when
+// (GetTickCount64) it was found.
+struct SeenBox {
+    bool seen = false;
+    std::wstring text;
+    ULONGLONG seenAt = 0;
+};
+
 // The user, on a thread of its own while the test thread is inside DeviceDialog.
 class User {
 public:
@@ -77,6 +85,13 @@ public:
 
     // The main dialog once its start completed (Scan enabled), or null.
     HWND ReadyDialog(DWORD timeoutMs = 20000);
+    // The main dialog's window once it is on screen, whatever its start has
+    // done so far, or null.
+    HWND VisibleDialog();
+    // Waits for the visible box captioned caption, reads it, looks at it
+    // (painted, then photographed when screenshot names a file) and presses
+    // OK. Not seen when no such box came.
+    SeenBox LookAtBoxAndPressOk(const std::wstring& caption, const wchar_t* screenshot);
     // The visible preview with its Accept button enabled, or null.
     HWND PreviewWithPages(int pages, DWORD timeoutMs = 20000);
     // The visible preview once it shows exactly pages pages, while the job
@@ -104,6 +119,10 @@ public:
 private:
     std::thread m_thread;
 };
+
+// The calls the device client stand-in recorded that start with prefix
+// ("Scan ", "SetScanConfig ", ...), in order.
+std::vector<std::string> DeviceClientCalls(const char* prefix);
 
 // The scripts the device client stand-in plays, in the notification order of
 // the network scan client.

@@ -16,11 +16,6 @@
 #include "TestFiles.h"
 #include "TestWatchdog.h"
 
-namespace {
-// The text control of a message box.
-constexpr int kMessageBoxTextId = 0xFFFF;
-}  // namespace
-
 TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
     TestWatchdog watchdog{120000, "ScanSettingsSave"};
@@ -47,19 +42,9 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
             ASSERT_NE(INVALID_HANDLE_VALUE, held);
             u.Click(dialog, IDC_SCAN_BUTTON);
             // The box is looked at, read and answered as a user would.
-            HWND box = nullptr;
-            EXPECT_TRUE(u.WaitUntil([&] {
-                box = FindWindowW(L"#32770", LoadLanguageString(112).c_str());
-                return box && IsWindowVisible(box);
-            }));
-            if (box) {
-                Sleep(300);  // painted
-                u.Screenshot(L"scan_settings_not_saved_box.png");
-                wchar_t text[1024] = {};
-                GetDlgItemTextW(box, kMessageBoxTextId, text, 1024);
-                boxText = text;
-                PostMessageW(box, WM_COMMAND, IDOK, 0);
-            }
+            const SeenBox box = u.LookAtBoxAndPressOk(LoadLanguageString(112), L"scan_settings_not_saved_box.png");
+            EXPECT_TRUE(box.seen);
+            boxText = box.text;
             CloseHandle(held);
             scanStillUsable = u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != 0; }, 2000);
             u.Screenshot(L"scan_settings_not_saved.png");
@@ -72,8 +57,7 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_NE(std::wstring::npos, boxText.find(lastUsed)) << "the box names the file";
     EXPECT_TRUE(scanStillUsable) << "the user may try again";
-    for (const std::string& call : DeviceClientInterface::RecordedCalls())
-        EXPECT_NE(0u, call.rfind("Scan ", 0)) << "no scan may start";
+    EXPECT_TRUE(DeviceClientCalls("Scan ").empty()) << "no scan may start";
     EXPECT_EQ(before, ReadWholeFile(lastUsed));
     EXPECT_EQ(0, caller.Data().lNumFiles);
 }
