@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 // Address family of a device's address text.
 enum IPVersion : int32_t {
@@ -60,3 +61,11 @@ static_assert(offsetof(Device, isUsb) == 306, "Device layout");
 static_assert(offsetof(Device, scanProtocol) == 308, "Device layout");
 static_assert(offsetof(Device, clientOption) == 312, "Device layout");
 static_assert(sizeof(Device) == 320, "Device layout");
+// The values the device modules read in the two enumerations and beside them.
+static_assert(IPV_4 == 0 && IPV_6 == 1 && IPV_NOT_DETECTED == 2, "IPVersion values");
+static_assert(SCAN_INTERFACE_NONE == 0 && SCAN_INTERFACE_NETWORK == 1 && SCAN_INTERFACE_USB == 2 &&
+                  kScanInterfaceOther == 4,
+              "ScanInterface values");
+// Copies are the compiler's member-wise ones: the record declares none of its own.
+static_assert(std::is_copy_constructible<Device>::value && std::is_copy_assignable<Device>::value,
+              "Device is copied member-wise");

@@ -2,6 +2,7 @@
 // runs. Shared by the network scan client and the WIA extension, both trees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Notification codes of one scan job. Codes without a name are unused.
@@ -35,10 +36,18 @@ struct ScanNotification {
     QRL_DEVICE_NOTIF_PRIORITY priority;
     char text[kScanNotificationTextSize];
 };
+// This record and the callback record below cross module boundaries: their
+// sizes and offsets are the same in both trees and in the modules built
+// against them.
 static_assert(sizeof(ScanNotification) == 1032, "ScanNotification is a cross-module record");
+static_assert(offsetof(ScanNotification, type) == 0, "ScanNotification layout");
+static_assert(offsetof(ScanNotification, priority) == 4, "ScanNotification layout");
+static_assert(offsetof(ScanNotification, text) == 8, "ScanNotification layout");
 
 // The host's notification function and its context. Both NULL means no callback.
 struct QRL_FP_CALLBACK {
     int (*function)(ScanNotification* notification, void* context);
     void* context;
 };
+static_assert(sizeof(QRL_FP_CALLBACK) == 2 * sizeof(void*), "QRL_FP_CALLBACK layout");
+static_assert(offsetof(QRL_FP_CALLBACK, context) == sizeof(void*), "QRL_FP_CALLBACK layout");

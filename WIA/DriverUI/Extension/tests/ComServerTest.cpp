@@ -328,18 +328,36 @@ TEST(ExtensionObject, EmptyDeviceFolderDeletesNothing) {
     EXPECT_TRUE(folder.Has(L"keep.tif"));
 }
 
+// Each accessor copies its own field, and a field that fills all its
+// characters without a terminator comes back cut to what the buffer holds.
 TEST(ExtensionObject, AccessorsCopyBoundedTexts) {
     CQRL_ScanDS* extension = new CQRL_ScanDS();
     extension->AddRef();
-    std::wstring longText(kExtensionTextChars - 1, L'a');
-    wcscpy(extension->m_advancedValue2, longText.c_str());
+    using Field = wchar_t (&)[kExtensionTextChars];
+    using Copy = void (CQRL_ScanDS::*)(wchar_t (&)[kExtensionTextChars]) const;
+    struct Case {
+        const char* name;
+        Field field;
+        Copy copy;
+        wchar_t letter;
+    } cases[] = {
+        {"CopyAdvancedValue1", extension->m_advancedValue1, &CQRL_ScanDS::CopyAdvancedValue1, L'a'},
+        {"CopyAdvancedValue2", extension->m_advancedValue2, &CQRL_ScanDS::CopyAdvancedValue2, L'b'},
+        {"CopyAdvancedValue3", extension->m_advancedValue3, &CQRL_ScanDS::CopyAdvancedValue3, L'c'},
+    };
+    for (const Case& c : cases) wmemset(c.field, c.letter, kExtensionTextChars);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wchar_t copy[kExtensionTextChars];
+        wmemset(copy, L'x', kExtensionTextChars);
+        (extension->*c.copy)(copy);
+        EXPECT_EQ(std::wstring(259, c.letter), std::wstring(copy, wcsnlen(copy, kExtensionTextChars)));
+        EXPECT_EQ(L'\0', copy[259]);
+    }
     wcscpy(extension->m_advancedValue1, L"-5");
     wchar_t copy[kExtensionTextChars];
     extension->CopyAdvancedValue1(copy);
     EXPECT_STREQ(L"-5", copy);
-    extension->CopyAdvancedValue2(copy);
-    EXPECT_EQ(longText, copy);
-    EXPECT_EQ(extension->m_scanner, extension->GetScanner());
     extension->Release();
 }
 

@@ -343,3 +343,29 @@ TEST_F(SettingsPanelTest, SpecialModelRuleHoldsInAnotherLanguage) {
     host.extension->m_deviceBase->InitializeResourceData(english);
     FreeLibrary(german);
 }
+
+// Nothing calls it yet: it makes a user preset the selected one and shows
+// its values and its name in the panel.
+TEST_F(SettingsPanelTest, SelectPresetInPanelShowsThePresetsValuesAndName) {
+    host.Open(OfficeDevice());
+    KelvoScanUIData mine = ReadPreset(host, kUiSettingsFile);
+    mine.colorMode = "BlackAndWhite";
+    mine.resolution = "400x400";
+    mine.sides = "TwoSided";
+    mine.mediaSize = "ISO_A4SEF";
+    ASSERT_EQ(0, XmlDOMLoader().SaveItemsToTicket(L"Mine.xml", mine, host.device.Path(), true));
+    host.Open(OfficeDevice());
+    struct Shown {
+        int control;
+        UINT text;  // language string of the preset's value
+    } shown[] = {{IDC_COLOR_COMBO, 57}, {IDC_RESOLUTION_COMBO, 60}, {IDC_SIDES_COMBO, 69}, {IDC_PAPER_COMBO, 37}};
+    for (const Shown& s : shown) ASSERT_NE(LoadLanguageString(s.text), host.Selected(s.control)) << s.control;
+    ASSERT_NE(L"Mine", host.Selected(IDC_PRESET_COMBO));
+
+    CQRL_ScanDS::SelectPresetInPanel(host.panel, L"Mine.xml", host.extension);
+
+    EXPECT_EQ(L"Mine.xml", host.extension->m_uiManager->GetSelectedItem().presetName);
+    EXPECT_EQ("BlackAndWhite", host.extension->m_uiManager->GetSelectedItem().colorMode);
+    for (const Shown& s : shown) EXPECT_EQ(LoadLanguageString(s.text), host.Selected(s.control)) << s.control;
+    EXPECT_EQ(L"Mine", host.Selected(IDC_PRESET_COMBO)) << "the file name without its extension";
+}
