@@ -83,7 +83,10 @@ for transfer in inline mtom; do
   stop_device
 done
 awk -v ni="${results[0]}" -v nm="${results[1]}" -v wi="${windows_results[0]}" -v wm="${windows_results[1]}" \
-  'BEGIN {printf "Windows/native client: inline %.2f, MTOM %.2f (1 = as fast; the aim is 0.67 or more)\n", wi / ni, wm / nm}'
+  'function verdict(r) { return r >= 0.67 ? "met" : "missed" }
+   BEGIN {i = ni ? wi / ni : 0; m = nm ? wm / nm : 0
+          printf "Windows/native client: inline %.2f, MTOM %.2f (1 = as fast; aim 0.67 or more: inline %s, MTOM %s)\n",
+                 i, m, verdict(i), verdict(m)}'
 
 start_device inline
 urls=()

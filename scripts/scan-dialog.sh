@@ -214,6 +214,7 @@ caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_
 if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
+  ((bench)) && caller_args+=(--bench)   # a timing line for each page's hand-over
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
 # The scan client trusts the device's own certificate, as OpenSSL offers:

@@ -32,8 +32,8 @@ kelvo_wineserver_persistent() {
 # whose environment names the prefix.
 kelvo_wine_server_pids() {
   local pid
-  for pid in $(pgrep -x wineserver); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  for pid in $(pgrep -x 'wineserver(64)?'); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
   done
   return 0
 }

@@ -7,7 +7,6 @@
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -87,15 +86,19 @@ void PrintReviewTiming(const RobotTimes& robot, ULONGLONG lastTiffAt) {
 }
 
 // Where the hand-over's time goes, per page: the driver reading the scanned
-// file, converting it, and writing it into the caller's stream.
-void PrintHandOverTiming(const std::vector<DeliveredPage>& pages, ULONGLONG pressedAt) {
+// file, converting it, and writing it into the caller's stream; with
+// eachPage, when each page's download began and ended after Scan was pressed
+// (a page that begins as the one before ends waits for the hand-over, not for
+// the device).
+void PrintHandOverTiming(const std::vector<DeliveredPage>& pages, ULONGLONG pressedAt, bool eachPage) {
     double read = 0, serve = 0, write = 0;
     for (const DeliveredPage& page : pages) {
         read += page.readMs;
         serve += page.serveMs;
         write += page.writeMs;
-        if (std::getenv("KELVO_PAGE_TIMES"))
-            std::printf("TIMING page began %.0f ms after Scan, ended %llu: read %.1f serve %.1f write %.1f\n",
+        if (eachPage && pressedAt)
+            std::printf("TIMING page download from %.0f to %llu ms after Scan: reading %.1f ms, converting %.1f ms, "
+                        "writing %.1f ms\n",
                         page.startMs - pressedAt, page.atMs - pressedAt, page.readMs, page.serveMs, page.writeMs);
     }
     if (pages.empty() || !pressedAt) return;
@@ -106,7 +109,7 @@ void PrintHandOverTiming(const std::vector<DeliveredPage>& pages, ULONGLONG pres
 }
 
 void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder,
-                 const RobotTimes& robot) {
+                 const RobotTimes& robot, bool eachPage) {
     const ULONGLONG pressedAt = robot.scanPressed;
     std::printf("wia_caller: DeviceDialog returned 0x%08lX (%s)\n", static_cast<unsigned long>(result),
                 HresultName(result));
@@ -136,7 +139,7 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
     for (LONG i = 0; data.pbstrFilePaths && i < data.lNumFiles; ++i)
         std::printf("wia_caller: dialog data file %ld: %ls\n", i + 1, data.pbstrFilePaths[i]);
     if (pressedAt && lastAt) std::printf("TIMING Scan pressed to last TIFF file: %llu ms\n", lastAt - pressedAt);
-    PrintHandOverTiming(feeder.Delivered(), pressedAt);
+    PrintHandOverTiming(feeder.Delivered(), pressedAt, eachPage);
     PrintReviewTiming(robot, lastAt);
     std::fflush(stdout);
 }
@@ -189,7 +192,7 @@ int RunDialog(const CallerOptions& options) {
         result = extension->DeviceDialog(&data);
         if (robot) times = {robot->ScanPressedAt(), robot->LastPageShownAt(), robot->AcceptPressedAt()};
     }
-    PrintResult(result, data, *tree.feeder, times);
+    PrintResult(result, data, *tree.feeder, times, options.pageTimes);
     FreeDialogData(data);
     extension->Release();
     CoFreeUnusedLibraries();
