@@ -12,7 +12,7 @@
 
 # Then one review-mode scan of 3 drawn pages the whole way (scripts/scan-dialog.sh
 # with the caller's robot): the dialog's own times printed apart from the
-# robot's waits between the last page shown and Accept. It binds fixed
+# robot's waits between the last page shown and Done. It binds fixed
 # loopback ports, so it runs under the lock the other users of them take;
 # -o: the Wine server and services it may start must not hold the lock on.
 bench_review_scan() {

@@ -108,7 +108,8 @@ out=$(realpath -m -- "$out") screenshot=$(realpath -m -- "$screenshot")
 out_is_default=0 screenshot_is_default=0
 [[ $out == "$default_out" ]] && out_is_default=1
 [[ $screenshot == "$default_screenshot" ]] && screenshot_is_default=1
-prepare_out_folder --out "$out" $out_is_default
+# A folder or picture the user names: checked as an option.
+((out_is_default)) || check_empty_folder --out "$out"
 if ((!screenshot_is_default)); then
   for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
     [[ -e $picture ]] && bad "--screenshot: '$picture' is there already; name a new file"
@@ -142,6 +143,10 @@ address_in_use() {
   exit 3
 }
 for port in 80 443; do port_in_use "$address" $port && address_in_use "port $port is"; done
+
+# The default folder after the address: a second run on a taken address must
+# hear that, and the first run's pages there are not this run's to clear.
+((out_is_default)) && prepare_out_folder --out "$out" 1
 
 source "$top/scripts/native-processes.sh"
 

@@ -96,7 +96,7 @@ kelvo_wine_fonts() {
 # Stops the prefix's Wine server with every Windows process of it, then the
 # display started here, and waits for both to be gone (bounded): a script
 # that ends right after must leave neither behind.
-readonly kWineDownWaitTenths=100
+kWineDownWaitTenths=100
 kelvo_wine_down() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
   kelvo_wait_gone $(kelvo_wine_server_pids)
