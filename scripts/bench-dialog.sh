@@ -12,15 +12,17 @@
 
 # Then one review-mode scan of 3 drawn pages the whole way (scripts/scan-dialog.sh
 # with the caller's robot): the dialog's own times printed apart from the
-# robot's waits between the last page shown and Accept. It binds fixed
+# robot's waits between the last page shown and Done. It binds fixed
 # loopback ports, so it runs under the lock the other users of them take;
 # -o: the Wine server and services it may start must not hold the lock on.
 bench_review_scan() {
-  local top log
+  local top log scratch
   top=$(cd "$(dirname "$0")/.." && pwd)
   log=$(mktemp)
+  # A new folder each time: the script writes only into an empty one.
+  scratch=$(mktemp -d)
   flock -o /tmp/kelvo-fixed-ports.lock bash "$top/scripts/scan-dialog.sh" --review --pages 3 --size 0 \
-      --out "$top/build/bench-dialog/out" --screenshot "$top/build/bench-dialog/dialog.png" >"$log" 2>&1
+      --out "$scratch/out" --screenshot "$scratch/dialog.png" >"$log" 2>&1
   local status=$?
   if grep -q '^TIMING review:' "$log"; then
     sed -n 's/^TIMING review: /review-mode scan of 3 pages: /p' "$log"
@@ -28,6 +30,6 @@ bench_review_scan() {
     echo "review-mode scan: no figure (scripts/scan-dialog.sh ended with status $status):"
     tail -5 "$log"
   fi
-  rm -f "$log"
+  rm -rf "$log" "$scratch"
 }
 bench_review_scan

@@ -23,10 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${KELVO_XVFB_PID:-} ]] && kelvo_wine_down' EXIT
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target scan_client_bench simulated_device_server -j "$(nproc)" >/dev/null
+cmake --build "$build" --target scan_client_bench simulated_device_server -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
 cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$windows" --target scan_client_bench -j "$(nproc)" >/dev/null
+cmake --build "$windows" --target scan_client_bench -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
 source "$top/scripts/wine-env.sh"
 kelvo_wine_up
 windows_bench="$windows/bin/scan_client_bench.exe"
@@ -83,7 +83,10 @@ for transfer in inline mtom; do
   stop_device
 done
 awk -v ni="${results[0]}" -v nm="${results[1]}" -v wi="${windows_results[0]}" -v wm="${windows_results[1]}" \
-  'BEGIN {printf "Windows/native client: inline %.2f, MTOM %.2f (1 = as fast; the aim is 0.67 or more)\n", wi / ni, wm / nm}'
+  'function verdict(r) { return r >= 0.67 ? "met" : "missed" }
+   BEGIN {i = ni ? wi / ni : 0; m = nm ? wm / nm : 0
+          printf "Windows/native client: inline %.2f, MTOM %.2f (1 = as fast; aim 0.67 or more: inline %s, MTOM %s)\n",
+                 i, m, verdict(i), verdict(m)}'
 
 start_device inline
 urls=()

@@ -78,8 +78,10 @@ fetch_one() {
 }
 
 mkdir -p "$dest"
+fetched=0
 if [[ -z $(gsoap_dir) || -z $(openssl_dir) ]]; then
   fetch
+  fetched=1
 fi
 
 gsoap=$(gsoap_dir) openssl=$(openssl_dir)
@@ -96,13 +98,18 @@ fi
 if [[ $openssl_version != "$kOpensslSeries"* ]]; then
   echo "fetch-third-party: openssl $openssl_version was served, this project expects ${kOpensslSeries}x" >&2
   exit 1
-elif [[ $openssl_version != "$kOpensslVersion" ]]; then
-  echo "fetch-third-party: NOTE: openssl $openssl_version was served, not the pinned $kOpensslVersion" >&2
 fi
-native_openssl=$(dpkg-query -W -f='${Version}' libssl-dev 2>/dev/null || true)
-if [[ -n $native_openssl && $native_openssl != "$openssl_version" ]]; then
-  echo "fetch-third-party: NOTE: openssl $openssl_version was served for Windows;" \
-       "the native build uses $native_openssl" >&2
+# The notes on versions once, when the sources are fetched: every configure
+# of the Windows tree runs this script.
+if ((fetched)); then
+  if [[ $openssl_version != "$kOpensslVersion" ]]; then
+    echo "fetch-third-party: NOTE: openssl $openssl_version was served, not the pinned $kOpensslVersion" >&2
+  fi
+  native_openssl=$(dpkg-query -W -f='${Version}' libssl-dev 2>/dev/null || true)
+  if [[ -n $native_openssl && $native_openssl != "$openssl_version" ]]; then
+    echo "fetch-third-party: NOTE: openssl $openssl_version was served for Windows;" \
+         "the native build uses $native_openssl" >&2
+  fi
 fi
 echo "GSOAP $gsoap $gsoap_version"
 echo "OPENSSL $openssl $openssl_version"

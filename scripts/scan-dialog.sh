@@ -6,7 +6,7 @@
 # back as TIFF files in the caller's folder.
 # Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
 #                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
-#                               [--screenshot FILE.png] [--by-hand] [--bench] [--no-build]
+#                               [--screenshot FILE.png] [--by-hand] [--bench | --bench-drawn] [--no-build]
 # Prints each notification the scan client sent, each message box (caption,
 # text, answer), the TIFF files (each compared with the device's pages) and
 # the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
@@ -16,12 +16,18 @@
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
 # through the scan client alone (what scripts/scan.sh runs), and through the
-# Windows build of the client alone under Wine.
+# Windows build of the client alone under Wine; then the same with drawn
+# pages (--bench-drawn alone), whose TIFF work a user's scan has.
+# --out FOLDER must be missing or empty; the default build/scan-dialog/out is
+# the script's own, cleared of the files the run before made there.
 # KELVO_KEEP_NATIVE_WORK=1 keeps the run's folder: the logs, the device
 # working folder and every process's output.
-# Exit status: the caller's (0 when the dialog ran), 2 for a bad option,
-# 3 when the device cannot listen at ports 80 and 443 here, 124 when the
-# dialog did not end in time, 1 when something failed to start.
+# Exit status: 0 for a complete scan (every page the device had, less one
+# deleted in the preview, reached the application), 4 when the dialog ran but
+# fewer pages reached it, 2 for a bad option (a given --out folder that holds
+# files among them), 3 when the device cannot listen at ports 80 and 443 of
+# its address here (no rights, or the address is in use), 124 when the
+# dialog did not end in time, 1 when something failed.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=${KELVO_NATIVE_BUILD:-$top/build/native}
@@ -30,28 +36,30 @@ windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
 # The addresses of this road in 127.0.0.0/8 (other tools use others).
 address=127.0.0.40
 pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
-out=$top/build/scan-dialog/out
-screenshot=$top/build/scan-dialog/scan-dialog.png
+# The script's own folder and picture: a run clears what the one before made
+# there; a folder or picture the user names must not hold anything yet.
+default_out=$top/build/scan-dialog/out
+default_screenshot=$top/build/scan-dialog/scan-dialog.png
+out=$default_out screenshot=$default_screenshot
 # Longer than a job of the bench takes; then the caller gives up and says so.
 readonly kCallerTimeoutSeconds=300
 # The caller's watchdog ends it so; this script then says it hung, with the
 # status timeout(1) uses, so that it is not taken for the ports' status 3.
 readonly kCallerGaveUp=3 kExitHung=124
 readonly kBenchPages=10 kBenchSize=$((8 << 20))
+# The road through the dialog against the Windows client alone, raw pages.
+readonly kBenchAim=1.15
 # What one run may ask of the simulated device: pages held in its memory.
 readonly kMaxPages=1000 kMaxSize=$((256 << 20))
+# The simulated device's status when its address is taken already.
+readonly kDeviceAddressInUse=3
+# The status of a scan that ran, but fewer pages reached the application than
+# the device had (less those deleted in the preview).
+readonly kExitIncomplete=4
 
 usage() { sed -n '7,9p' "$0" | sed 's/^# //' >&2; }
-bad() { echo "scan-dialog: $*" >&2; usage; exit 2; }
-
-# value OPTION "$@": the option's value, or an error naming the option.
-need_value() { [[ $# -ge 2 && -n $2 && $2 != --* ]] || bad "$1 needs a value"; }
-# A whole number from 1 to max, or an error naming the option and the value.
-check_count() {
-  local option=$1 value=$2 max=$3
-  [[ $value =~ ^[0-9]+$ ]] && ((10#$value >= 1 && 10#$value <= max)) ||
-    bad "$option '$value' is not a whole number from 1 to $max"
-}
+script_name=scan-dialog
+source "$top/scripts/scan-checks.sh"
 
 given_pages=0
 while (($#)); do
@@ -67,6 +75,7 @@ while (($#)); do
     --screenshot) need_value "$@"; screenshot=$2; shift ;;
     --by-hand) by_hand=1 ;;
     --bench) bench=1 ;;
+    --bench-drawn) bench=2 ;;
     --no-build) build=0 ;;
     -h|--help) usage; exit 0 ;;
     *) bad "unknown option '$1'" ;;
@@ -76,6 +85,8 @@ done
 if ((bench)); then
   ((given_pages)) && bad "--bench scans $kBenchPages pages of $kBenchSize bytes; it takes no --pages"
   mode=--direct pages=$kBenchPages size=$kBenchSize
+  # Drawn pages: the decoding and TIFF encoding a user's scan has.
+  ((bench == 2)) && size=0
 fi
 check_count --pages "$pages" $kMaxPages
 # No --size: drawn pages (JPEG images in the ticket's format).
@@ -90,12 +101,20 @@ if [[ $cut_page != 0 ]]; then
   check_count --cut-page "$cut_page" "$pages"
   cut_page=$((10#$cut_page))
 fi
-octet='(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])'
-[[ $address =~ ^127\.$octet\.$octet\.$octet$ ]] ||
-  bad "--address '$address' is not a loopback address 127.x.y.z (each part 0 to 255)"
+check_loopback_address --address "$address"
 [[ $screenshot == *.png ]] || bad "--screenshot '$screenshot' must name a .png file"
 # The caller is handed Windows paths (Z: and the absolute Linux path).
 out=$(realpath -m -- "$out") screenshot=$(realpath -m -- "$screenshot")
+out_is_default=0 screenshot_is_default=0
+[[ $out == "$default_out" ]] && out_is_default=1
+[[ $screenshot == "$default_screenshot" ]] && screenshot_is_default=1
+# A folder or picture the user names: checked as an option.
+((out_is_default)) || check_empty_folder --out "$out"
+if ((!screenshot_is_default)); then
+  for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
+    [[ -e $picture ]] && bad "--screenshot: '$picture' is there already; name a new file"
+  done
+fi
 
 # The ports before anything else: without the rights for 80 and 443 nothing
 # here can work (the device's own start below is the last word).
@@ -116,6 +135,18 @@ may_bind_low_ports() {
   (((16#${caps:-0} >> 10) & 1))  # CAP_NET_BIND_SERVICE
 }
 may_bind_low_ports || cannot_have_ports " (not root, no CAP_NET_BIND_SERVICE)"
+# A second run on one address: refused before anything starts. The device's
+# own bind below is the last word when two runs start at once.
+address_in_use() {
+  echo "scan-dialog: $address $1 in use already (another run of this script, or another server)."
+  echo "  Wait for that run to end, or give another --address 127.x.y.z."
+  exit 3
+}
+for port in 80 443; do port_in_use "$address" $port && address_in_use "port $port is"; done
+
+# The default folder after the address: a second run on a taken address must
+# hear that, and the first run's pages there are not this run's to clear.
+((out_is_default)) && prepare_out_folder --out "$out" 1
 
 source "$top/scripts/native-processes.sh"
 
@@ -123,10 +154,10 @@ source "$top/scripts/native-processes.sh"
 if ((build)); then
   log=$native_work/build.log
   if ! { cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "$(nproc)" &&
+         cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "${KELVO_JOBS:-$(nproc)}" &&
          cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
-         cmake --build "$windows" --target wia_caller scan_client_bench -j "$(nproc)"; } >"$log" 2>&1; then
+         cmake --build "$windows" --target wia_caller scan_client_bench -j "${KELVO_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi
@@ -142,7 +173,10 @@ device_args=(--pages "$pages" --address "$address" --cert-dir "$native_work")
 ((size)) && device_args+=(--size "$size")
 ((https)) && device_args+=(--https-only)
 ((cut_page)) && device_args+=(--cut-page "$cut_page")
-native_start device "$native/TestTools/SimulatedDevice/simulated_device_server" "${device_args[@]}" || exit 1
+if ! native_start device "$native/TestTools/SimulatedDevice/simulated_device_server" "${device_args[@]}"; then
+  ((native_start_status == kDeviceAddressInUse)) && address_in_use "port 80 or 443 was"
+  exit 1
+fi
 device_url=$(awk '$1 == "DEVICE" {print $2}' "$native_work/device.out")
 if [[ $device_url != "http://$address" ]]; then
   # The dialog builds its URLs from the bare host, as the device code says:
@@ -153,13 +187,20 @@ fi
 files_url=$(awk '$1 == "FILES" {print $2}' "$native_work/device.out")
 cert=$(awk '$1 == "CERT" {print $2}' "$native_work/device.out")
 echo "scan-dialog: device at http://$address and https://$address$( ((https)) && echo ' (https only)')," \
-     "$pages $( ((size)) && echo "raw pages of $size bytes" || echo "drawn pages")$( ((cut_page)) && echo ", page $cut_page cut off halfway")"
+     "$( ((size)) && plural "$pages" "raw page" || plural "$pages" "drawn page")$( ((size)) && echo " of $size bytes")$( ((cut_page)) && echo ", page $cut_page cut off halfway")"
 
 source "$top/scripts/wine-env.sh"
-kelvo_wine_up   # a virtual display of its own unless $DISPLAY is up already
 # A display started here goes at the end, and Wine with it (its programs
-# would keep talking to a display that is gone); a given one stays as it is.
-[[ -n ${KELVO_XVFB_PID:-} ]] && native_at_exit kelvo_wine_down
+# would keep talking to a display that is gone); so does a Wine server this
+# run started. What was up before stays as it is. The clean-up is in place
+# before the start: a stop during the start must find it.
+wine_server_was_up=0
+kelvo_wine_server_up && wine_server_was_up=1
+wine_down_if_ours() {
+  if [[ -n ${KELVO_XVFB_PID:-} ]] || ((!wine_server_was_up)); then kelvo_wine_down; fi
+}
+native_at_exit wine_down_if_ours
+kelvo_wine_up   # a virtual display of its own unless $DISPLAY is up already
 echo "scan-dialog: display $DISPLAY"
 
 # Wine shows the Linux root as drive Z:.
@@ -167,11 +208,18 @@ windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 linux_path() { local path=${1#Z:}; printf '%s' "${path//\\//}"; }
 
 mkdir -p "$out" "$(dirname "$screenshot")" "$native_work/logs"
-rm -f "$out"/*.TIF "$screenshot" "${screenshot%.png}-preview.png"
+# The default picture is the script's own: no earlier run's picture may pass
+# for this one's.
+((screenshot_is_default)) && rm -f -- "$screenshot" "${screenshot%.png}-preview.png"
+# The default folder was emptied above: all that is in it at the end, a stop
+# included, this run made.
+record_default_out() { record_own_files "$out"; }
+((out_is_default)) && native_at_exit record_default_out
 caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_path "$native_work/device-folder")")
 if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
+  ((bench)) && caller_args+=(--bench)   # a timing line for each page's hand-over
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
 # The scan client trusts the device's own certificate, as OpenSSL offers:
@@ -179,14 +227,14 @@ fi
 SSL_CERT_FILE=$cert KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
   /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null >"$native_work/caller.raw" 2>&1 &
 caller_pid=$!
-# A signal ends the caller too (its Wine process), not only this script.
-quiet_kill() { kill "$@" 2>/dev/null; }
-native_at_exit "quiet_kill $caller_pid"
+# A signal ends the caller too (its Wine process), not only this script,
+# and the run's folder goes only once it has gone.
+native_at_exit "native_stop_child $caller_pid"
 tail_pid=
 if ((!bench)); then
   tail -n +1 -f "$native_work/caller.raw" --pid "$caller_pid" | sed -u 's/\r$//' &
   tail_pid=$!
-  native_at_exit "quiet_kill $tail_pid"
+  native_at_exit "native_stop_child $tail_pid"
 fi
 wait "$caller_pid"
 status=$?
@@ -194,10 +242,16 @@ status=$?
 sed 's/\r$//' "$native_work/caller.raw" >"$native_work/caller.out"
 ((bench)) && cat "$native_work/caller.out"
 
+# What went over the wire, as the scan client logged it.
+print_requests scan-dialog "$native_work"/logs/*.log
 # Each notification the device client interface handed on, from the log
-# (whose lines end in CR LF).
-sed -n 's/\r$//; s/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
-  "$native_work"/logs/*.log 2>/dev/null | sed 's/ $//'
+# (whose lines end in CR LF), with its name.
+fetched=0
+while read -r code text; do
+  echo "scan-dialog: notification $code $(notification_name "$code")${text:+ $text}"
+  ((code == 1005)) && fetched=$((fetched + 1))
+done < <(sed -n 's/\r$//; s/.*DeviceClientInterface: notification \([0-9]*\) *\(.*\)$/\1 \2/p' \
+           "$native_work"/logs/*.log 2>/dev/null)
 # The logs the run wrote: one, the host's, when the scan client shares the
 # extension's process-wide logger.
 for log in "$native_work"/logs/*.log; do
@@ -212,14 +266,41 @@ for ((page = 1; page <= pages; page++)); do
   device_pages+=("$native_work/page-$page.jpg")
 done
 tiffs=0
+declare -A shown=()   # the device pages the TIFF files show, each once
 while IFS= read -r path; do
   tiffs=$((tiffs + 1))
   file=$(linux_path "$path")
-  echo "scan-dialog: TIFF $tiffs $file $("$native/TestTools/PageCheck/tiff_page_check" "$file" "${device_pages[@]}")"
+  verdict=$("$native/TestTools/PageCheck/tiff_page_check" "$file" "${device_pages[@]}")
+  echo "scan-dialog: TIFF $tiffs $file $verdict"
+  [[ $verdict =~ "= device page "([0-9]+)$ ]] && shown[${BASH_REMATCH[1]}]=1
 done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
+
+# Complete or not: the pages that reached the application (TIFF files that
+# show a device page, each page once) against the pages the device had, less
+# the one deleted in the preview. By hand the script cannot know what the
+# person kept, only whether the scan client fetched every page.
+reached=${#shown[@]} shortfall=
+if ((by_hand)); then
+  echo "scan-dialog: the device had $(plural "$pages" page), the scan client fetched $fetched;" \
+       "$reached reached the application"
+  ((fetched < pages)) && shortfall="the scan client fetched $fetched of $pages pages"
+else
+  expected=$((pages - (delete_page ? 1 : 0)))
+  echo "scan-dialog: the device had $(plural "$pages" page)$( ((delete_page)) && echo ", page $delete_page deleted in the preview");" \
+       "$reached reached the application"
+  ((reached < expected)) && shortfall="$reached of $expected pages reached the application"
+fi
 if ((status == kCallerGaveUp)); then
   echo "scan-dialog: the caller gave up: the dialog did not end within ${kCallerTimeoutSeconds} s"
   status=$kExitHung
+elif ((status != 0)); then
+  echo "scan-dialog: the caller failed (status $status): see its lines above"
+  status=1
+elif [[ -n $shortfall ]]; then
+  echo "scan-dialog: the scan is incomplete: $shortfall"
+  status=$kExitIncomplete
+else
+  echo "scan-dialog: the scan is complete"
 fi
 if ((!by_hand)); then
   for picture in "$screenshot" "${screenshot%.png}-preview.png"; do
@@ -230,12 +311,15 @@ fi
 if ((bench)); then
   # ratio A B: A / B to two decimals; 0.00 when either is missing.
   ratio() { awk -v d="${1:-0}" -v b="${2:-0}" 'BEGIN {printf "%.2f", b ? d / b : 0}'; }
-  dialog_ms=$(awk '$1 == "TIMING" {print $(NF-1)}' "$native_work/caller.out")
+  # aim RATIO: met or missed against the road's aim.
+  aim() { awk -v r="$1" -v a="$kBenchAim" 'BEGIN {printf "aim %s or less: %s", a, (r > 0 && r <= a) ? "met" : "missed"}'; }
+  kind=$( ((size)) && echo "raw pages of $size bytes" || echo "drawn pages")
+  dialog_ms=$(awk '$1 == "TIMING" && $2 == "Scan" {print $(NF-1)}' "$native_work/caller.out")
   mkdir -p "$native_work/bare"
   start_ns=$(date +%s%N)
   "$native/TestTools/ScanHost/scan_host" --url "http://$address" --out "$native_work/bare" >/dev/null 2>&1
   bare_ms=$((($(date +%s%N) - start_ns) / 1000000))
-  echo "BENCH $pages pages of $size bytes: through the dialog, Scan pressed to last TIFF file: ${dialog_ms:-?} ms;" \
+  echo "BENCH $pages $kind: through the dialog, Scan pressed to last TIFF file: ${dialog_ms:-?} ms;" \
        "the scan client alone (scan_host, as scripts/scan.sh runs it): $bare_ms ms;" \
        "ratio $(ratio "$dialog_ms" "$bare_ms")"
   # The same client built for Windows, alone under Wine (the job's time, not
@@ -245,7 +329,15 @@ if ((bench)); then
                  --out "$(windows_path "$native_work/bare-windows")" --pages "$pages" --size "$size" \
                  --label bare 2>/dev/null | tr -d '\r')
   windows_ms=$(sed -nE 's/.* in ([0-9.]+) s = .*/\1/p' <<<"$windows_line" | awk '{printf "%d", $1 * 1000}')
-  echo "BENCH the Windows scan client alone under Wine (scan_client_bench.exe): ${windows_ms:-?} ms;" \
-       "ratio $(ratio "$dialog_ms" "$windows_ms")"
+  road_ratio=$(ratio "$dialog_ms" "$windows_ms")
+  echo "BENCH $pages $kind, the Windows scan client alone under Wine (scan_client_bench.exe): ${windows_ms:-?} ms;" \
+       "ratio $road_ratio$( ((size)) && echo " ($(aim "$road_ratio"))")"
+  if ((bench == 1)); then
+    # Then the same with drawn pages, a run of its own on this address: the
+    # device of this one goes first.
+    native_stop_processes
+    bash "$0" --bench-drawn --no-build --address "$address" --out "$native_work/drawn/out" \
+         --screenshot "$native_work/drawn/dialog.png" 2>&1 | grep -E '^BENCH|^scan-dialog: the scan is'
+  fi
 fi
 exit $status

@@ -1,26 +1,78 @@
 #!/usr/bin/env bash
 # Builds the native tree (build/native) and runs a scan job through the
 # network scan client: without --url against a simulated device on loopback.
-# Usage: scripts/scan.sh [--url http://host:port] [--out folder] [--pages N]
-#                        [--jam-answer cancel|retry] [--jam]
+# Usage: scripts/scan.sh [--url http(s)://127.x.y.z[:port]] [--out FOLDER] [--pages N]
+#                        [--jam-answer cancel|retry] [--jam] [--no-build]
 # Message boxes go to standard error; a scanner jam is cancelled unless
 # --jam-answer retry is given (--jam: the simulated device jams once).
-# Prints each notification as it arrives: 1004, 1005 <file> ..., 1006.
-set -euo pipefail
+# Prints each notification as it arrives: 1004, 1005 <file> ..., 1006, then
+# the requests the scan client logged. --out must name a missing or empty
+# folder; the default build/native/scan-out is the script's own, cleared of
+# what the run before made there.
+# Exit status: 0 when the job ended with all its pages (1006), 1 when it did
+# not or something failed, 2 for a bad option.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
+readonly kMaxPages=1000
+
+usage() { sed -n '4,5p' "$0" | sed 's/^# //' >&2; }
+script_name=scan
+source "$top/scripts/scan-checks.sh"
+
+default_out=$build/scan-out
+url= out=$default_out pages= jam=0 jam_answer= run_build=1
+while (($#)); do
+  case $1 in
+    --url) need_value "$@"; url=$2; shift ;;
+    --out) need_value "$@"; out=$2; shift ;;
+    --pages) need_value "$@"; pages=$2; shift ;;
+    --jam-answer) need_value "$@"; jam_answer=$2; shift ;;
+    --jam) jam=1 ;;
+    --no-build) run_build=0 ;;
+    -h|--help) usage; exit 0 ;;
+    *) bad "unknown option '$1'" ;;
+  esac
+  shift
+done
+[[ -z $url ]] || check_device_url --url "$url"
+[[ -z $pages ]] || check_count --pages "$pages" $kMaxPages
+[[ -z $jam_answer || $jam_answer == cancel || $jam_answer == retry ]] ||
+  bad "--jam-answer '$jam_answer' is neither cancel nor retry"
+if [[ -n $url ]] && ((jam)) || [[ -n $url && -n $pages ]]; then
+  bad "--pages and --jam set up the simulated device: a device given by --url serves its own pages"
+fi
+out=$(realpath -m -- "$out")
+out_is_default=0
+[[ $out == "$(realpath -m -- "$default_out")" ]] && out_is_default=1
+prepare_out_folder --out "$out" $out_is_default
+
+run=$(mktemp -d)
+cleanup() {
+  ((out_is_default)) && record_own_files "$out"
+  rm -rf "$run"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 # Build quietly; show the build's output only when it fails.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$build" --target scan_host -j "$(nproc)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
+if ((run_build)); then
+  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+         cmake --build "$build" --target scan_host -j "${KELVO_JOBS:-$(nproc)}"; } >"$run/build.log" 2>&1; then
+    cat "$run/build.log" >&2
+    exit 1
+  fi
 fi
 
-args=("$@")
-if [[ " $* " != *" --out "* ]]; then
-  args+=(--out "$build/scan-out")
-fi
-"$build/TestTools/ScanHost/scan_host" "${args[@]}"
+args=(--out "$out")
+[[ -n $url ]] && args+=(--url "$url")
+[[ -n $pages ]] && args+=(--pages "$((10#$pages))")
+[[ -n $jam_answer ]] && args+=(--jam-answer "$jam_answer")
+((jam)) && args+=(--jam)
+# The scan client's log in the run's folder, not in /tmp: the requests are
+# read from it after the job.
+KELVO_LOG_DIR=$run/logs "$build/TestTools/ScanHost/scan_host" "${args[@]}"
+status=$?
+print_requests scan "$run"/logs/*.log
+exit $status

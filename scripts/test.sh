@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 status=0
 echo "== native tests"
-ctest --test-dir "$top/build/native" --output-on-failure -j "$(nproc)" || status=1
+ctest --test-dir "$top/build/native" --output-on-failure -j "${KELVO_JOBS:-$(nproc)}" || status=1
 
 echo "== Windows tests under Wine"
 source "$top/scripts/wine-env.sh"

@@ -28,6 +28,17 @@ kelvo_wineserver_persistent() {
   ((status == 0 || status == 2))
 }
 
+# The ids of the Wine server of this prefix (none when it is down): the one
+# whose environment names the prefix.
+kelvo_wine_server_pids() {
+  local pid
+  for pid in $(pgrep -x 'wineserver(64)?'); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+kelvo_wine_server_up() { [[ -n $(kelvo_wine_server_pids) ]]; }
+
 kelvo_wine_up() {
   # A virtual display of the tests' own unless one is already up there.
   export DISPLAY=${DISPLAY:-:97}
@@ -82,7 +93,23 @@ kelvo_wine_fonts() {
   done
 }
 
+# Stops the prefix's Wine server with every Windows process of it, then the
+# display started here, and waits for both to be gone (bounded): a script
+# that ends right after must leave neither behind.
+kWineDownWaitTenths=100
 kelvo_wine_down() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
-  if [[ -n ${KELVO_XVFB_PID:-} ]]; then kill "$KELVO_XVFB_PID" 2>/dev/null || true; fi
+  kelvo_wait_gone $(kelvo_wine_server_pids)
+  if [[ -n ${KELVO_XVFB_PID:-} ]]; then
+    kill "$KELVO_XVFB_PID" 2>/dev/null || true
+    kelvo_wait_gone "$KELVO_XVFB_PID"
+    wait "$KELVO_XVFB_PID" 2>/dev/null || true
+  fi
+}
+kelvo_wait_gone() {
+  local pid
+  for pid in "$@"; do
+    for _ in $(seq $kWineDownWaitTenths); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
+  return 0
 }

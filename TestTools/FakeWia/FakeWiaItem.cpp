@@ -4,12 +4,32 @@
 #include "FakeWiaItem.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 constexpr PROPID kImageFileProperty = 71685;  // the driver's image-file property
-constexpr ULONG kWriteChunk = 4096;           // a driver writes a page in pieces
+// A driver writes a page in pieces of its transfer buffer; one of 1 MiB,
+// as drivers for pages of many megabytes use, keeps the calls into the
+// caller's stream (each one a file write) few.
+constexpr ULONG kWriteChunk = 1 << 20;
+
+// The whole file in one read into a buffer of its size: a page of many
+// megabytes read a character at a time costs more than its transfer.
+HRESULT ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+    LARGE_INTEGER size{};
+    HRESULT hr = GetFileSizeEx(file, &size) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+    if (SUCCEEDED(hr) && size.QuadPart > MAXDWORD) hr = E_OUTOFMEMORY;
+    if (SUCCEEDED(hr)) bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (SUCCEEDED(hr) && !bytes.empty() && !ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr))
+        hr = HRESULT_FROM_WIN32(GetLastError());
+    if (SUCCEEDED(hr) && read != bytes.size()) hr = E_FAIL;  // the file changed under the read
+    CloseHandle(file);
+    return hr;
+}
+
 }  // namespace
 
 FakeWiaItem::FakeWiaItem(const GUID& category) : m_category(category) {}
@@ -146,10 +166,9 @@ STDMETHODIMP FakeWiaItem::Download(LONG, IWiaTransferCallback* callback) {
     if (!callback) return E_INVALIDARG;
     ++m_downloads;
     if (m_downloads == m_refusedDownload) return E_ACCESSDENIED;
-    std::ifstream source(Text(kImageFileProperty).c_str(), std::ios::binary);
-    if (!source) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    const std::string bytes =
-        BytesToServe(std::string((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>()));
+    std::string fileBytes;
+    if (FAILED(ReadWholeFile(Text(kImageFileProperty), fileBytes))) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    const std::string bytes = BytesToServe(std::move(fileBytes));
 
     BSTR name = SysAllocString(L"Feeder");
     BSTR fullName = SysAllocString(L"0000\\Root\\Feeder");

@@ -38,14 +38,19 @@ void ReleaseJobSlot()
 
 const char* NotificationName(int code)
 {
+    // Every code of ScanNotification.h, as the scripts name them from it.
     switch (code) {
     case QRL_NOTIFY_SCANNERJAM: return "QRL_NOTIFY_SCANNERJAM";
     case QRL_NOTIFY_CLOSEDSREQ: return "QRL_NOTIFY_CLOSEDSREQ";
     case QRL_NOTIFY_XFERREADY: return "QRL_NOTIFY_XFERREADY";
     case QRL_NOTIFY_IMAGEREADY: return "QRL_NOTIFY_IMAGEREADY";
     case QRL_NOTIFY_XFERDONE: return "QRL_NOTIFY_XFERDONE";
+    case QRL_NOTIFY_CLOSEUI: return "QRL_NOTIFY_CLOSEUI";
+    case QRL_NOTIFY_SCANFAILED: return "QRL_NOTIFY_SCANFAILED";
     case QRL_NOTIFY_CONNFAILURE: return "QRL_NOTIFY_CONNFAILURE";
+    case QRL_NOTIFY_USERCANCEL: return "QRL_NOTIFY_USERCANCEL";
     case QRL_NOTIFY_SCANNERJAM_RETRY: return "QRL_NOTIFY_SCANNERJAM_RETRY";
+    case QRL_NOTIFY_CANCELCLEAR: return "QRL_NOTIFY_CANCELCLEAR";
     case QRL_NOTIFY_CLOSEPROGRESS: return "QRL_NOTIFY_CLOSEPROGRESS";
     case QRL_NOTIFY_FAILURE_AND_DSCLOSE: return "QRL_NOTIFY_FAILURE_AND_DSCLOSE";
     default: return "unknown";

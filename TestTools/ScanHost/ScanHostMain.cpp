@@ -87,7 +87,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     while (!options.url.empty() && options.url.back() == '/')
         options.url.pop_back();
-    return options.pages >= 0;
+    return options.pages >= 1;  // a job of no pages is no scan
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 // answered so (DeviceBusy, ScannerJammed faults, "NoReadyImages"), once.
 // --page-prefix TEXT: page names begin with TEXT ("../" names that try to
 // leave the job folder).
+// Exit status: 0 after stdin closed, 2 for a bad option, 3 when it cannot
+// listen where it must (its address's port in use, said on standard error).
 #include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
@@ -28,10 +30,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr int kExitBadOption = 2;
+constexpr int kExitCannotListen = 3;
 
 std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".jpg"; }
 
@@ -104,11 +110,22 @@ int main(int argc, char** argv)
             pagePrefix = argv[++i];
         else if (hasValue && !std::strcmp(argv[i], "--first") && !FirstReplies(argv[++i], first)) {
             std::cerr << "simulated_device_server: --first takes busy, jam and noready\n";
-            return 2;
+            return kExitBadOption;
         }
     }
 
-    simdevice::SimulatedDevice device(options);
+    // A second device on one address must say so and end, before it prints
+    // the line its starter waits for.
+    std::unique_ptr<simdevice::SimulatedDevice> listening;
+    try {
+        listening = std::make_unique<simdevice::SimulatedDevice>(options);
+    } catch (const loopback::BindError& error) {
+        std::cerr << "simulated_device_server: cannot listen"
+                  << (options.address.empty() ? std::string() : " at " + options.address + " ports 80 and 443")
+                  << ": " << std::strerror(error.error) << "\n";
+        return kExitCannotListen;
+    }
+    simdevice::SimulatedDevice& device = *listening;
     std::vector<std::string> rawPages;
     simdevice::DrawnPages drawn(pages, simdevice::kDefaultJobId);
     if (size) {

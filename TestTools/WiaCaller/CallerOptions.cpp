@@ -9,7 +9,7 @@
 const char* CallerUsage() {
     return "usage: wia_caller --out FOLDER --work FOLDER [--host 127.0.0.N] [--model TEXT]\n"
            "                  [--auto [--direct | --review [--delete-page N]] [--screenshot FILE.png]\n"
-           "                  [--timeout SECONDS]]\n";
+           "                  [--timeout SECONDS]] [--bench]\n";
 }
 
 namespace {
@@ -34,6 +34,8 @@ bool ParseCallerOptions(int argc, wchar_t** argv, CallerOptions& options) {
             options.automatic = true;
         } else if (arg == L"--direct") {
             options.mode = TransferMode::Direct;
+        } else if (arg == L"--bench") {
+            options.pageTimes = true;
         } else if (arg == L"--review") {
             options.mode = TransferMode::Review;
         } else if (value && arg == L"--host") {

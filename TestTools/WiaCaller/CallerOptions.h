@@ -16,6 +16,7 @@ struct CallerOptions {
     int deletePage = 0;                             // review: delete this page (1-based) before accepting
     std::wstring screenshot;                        // PNG of the dialog as Scan is pressed
     unsigned timeoutSeconds = 180;                  // --auto: the whole run, then the caller gives up
+    bool pageTimes = false;                         // --bench: a timing line for each page's hand-over
 };
 
 // False (with a word on standard error) for a command line it cannot use.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Plural.h"
 #include "PreviewDialogIds.h"
 #include "ProgressDialogIds.h"
 #include "ScanDialogIds.h"
@@ -240,7 +241,7 @@ bool DialogRobot::ReviewAndAccept() {
     });
     if (!complete) return false;
     m_lastPageShownAt = countSince;
-    std::printf("wia_caller: the preview shows %ld page(s)\n", static_cast<long>(count));
+    std::printf("wia_caller: the preview shows %ld %s\n", static_cast<long>(count), Plural(count, "page", "pages"));
     ReportThumbnails(list, count);
     const bool deleting = m_options.deletePage > 0 && m_options.deletePage <= count;
     if (deleting) {
@@ -271,6 +272,6 @@ bool DialogRobot::ReviewAndAccept() {
     if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
     m_acceptPressedAt = GetTickCount64();
     Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
-    Say("wia_caller: pressed Accept");
+    Say("wia_caller: pressed Done");
     return true;
 }

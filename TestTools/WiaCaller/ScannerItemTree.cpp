@@ -20,11 +20,28 @@ constexpr PROPID kDriverDeviceAddress = 38920;  // the maker's driver: host or a
 RecordingFeeder::RecordingFeeder(std::wstring outFolder)
     : FakeWiaItem(WIA_CATEGORY_FEEDER), m_outFolder(std::move(outFolder)), m_seen(TiffFiles()) {}
 
+namespace {
+
+double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return from.QuadPart && to.QuadPart ? 1000.0 * (to.QuadPart - from.QuadPart) / frequency.QuadPart : 0;
+}
+
+}  // namespace
+
 STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callback) {
     m_lastConversion = TiffConversion{};
+    m_servingFrom = m_servingTo = LARGE_INTEGER{};
+    const ULONGLONG startTick = GetTickCount64();
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
     const HRESULT result = FakeWiaItem::Download(flags, callback);
+    QueryPerformanceCounter(&end);
     DeliveredPage page{Text(QRL_IPS_IMAGE_FILE), L"", result, GetTickCount64(), m_lastConversion.result,
-                       m_lastConversion.width, m_lastConversion.height};
+                       m_lastConversion.width, m_lastConversion.height, static_cast<double>(startTick),
+                       Milliseconds(start, m_servingFrom), Milliseconds(m_servingFrom, m_servingTo),
+                       Milliseconds(m_servingTo, end)};
     const std::vector<std::wstring> now = TiffFiles();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::wstring& name : now) {
@@ -38,7 +55,9 @@ STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callbac
 }
 
 std::string RecordingFeeder::BytesToServe(std::string fileBytes) {
+    QueryPerformanceCounter(&m_servingFrom);
     m_lastConversion = ConvertToTiff(fileBytes);
+    QueryPerformanceCounter(&m_servingTo);
     if (FAILED(m_lastConversion.result)) return fileBytes;  // as it came: the run says so
     return std::move(m_lastConversion.tiff);
 }

@@ -21,6 +21,10 @@ struct DeliveredPage {
     ULONGLONG atMs;           // GetTickCount64 when the download returned
     HRESULT conversion;       // S_OK: decoded and encoded as TIFF; else why it went through unchanged
     UINT width, height;       // of the decoded page
+    // Where a download's time went, in ms: the driver reading the scanned
+    // file, making the bytes it serves (the TIFF conversion), and writing them
+    // into the caller's stream (the rest of the download).
+    double startMs, readMs, serveMs, writeMs;  // startMs: GetTickCount64 when the download began
 };
 
 class RecordingFeeder : public FakeWiaItem {
@@ -40,6 +44,7 @@ private:
     std::vector<std::wstring> m_seen;
     std::vector<DeliveredPage> m_delivered;
     TiffConversion m_lastConversion;  // of the download under way
+    LARGE_INTEGER m_servingFrom{}, m_servingTo{};  // of the download under way
 };
 
 // The root item of a network scanner with one feeder child. The caller holds

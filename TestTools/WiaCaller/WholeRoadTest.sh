@@ -51,7 +51,10 @@ run_case() {
   fi
   local got problems=()
   got=$(grep '^scan-dialog: TIFF ' "$out.log" | sed -n 's/.*= device page \([0-9]*\)$/\1/p' | xargs)
-  ((status == 0)) || problems+=("the caller ended with status $status")
+  # A cut scan is an incomplete one: the script's status 4.
+  local want=0
+  [[ $name == dropped-mid-page ]] && want=4
+  ((status == want)) || problems+=("scripts/scan-dialog.sh ended with status $status, expected $want")
   grep -q 'DeviceDialog returned 0x00000000 (S_OK)' "$out.log" || problems+=("DeviceDialog did not answer S_OK")
   [[ $got == "$expected" ]] || problems+=("TIFF files equal device pages '$got', expected '$expected'")
   (($(grep -c '^scan-dialog: TIFF ' "$out.log") == $(wc -w <<<"$expected"))) ||

@@ -16,6 +16,7 @@
 #include "ExtensionClassId.h"
 #include "ImagingClassKeys.h"
 #include "ManagementTool.h"
+#include "Plural.h"
 #include "ScannerItemTree.h"
 #include "SharedKeyConstants.h"
 #include "TestWatchdog.h"
@@ -73,19 +74,42 @@ struct RobotTimes {
 };
 
 // Review mode: the dialog's own time apart from the robot's waits between
-// the last page shown and Accept (settling, screenshot, a deleted page).
+// the last page shown and Done (settling, screenshot, a deleted page).
 void PrintReviewTiming(const RobotTimes& robot, ULONGLONG lastTiffAt) {
     if (!robot.scanPressed || !robot.lastPageShown || !robot.acceptPressed || !lastTiffAt) return;
     const ULONGLONG toLastPage = robot.lastPageShown - robot.scanPressed;
     const ULONGLONG robotWaits = robot.acceptPressed - robot.lastPageShown;
     const ULONGLONG acceptToTiff = lastTiffAt - robot.acceptPressed;
     std::printf("TIMING review: the dialog's own %llu ms (Scan pressed to the last page shown %llu ms, "
-                "Accept pressed to the last TIFF file %llu ms); the robot's waits before Accept %llu ms\n",
+                "Done pressed to the last TIFF file %llu ms); the robot's waits before Done %llu ms\n",
                 toLastPage + acceptToTiff, toLastPage, acceptToTiff, robotWaits);
 }
 
+// Where the hand-over's time goes, per page: the driver reading the scanned
+// file, converting it, and writing it into the caller's stream; with
+// eachPage, when each page's download began and ended after Scan was pressed
+// (a page that begins as the one before ends waits for the hand-over, not for
+// the device).
+void PrintHandOverTiming(const std::vector<DeliveredPage>& pages, ULONGLONG pressedAt, bool eachPage) {
+    double read = 0, serve = 0, write = 0;
+    for (const DeliveredPage& page : pages) {
+        read += page.readMs;
+        serve += page.serveMs;
+        write += page.writeMs;
+        if (eachPage && pressedAt)
+            std::printf("TIMING page download from %.0f to %llu ms after Scan: reading %.1f ms, converting %.1f ms, "
+                        "writing %.1f ms\n",
+                        page.startMs - pressedAt, page.atMs - pressedAt, page.readMs, page.serveMs, page.writeMs);
+    }
+    if (pages.empty() || !pressedAt) return;
+    const double count = static_cast<double>(pages.size());
+    std::printf("TIMING hand-over per page (mean of %zu): the driver reading the file %.1f ms, converting it "
+                "%.1f ms, writing it into the caller's stream %.1f ms\n",
+                pages.size(), read / count, serve / count, write / count);
+}
+
 void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder,
-                 const RobotTimes& robot) {
+                 const RobotTimes& robot, bool eachPage) {
     const ULONGLONG pressedAt = robot.scanPressed;
     std::printf("wia_caller: DeviceDialog returned 0x%08lX (%s)\n", static_cast<unsigned long>(result),
                 HresultName(result));
@@ -109,11 +133,13 @@ void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingF
         std::printf("TIFF %llu %ls\tfrom %ls\n", FileBytes(page.tiffPath), page.tiffPath.c_str(),
                     page.sourcePath.c_str());
     }
-    std::printf("wia_caller: %d TIFF files\n", files);
-    std::printf("wia_caller: the dialog data names %ld file(s)\n", data.pbstrFilePaths ? data.lNumFiles : 0);
+    std::printf("wia_caller: %d TIFF %s\n", files, Plural(files, "file", "files"));
+    const long named = data.pbstrFilePaths ? data.lNumFiles : 0;
+    std::printf("wia_caller: the dialog data names %ld %s\n", named, Plural(named, "file", "files"));
     for (LONG i = 0; data.pbstrFilePaths && i < data.lNumFiles; ++i)
         std::printf("wia_caller: dialog data file %ld: %ls\n", i + 1, data.pbstrFilePaths[i]);
     if (pressedAt && lastAt) std::printf("TIMING Scan pressed to last TIFF file: %llu ms\n", lastAt - pressedAt);
+    PrintHandOverTiming(feeder.Delivered(), pressedAt, eachPage);
     PrintReviewTiming(robot, lastAt);
     std::fflush(stdout);
 }
@@ -166,7 +192,7 @@ int RunDialog(const CallerOptions& options) {
         result = extension->DeviceDialog(&data);
         if (robot) times = {robot->ScanPressedAt(), robot->LastPageShownAt(), robot->AcceptPressedAt()};
     }
-    PrintResult(result, data, *tree.feeder, times);
+    PrintResult(result, data, *tree.feeder, times, options.pageTimes);
     FreeDialogData(data);
     extension->Release();
     CoFreeUnusedLibraries();

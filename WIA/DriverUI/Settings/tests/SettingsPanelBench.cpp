@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kUserPresets = 50;
 constexpr int kRuns = 5;
+// What a person takes for at once: the panel's first paint and a preset switch.
+constexpr double kAimMs = 100;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -112,8 +114,10 @@ int main() {
     std::printf("of which: the bare template %.1f ms to create and %.1f ms to paint (mean), reading the %zu preset "
                 "files %.1f ms\n",
                 bareCreate / kRuns, barePaint / kRuns, alone.m_presets.size(), Milliseconds(from, to));
+    const double meanOpen = sumOpen / kRuns, meanSwitch = sumSwitch / kRuns;
     std::printf("settings panel with %d user presets: first paint mean %.1f ms (worst after the first %.1f ms), "
-                "preset switch mean %.1f ms (worst %.1f ms); aim: under 100 ms each\n",
-                kUserPresets, sumOpen / kRuns, worstOpen, sumSwitch / kRuns, worstSwitch);
+                "preset switch mean %.1f ms (worst %.1f ms); aim under %.0f ms each: first paint %s, switch %s\n",
+                kUserPresets, meanOpen, worstOpen, meanSwitch, worstSwitch, kAimMs, meanOpen < kAimMs ? "met" : "missed",
+                meanSwitch < kAimMs ? "met" : "missed");
     return 0;
 }
