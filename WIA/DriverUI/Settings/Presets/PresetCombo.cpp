@@ -82,13 +82,15 @@ void ChooseDefaults(CQRL_ScanDS* extension, HWND panel) {
     g_lastPresetSelection = kPresetItemDefaults;
 }
 
-// Rename and delete without a user preset, and the end of a delete.
+// The end of a delete: the device defaults, remembered as the selection,
+// since the index of the deleted item now names the preset that followed it.
 void Reset(CQRL_ScanDS* extension, HWND panel) {
     Select(panel, kPresetItemDefaults);
     ApplyDeviceDefaults(extension, panel);
     SetCurrentName(extension, L"");
     extension->m_noUserPreset = 1;
     extension->m_presetMarkIndex = kPresetItemDefaults;
+    g_lastPresetSelection = kPresetItemDefaults;
 }
 
 // Back to the selection before the action.
@@ -242,10 +244,11 @@ void SaveAs(CQRL_ScanDS* extension, HWND panel) {
     Repaint(panel);
 }
 
-// Rename and delete need a user preset; without one they go back.
+// Rename and delete need a user preset; without one they are greyed and
+// do nothing: the selection goes back and the values the user set stay.
 bool NeedUserPreset(CQRL_ScanDS* extension, HWND panel) {
     if (extension->m_noUserPreset == 1) {
-        Reset(extension, panel);
+        ReturnToLastSelection(extension, panel);
         return false;
     }
     if (extension->m_currentPresetName[0] == L'\0') {

@@ -20,6 +20,7 @@
 #include "PresetValues.h"
 #include "ScanExtension.h"
 #include "SettingsDialogIds.h"
+#include "Screenshot.h"
 #include "SettingsScreenshot.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
@@ -380,17 +381,117 @@ TEST_F(PresetComboTest, DeleteAsksAndNoKeepsThePreset) {
     EXPECT_TRUE(host.extension->m_uiManager->GetSelectedItemForPreset(L"Office.xml").presetName.empty());
 }
 
-TEST_F(PresetComboTest, RenameAndDeleteWithoutAUserPresetResetToTheDefaults) {
+// Greyed Rename and Delete do nothing, whether clicked in the open list or
+// reached with the keys and Enter on the closed combo: the selection goes
+// back and every value the user set stays.
+TEST_F(PresetComboTest, GreyedRenameAndDeleteKeepTheValuesTheUserSet) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    const auto selection = [&] { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); };
     for (int action : {kPresetItemRename, kPresetItemDelete}) {
-        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
-        host.Choose(IDC_PRESET_COMBO, action);
-        EXPECT_EQ(0, static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCURSEL, 0, 0)));
-        EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO)) << "the device default again";
+        for (bool withKeys : {false, true}) {
+            SCOPED_TRACE(std::string(action == kPresetItemRename ? "Rename" : "Delete") +
+                         (withKeys ? ", keys and Enter" : ", clicked"));
+            host.Choose(IDC_PRESET_COMBO, kPresetItemUiSettings);
+            ASSERT_EQ(1u, host.extension->m_noUserPreset);
+            ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+            if (withKeys) {
+                SetFocus(combo);
+                while (selection() < action) PressKey(host.panel, combo, VK_DOWN);
+                ASSERT_EQ(action, selection());
+                PressKey(host.panel, combo, VK_RETURN);
+            } else {
+                host.Choose(IDC_PRESET_COMBO, action);
+            }
+            EXPECT_EQ(kPresetItemUiSettings, selection()) << "back on the item chosen before";
+            EXPECT_EQ(kPresetItemUiSettings, static_cast<int>(host.extension->m_presetMarkIndex));
+            EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO)) << "the user's value stays";
+        }
     }
     // Item 1 loads UISettings but leaves no user preset current.
     host.Choose(IDC_PRESET_COMBO, kPresetItemUiSettings);
     EXPECT_EQ(1u, host.extension->m_noUserPreset);
     EXPECT_STREQ(L"", host.extension->m_currentPresetName);
+}
+
+// Alpha and Beta; Alpha deleted: the defaults are on screen, and Beta now
+// holds Alpha's old index. Every later return to "the selection before"
+// must come back to what the screen shows, not to Beta.
+TEST_F(PresetComboTest, AfterADeleteTheSelectionToGoBackToIsTheDefaults) {
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+    SaveAs(L"Alpha");
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
+    SaveAs(L"Beta");
+    ASSERT_TRUE(Load(L"Alpha"));
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(151), IDYES);
+        host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
+        ASSERT_EQ(1, yes.AnsweredCount());
+    }
+    const std::wstring defaults = LoadLanguageString(85);
+    ASSERT_EQ(defaults, host.Selected(IDC_PRESET_COMBO));
+    ASSERT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+    EXPECT_EQ(kPresetItemDefaults, g_lastPresetSelection);
+
+    DialogDriver cancel(SaveTitle(), [&](HWND dialog) { Click(dialog, IDC_SAVE_CANCEL); });
+    host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+    ASSERT_TRUE(cancel.Ran());
+    EXPECT_EQ(defaults, host.Selected(IDC_PRESET_COMBO)) << "a cancelled save as";
+    EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+
+    host.Choose(IDC_PRESET_COMBO, kPresetItemRename);
+    EXPECT_EQ(defaults, host.Selected(IDC_PRESET_COMBO)) << "a greyed rename";
+    EXPECT_EQ(kPresetItemDefaults, static_cast<int>(host.extension->m_presetMarkIndex));
+    EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+}
+
+namespace {
+
+// The preset combo as it shows on the screen once it has painted.
+std::vector<uint32_t> FaceOf(HWND combo) {
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return WindowPixels(combo);
+}
+
+}  // namespace
+
+// Up from Beta rests on Delete without carrying it out: the closed combo
+// says Delete, so that Enter then does what the screen shows.
+TEST_F(PresetComboTest, TheClosedComboShowsTheItemTheKeysRestOn) {
+    SaveAs(L"Beta");
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    SetFocus(combo);
+    const std::vector<uint32_t> onBeta = FaceOf(combo);
+    ASSERT_FALSE(onBeta.empty());
+    PressKey(host.panel, combo, VK_UP);
+    ASSERT_EQ(kPresetItemDelete, static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+    const std::vector<uint32_t> onDelete = FaceOf(combo);
+    SaveSettingsScreenshot(L"preset-combo-resting-on-delete");
+    EXPECT_NE(onBeta, onDelete) << "the face still names Beta";
+    PressKey(host.panel, combo, VK_DOWN);
+    EXPECT_EQ(onBeta, FaceOf(combo)) << "back on Beta, the face names it again";
+    PressKey(host.panel, combo, VK_UP);
+    PressKey(host.panel, combo, VK_UP);
+    ASSERT_EQ(kPresetItemRename, static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+    EXPECT_NE(onDelete, FaceOf(combo));
+}
+
+// Reached with Tab, the preset combo shows a focus cue, as every other
+// control does; it goes again with the focus.
+TEST_F(PresetComboTest, TabbingToThePresetComboShowsItsFocus) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    HWND before = GetNextDlgTabItem(host.panel, combo, TRUE);
+    ASSERT_NE(combo, before);
+    SetFocus(before);
+    const std::vector<uint32_t> unfocused = FaceOf(combo);
+    PressKey(host.panel, before, VK_TAB);
+    ASSERT_EQ(combo, GetFocus());
+    EXPECT_NE(unfocused, FaceOf(combo)) << "no focus cue";
+    SaveSettingsScreenshot(L"preset-combo-focused");
+    PressKey(host.panel, combo, VK_TAB);
+    ASSERT_NE(combo, GetFocus());
+    EXPECT_EQ(unfocused, FaceOf(combo)) << "the cue stays after the focus left";
 }
 
 TEST_F(PresetComboTest, PresetsThatCannotBeReadAreNotOfferedAndNeverLoadValues) {
