@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ScanDialog.h"
 #include "ScanDialogIds.h"
 #include "ScanDialogTestSupport.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
 
@@ -731,4 +733,55 @@ TEST_F(ScanDialogTest, CloseAfterADiscardEndsAStalledJobAtOnce) {
            GetTickCount64() - askedAt);
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+namespace {
+
+// Pixels of window on the screen that are coloured (not a shade of grey).
+int ColouredPixels(HWND window) {
+    int coloured = 0;
+    for (uint32_t pixel : WindowPixels(window)) {
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        const int spread = std::max({r, g, b}) - std::min({r, g, b});
+        coloured += spread > 40;
+    }
+    return coloured;
+}
+
+}  // namespace
+
+// While a direct-mode job holds the dialog's controls disabled, the About and
+// logo buttons still show their coloured pictures, not a grey outline.
+TEST_F(ScanDialogTest, PictureButtonsKeepTheirPicturesWhileAJobHoldsThemDisabled) {
+    const std::vector<std::string> pages = {caller.Page(L"held1.jpg", 60)};
+    ScanScript script = JobScript(pages);
+    script.notifications.front().delayMs = 1500;
+    DeviceClientInterface::SetScanScript(script);
+    struct Look {
+        int before = 0, during = 0;
+    } about, logo;
+    bool disabledDuringJob = false;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            Sleep(300);  // painted
+            about.before = ColouredPixels(GetDlgItem(dialog, IDC_ABOUT_BUTTON));
+            logo.before = ColouredPixels(GetDlgItem(dialog, IDC_LOGO_BUTTON));
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            ASSERT_TRUE(u.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_ABOUT_BUTTON)); }, 5000));
+            disabledDuringJob = true;
+            Sleep(400);  // painted while held
+            about.during = ColouredPixels(GetDlgItem(dialog, IDC_ABOUT_BUTTON));
+            logo.during = ColouredPixels(GetDlgItem(dialog, IDC_LOGO_BUTTON));
+            u.Screenshot(L"main_dialog_during_direct_job.png");
+        });
+        EXPECT_EQ(S_OK, caller.RunDialog());
+    }
+    ASSERT_TRUE(disabledDuringJob);
+    ASSERT_GT(about.before, 20);
+    ASSERT_GT(logo.before, 20);
+    EXPECT_GE(about.during, about.before * 9 / 10) << "About: " << about.during << " of " << about.before;
+    EXPECT_GE(logo.during, logo.before * 9 / 10) << "logo: " << logo.during << " of " << logo.before;
 }
