@@ -785,3 +785,60 @@ TEST_F(ScanDialogTest, PictureButtonsKeepTheirPicturesWhileAJobHoldsThemDisabled
     EXPECT_GE(about.during, about.before * 9 / 10) << "About: " << about.during << " of " << about.before;
     EXPECT_GE(logo.during, logo.before * 9 / 10) << "logo: " << logo.during << " of " << logo.before;
 }
+
+// A jam answered Cancel closes the job (the client's close request). The
+// preview then offers what the job brought: with a page, Accept hands it
+// over; with none, Escape (the close box) leads back to the main dialog,
+// ready for the next scan.
+TEST_F(ScanDialogTest, JamThenCancelLeavesAPreviewThatCanBeLeft) {
+    struct Row {
+        const char* name;
+        bool withPage;
+        HRESULT expected;
+    };
+    // The dialog without a page first: the extension object keeps its page
+    // set from one dialog to the next.
+    const Row rows[] = {{"jam before any page", false, S_FALSE}, {"jam after page 1", true, S_OK}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pages;
+        if (row.withPage) pages.push_back(caller.Page(L"beforejam.jpg", 110));
+        ScanScript script = JobScript(pages, QRL_NOTIFY_CLOSEDSREQ);
+        script.notifications.insert(script.notifications.end() - 1, {QRL_NOTIFY_SCANNERJAM_RETRY, "", 300});
+        DeviceClientInterface::SetScanScript(script);
+        HRESULT hr = E_UNEXPECTED;
+        bool readyAgain = false;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.StartScan(true);
+                ASSERT_NE(nullptr, dialog);
+                if (row.withPage) {
+                    HWND preview = u.PreviewWithPages(1);
+                    ASSERT_NE(nullptr, preview) << "the page before the jam, ready to accept";
+                    u.Click(preview, IDC_ACCEPT_PAGES);
+                    return;
+                }
+                HWND preview = u.PreviewShowingPages(0);
+                ASSERT_NE(nullptr, preview);
+                ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+                Sleep(300);
+                u.Screenshot(L"preview_after_jam_cancel.png");
+                HWND focus = GetDlgItem(preview, IDC_PAGE_LIST);
+                PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+                PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+                readyAgain = u.WaitUntil(
+                    [&] {
+                        return !IsWindow(preview) && IsWindowVisible(dialog) &&
+                               IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON));
+                    },
+                    5000);
+                if (!readyAgain && IsWindow(preview)) PostMessageW(preview, WM_CLOSE, 0, 0);
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(row.expected, hr);
+        if (row.withPage) ExpectCallerGot(pages);
+        else EXPECT_TRUE(readyAgain) << "Escape left the empty preview open";
+    }
+}
