@@ -842,3 +842,22 @@ TEST_F(ScanDialogTest, JamThenCancelLeavesAPreviewThatCanBeLeft) {
         else EXPECT_TRUE(readyAgain) << "Escape left the empty preview open";
     }
 }
+
+// The dialog's layout is fixed: its frame offers neither maximising nor
+// resizing, only the close box.
+TEST_F(ScanDialogTest, TheFrameHasOnlyTheCloseBox) {
+    LONG style = 0;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            style = GetWindowLongW(dialog, GWL_STYLE);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        caller.RunDialog();
+    }
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX) << "Windows adds a disabled maximise box to a minimise box";
+    EXPECT_FALSE(style & WS_THICKFRAME);
+}
