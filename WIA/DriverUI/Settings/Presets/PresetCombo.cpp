@@ -33,7 +33,6 @@ namespace {
 constexpr UINT kStrDefaults = 85;
 constexpr UINT kStrUiSettings = 86;
 constexpr UINT kStrDeleteQuestion = 91;
-constexpr UINT kStrDeleteCaption = 151;
 // The mark of the current item is a 15 x 15 picture.
 constexpr int kMarkSize = 15;
 // Room left of an item's text for the mark.
@@ -302,17 +301,18 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
     Repaint(panel);
 }
 
-// Deletes the preset's file; true when it is gone (or was never there).
-bool DeletePresetFileOf(CQRL_ScanDS* extension, const std::wstring& name) {
-    if (extension->m_deviceFolder.empty()) return true;
+// Deletes the preset's file: 0 when it is gone (or was never there), else
+// the reason it stays.
+DWORD DeletePresetFileOf(CQRL_ScanDS* extension, const std::wstring& name) {
+    if (extension->m_deviceFolder.empty()) return ERROR_SUCCESS;
     std::wstring path;
     // A path that does not fit would name another file: nothing is deleted.
-    if (!BuildPresetPath(extension->m_deviceFolder, name, path)) return false;
-    if (DeleteFileW(path.c_str())) return true;
+    if (!BuildPresetPath(extension->m_deviceFolder, name, path)) return ERROR_FILENAME_EXCED_RANGE;
+    if (DeleteFileW(path.c_str())) return ERROR_SUCCESS;
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ERROR_SUCCESS;
     WriteLog(L"Preset %s not deleted (error %lu)", name.c_str(), error);
-    return false;
+    return error;
 }
 
 // False when the user kept the preset: that way leaves the focus look alone.
@@ -323,9 +323,9 @@ bool Delete(CQRL_ScanDS* extension, HWND panel) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
-    if (!DeletePresetFileOf(extension, name)) {
+    if (const DWORD error = DeletePresetFileOf(extension, name)) {
         // The file stays, and so does its item: the list shows what the folder holds.
-        ShowPresetWarning(panel, kStrDeleteFailed);
+        ShowDeleteFailure(panel, name, error);
         ReturnToLastSelection(extension, panel);
         return true;
     }

@@ -133,6 +133,9 @@ TEST_F(PresetComboTest, SaveAsOverAnExistingPresetAsksFirst) {
         });
         host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
         EXPECT_EQ(1, no.AnsweredCount());
+        ASSERT_EQ(1u, no.AnsweredTexts().size());
+        EXPECT_NE(std::wstring::npos, no.AnsweredTexts()[0].find(L"\"Office\""))
+            << "the preset as it is listed, not as typed: " << Narrow(no.AnsweredTexts()[0]);
     }
     EXPECT_EQ("FullColor", Read(L"Office.xml").colorMode) << "nothing written on No";
     EXPECT_EQ(L"Office", host.Selected(IDC_PRESET_COMBO)) << "the cancelled save returns to the preset before";
@@ -170,7 +173,7 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
             Click(dialog, IDC_SAVE_OK);
             EXPECT_TRUE(IsWindow(dialog)) << Narrow(c.typed);
             EXPECT_EQ(c.hint ? LoadLanguageString(80) : L"", ControlText(dialog, IDC_SAVE_HINT)) << Narrow(c.typed);
-            EXPECT_EQ(c.hint ? L"" : c.typed, ControlText(dialog, IDC_SAVE_NAME_EDIT)) << Narrow(c.typed);
+            EXPECT_EQ(c.typed, ControlText(dialog, IDC_SAVE_NAME_EDIT)) << "kept for correction: " << Narrow(c.typed);
             EXPECT_EQ(c.hint, !IsWindowEnabled(GetDlgItem(dialog, IDC_SAVE_OK))) << Narrow(c.typed);
         }
         Click(dialog, IDC_SAVE_CANCEL);
@@ -257,6 +260,31 @@ TEST_F(PresetComboTest, SaveAsReplacesALinkPlantedUnderTheNameNotWhatItPointsTo)
     EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
 }
 
+// A file of the typed name that is no listed preset (the preset manager
+// could not read it): the question says what is there, not that a preset
+// of that name exists.
+TEST_F(PresetComboTest, SaveAsOverAFileThatIsNoPresetSaysSo) {
+    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Link.xml"), "not a ticket"));
+    host.Open(OfficeDevice());
+    ASSERT_TRUE(UserPresets().empty());
+    {
+        MessageBoxAnswerer no(LoadLanguageString(150), IDNO);
+        DialogDriver driver(SaveTitle(), [&](HWND dialog) {
+            TypeText(dialog, IDC_SAVE_NAME_EDIT, L"link");
+            Click(dialog, IDC_SAVE_OK);
+            Click(dialog, IDC_SAVE_CANCEL);
+        });
+        host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+        ASSERT_TRUE(driver.Ran());
+        ASSERT_EQ(1u, no.AnsweredTexts().size());
+        const std::wstring text = no.AnsweredTexts()[0];
+        std::vector<wchar_t> expected(1024, L'\0');
+        _snwprintf_s(expected.data(), expected.size(), _TRUNCATE, LoadLanguageString(159).c_str(), L"Link.xml");
+        EXPECT_EQ(std::wstring(expected.data()), text);
+    }
+    EXPECT_EQ("not a ticket", ReadWholeFile(host.device.File(L"Link.xml"))) << "No keeps the file";
+}
+
 TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
     SaveAs(L"Office");
     SaveAs(L"Home");
@@ -267,6 +295,10 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
         EXPECT_EQ(L"Office", ControlText(dialog, IDC_RENAME_NAME_EDIT));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RENAME_OK))) << "OK waits for a change";
         EXPECT_EQ(LoadLanguageString(77), ControlText(dialog, IDC_RENAME_HINT));
+        const LRESULT limit = SendDlgItemMessageW(dialog, IDC_RENAME_NAME_EDIT, EM_GETLIMITTEXT, 0, 0);
+        EXPECT_EQ(50, limit);
+        EXPECT_NE(std::wstring::npos, ControlText(dialog, IDC_RENAME_PROMPT).find(std::to_wstring(limit)))
+            << "the prompt says how long a name may be";
         TypeText(dialog, IDC_RENAME_NAME_EDIT, L"Work");
         Click(dialog, IDC_RENAME_OK);
     });
@@ -602,12 +634,20 @@ TEST_F(PresetComboTest, AFailedDeleteTellsTheUserAndKeepsThePreset) {
     HANDLE held = OpenExclusively(host.device.File(L"Office.xml"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     {
-        MessageBoxAnswerer yes(LoadLanguageString(151), IDYES);
-        MessageBoxAnswerer told(LoadLanguageString(kStrPresetCaption), IDOK);
+        // The question and then the failure, both under the delete caption.
+        MessageBoxAnswerer answers(LoadLanguageString(kStrDeleteCaption), IDYES);
         host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
-        EXPECT_EQ(1, yes.AnsweredCount());
-        ASSERT_FALSE(LoadLanguageString(kStrDeleteFailed).empty());
-        EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrDeleteFailed)}, told.AnsweredTexts());
+        const std::vector<std::wstring> texts = answers.AnsweredTexts();
+        ASSERT_EQ(2u, texts.size());
+        wchar_t* reason = nullptr;
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, ERROR_SHARING_VIOLATION, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+        ASSERT_NE(nullptr, reason);
+        std::wstring because = reason;
+        LocalFree(reason);
+        because = because.substr(0, because.find_last_not_of(L"\r\n ") + 1);
+        EXPECT_NE(std::wstring::npos, texts[1].find(L"\"Office\"")) << "names the preset: " << Narrow(texts[1]);
+        EXPECT_NE(std::wstring::npos, texts[1].find(because)) << "and the reason: " << Narrow(texts[1]);
     }
     CloseHandle(held);
     EXPECT_TRUE(host.device.Has(L"Office.xml"));
