@@ -493,6 +493,11 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
                 static_cast<UINT>(text.size()), nullptr);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
+    // The closed box's focus cue where no themed look paints the box (the
+    // themed subclass draws its own).
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT) && (item.itemState & ODS_COMBOBOXEDIT) &&
+        !extension->m_hTheme)
+        DrawFocusRect(dc, &item.rcItem);
 
     if (index == static_cast<int>(extension->m_presetMarkIndex) && rect.left == 0) {
         if (!g_markBitmap) LoadPngResource(extension, g_markBitmap, IDB_PRESET_MARK);
