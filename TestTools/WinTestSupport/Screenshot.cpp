@@ -35,18 +35,20 @@ bool SaveScreenArea(const RECT& area, const std::wstring& path) {
 
 std::vector<uint32_t> WindowPixels(HWND window) {
     RECT area = {};
-    if (!GetWindowRect(window, &area)) return {};
+    if (!GetClientRect(window, &area)) return {};
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return {};
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
+    // Read from the window itself, not from the screen: a window of another
+    // test on the same display may lie over it.
+    HDC source = GetDC(window);
     HBITMAP copy = CreateTopDownDib32(width, height, &bits);
-    HDC dc = CreateCompatibleDC(screen);
+    HDC dc = CreateCompatibleDC(source);
     std::vector<uint32_t> pixels;
-    if (copy && dc) {
+    if (source && copy && dc) {
         HGDIOBJ previous = SelectObject(dc, copy);
-        BitBlt(dc, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
         SelectObject(dc, previous);
         GdiFlush();
         const auto* first = static_cast<const uint32_t*>(bits);
@@ -55,7 +57,7 @@ std::vector<uint32_t> WindowPixels(HWND window) {
     }
     if (dc) DeleteDC(dc);
     if (copy) DeleteObject(copy);
-    ReleaseDC(nullptr, screen);
+    if (source) ReleaseDC(window, source);
     return pixels;
 }
 
