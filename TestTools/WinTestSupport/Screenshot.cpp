@@ -33,6 +33,34 @@ bool SaveScreenArea(const RECT& area, const std::wstring& path) {
 
 }  // namespace
 
+std::vector<uint32_t> WindowPixels(HWND window) {
+    RECT area = {};
+    if (!GetClientRect(window, &area)) return {};
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return {};
+    void* bits = nullptr;
+    // Read from the window itself, not from the screen: a window of another
+    // test on the same display may lie over it.
+    HDC source = GetDC(window);
+    HBITMAP copy = CreateTopDownDib32(width, height, &bits);
+    HDC dc = CreateCompatibleDC(source);
+    std::vector<uint32_t> pixels;
+    if (source && copy && dc) {
+        HGDIOBJ previous = SelectObject(dc, copy);
+        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        SelectObject(dc, previous);
+        GdiFlush();
+        const auto* first = static_cast<const uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    }
+    if (dc) DeleteDC(dc);
+    if (copy) DeleteObject(copy);
+    if (source) ReleaseDC(window, source);
+    return pixels;
+}
+
 bool SaveScreenshot(const std::wstring& path) {
     const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return SaveScreenArea(screen, path);

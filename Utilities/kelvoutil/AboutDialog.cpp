@@ -143,7 +143,7 @@ void DrawAboutTexts(HWND dialog) {
     ReleaseDC(dialog, dc);
 }
 
-INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
         HWND owner = GetWindow(dialog, GW_OWNER);
@@ -161,6 +161,11 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
         return reinterpret_cast<INT_PTR>(BrushOf(g_backgroundBrush, kScanDialogsBackground));
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(BrushOf(g_staticBrush, kAboutStaticBackground));
+    case WM_COMMAND:
+        // Escape and Enter reach the box as IDCANCEL and IDOK: it has
+        // nothing to choose, so either closes it as a click does.
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 1);
+        return TRUE;
     case WM_LBUTTONUP:
     case WM_CLOSE:
         EndDialog(dialog, 1);

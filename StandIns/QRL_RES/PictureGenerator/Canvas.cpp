@@ -93,7 +93,7 @@ void Canvas::Frame(double left, double top, double right, double bottom, double 
     Rectangle(right - width, top + width, right, bottom - width, colour);
 }
 
-bool Canvas::WritePng(const std::string& path, std::string& error) const
+std::vector<uint8_t> Canvas::Pixels() const
 {
     std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y) {
@@ -110,6 +110,12 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const
             out[3] = static_cast<uint8_t>(std::lround(alpha * 255));
         }
     }
+    return rows;
+}
+
+bool Canvas::WritePng(const std::string& path, std::string& error) const
+{
+    const std::vector<uint8_t> rows = Pixels();
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) {
         error = "cannot create " + path;
@@ -130,6 +136,84 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const
         png_write_row(png, &rows[static_cast<size_t>(y) * width_ * 4]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// One image of an icon file: a bitmap header of twice the height (picture
+// and mask), the BGRA rows from the bottom, then the 1-bit mask (set where
+// the picture is transparent), each mask row padded to 32 bits.
+std::vector<uint8_t> IconImage(const Canvas& canvas)
+{
+    const int width = canvas.width(), height = canvas.height();
+    const std::vector<uint8_t> rgba = canvas.Pixels();
+    const size_t maskRow = static_cast<size_t>((width + 31) / 32) * 4;
+    std::vector<uint8_t> out;
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height * 2));
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, 0);
+    Put32(out, static_cast<uint32_t>(static_cast<size_t>(width) * height * 4 + maskRow * height));
+    for (int i = 0; i < 4; ++i) Put32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            out.insert(out.end(), {pixel[2], pixel[1], pixel[0], pixel[3]});
+        }
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskRow, 0);
+        for (int x = 0; x < width; ++x)
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] < 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+bool WriteIcon(const std::string& path, const std::vector<const Canvas*>& images, std::string& error)
+{
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const Canvas* image : images) bodies.push_back(IconImage(*image));
+    std::vector<uint8_t> file;
+    Put16(file, 0);
+    Put16(file, 1);  // an icon, not a cursor
+    Put16(file, static_cast<uint32_t>(images.size()));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        // 256 pixels and more are written as 0.
+        file.push_back(static_cast<uint8_t>(images[i]->width() & 0xFF));
+        file.push_back(static_cast<uint8_t>(images[i]->height() & 0xFF));
+        file.push_back(0);  // no palette
+        file.push_back(0);
+        Put16(file, 1);
+        Put16(file, 32);
+        Put32(file, static_cast<uint32_t>(bodies[i].size()));
+        Put32(file, offset);
+        offset += static_cast<uint32_t>(bodies[i].size());
+    }
+    for (const std::vector<uint8_t>& body : bodies) file.insert(file.end(), body.begin(), body.end());
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!out || std::fwrite(file.data(), 1, file.size(), out.get()) != file.size()) {
+        error = "cannot write " + path;
+        return false;
+    }
     return true;
 }
 

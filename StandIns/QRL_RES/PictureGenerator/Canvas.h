@@ -34,6 +34,10 @@ public:
     // False with a message when the file cannot be written.
     bool WritePng(const std::string& path, std::string& error) const;
 
+    // The picture at its own size: 4 bytes a pixel (R, G, B, straight
+    // alpha), rows from the top.
+    std::vector<uint8_t> Pixels() const;
+
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -43,5 +47,10 @@ private:
     int width_, height_;
     std::vector<float> rgba_;  // premultiplied, at kScale times the size
 };
+
+// Writes the canvases as the images of one Windows icon file (32-bit
+// images with alpha and their masks), in the given order. False with a
+// message when the file cannot be written.
+bool WriteIcon(const std::string& path, const std::vector<const Canvas*>& images, std::string& error);
 
 }  // namespace picturegen

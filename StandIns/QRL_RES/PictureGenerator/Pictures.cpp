@@ -254,7 +254,34 @@ void MultifunctionDevice(Canvas& c)
     c.Rectangle(104, 112, 112, 116, kOutline);
 }
 
+// The product: a flatbed scanner, its lid raised over the glass, a sheet
+// going in and the scan light across it. Drawn for any square size.
+void Scanner(Canvas& c)
+{
+    const double s = c.width() / 32.0;
+    const Colour body{205, 210, 218}, glass{120, 190, 240};
+    c.Polygon({{4 * s, 12 * s}, {28 * s, 12 * s}, {25 * s, 3 * s}, {7 * s, 3 * s}}, kOutline);   // lid, raised
+    c.Polygon({{6 * s, 11 * s}, {26 * s, 11 * s}, {23.8 * s, 4.5 * s}, {8.2 * s, 4.5 * s}}, body);
+    c.Rectangle(2 * s, 13 * s, 30 * s, 27 * s, kOutline);                                    // body
+    c.Rectangle(3.5 * s, 14.5 * s, 28.5 * s, 25.5 * s, body);
+    c.Rectangle(5 * s, 15.5 * s, 27 * s, 20 * s, glass);                                      // glass
+    c.Polygon({{9 * s, 8 * s}, {21 * s, 8 * s}, {21 * s, 19 * s}, {9 * s, 19 * s}}, kPaper);   // the sheet
+    c.Rectangle(11 * s, 11 * s, 19 * s, 12.2 * s, kTextLine);
+    c.Rectangle(11 * s, 14 * s, 17 * s, 15.2 * s, kTextLine);
+    c.Rectangle(4 * s, 17.2 * s, 28 * s, 18.8 * s, kAccent);                                  // scan light
+    c.Circle(25 * s, 23 * s, 1.4 * s, kGreen);                                                // power light
+    c.Rectangle(6 * s, 22.3 * s, 18 * s, 23.7 * s, kOutline);                                 // front slot
+}
+
 }  // namespace
+
+const std::vector<Icon>& AllIcons()
+{
+    static const std::vector<Icon> icons = {
+        {"341.ico", {16, 32, 48}, Scanner, "a flatbed scanner: the product (dialog icon, control 514)"},
+    };
+    return icons;
+}
 
 const std::vector<Picture>& AllPictures()
 {

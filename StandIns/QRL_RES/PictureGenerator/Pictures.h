@@ -18,4 +18,14 @@ struct Picture {
 
 const std::vector<Picture>& AllPictures();
 
+// An icon of the resource module: one picture drawn at several sizes.
+struct Icon {
+    std::string fileName;   // "<id>.ico"
+    std::vector<int> sizes; // square sizes, in the file's order
+    void (*draw)(Canvas&);  // draws to the canvas's size
+    const char* meaning;
+};
+
+const std::vector<Icon>& AllIcons();
+
 }  // namespace picturegen

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PreviewDialogIds.h"
+#include "ResourceIds.h"
 #include "ScanDialogIds.h"
 #include "SettingsDialogIds.h"
 
@@ -106,4 +108,60 @@ TEST_F(PicturesTest, PicturesOfDifferentMeaningDiffer) {
         }
         seen.emplace_back(id, picture);
     }
+}
+
+namespace {
+
+// The icon's image of size pixels drawn on white: its distinct colours and
+// its share of white (what the transparent ground shows).
+struct IconLook {
+    size_t colours = 0;
+    double whiteShare = 0;
+};
+
+bool LookAtIcon(HMODULE module, int id, int size, IconLook& look) {
+    HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+    if (!icon) return false;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, size, size, WHITENESS);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    std::vector<COLORREF> colours;
+    size_t white = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            white += pixel == RGB(255, 255, 255);
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    DestroyIcon(icon);
+    look.colours = colours.size();
+    look.whiteShare = static_cast<double>(white) / (size * size);
+    return true;
+}
+
+}  // namespace
+
+// The dialogs' icon (the title bar's, and control 514 beside the preset
+// combo) is the product's picture at the sizes Windows asks for: a shape
+// of several colours on a transparent ground, not a filled square.
+TEST_F(PicturesTest, TheIconIsThePicturesOfTheProductAtEachSize) {
+    HMODULE images = LoadLibraryExW(L"qrlscn_QRL_RES.dll", nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!images) images = LoadLibraryW(L"qrlscn_QRL_RES.dll");
+    ASSERT_NE(nullptr, images);
+    for (int size : {16, 32, 48}) {
+        IconLook look;
+        ASSERT_TRUE(LookAtIcon(images, IDI_SCANNER, size, look)) << size;
+        EXPECT_GE(look.colours, 6u) << size << " px: " << look.colours << " colours";
+        EXPECT_GT(look.whiteShare, 0.1) << size << " px: no transparent ground";
+        EXPECT_LT(look.whiteShare, 0.8) << size << " px: nearly empty";
+    }
+    FreeLibrary(images);
 }

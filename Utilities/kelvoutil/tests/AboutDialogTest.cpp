@@ -149,6 +149,29 @@ TEST_F(AboutDialogTest, CloseCommandEndsItToo) {
     EXPECT_EQ(1, RunAbout([](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }));
 }
 
+// Escape and Enter close the box, as a user expects of a box with nothing
+// to choose; the key is typed at whatever holds the keyboard focus there.
+TEST_F(AboutDialogTest, EscapeAndEnterEndIt) {
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Escape" : "Enter");
+        bool endedByKey = false;
+        const INT_PTR result = RunAbout([&](HWND box) {
+            HWND focus = nullptr;
+            SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, nullptr);
+            GUITHREADINFO gui = {sizeof(gui)};
+            if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui)) focus = gui.hwndFocus;
+            HWND target = focus && (focus == box || IsChild(box, focus)) ? focus : box;
+            PostMessageW(target, WM_KEYDOWN, key, 1);
+            PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+            for (ULONGLONG end = GetTickCount64() + kWaitMs; IsWindow(box) && GetTickCount64() < end;) Sleep(20);
+            endedByKey = !IsWindow(box);
+            if (!endedByKey) PostMessageW(box, WM_CLOSE, 0, 0);
+        });
+        EXPECT_TRUE(endedByKey) << "the key left the box open";
+        EXPECT_EQ(1, result);
+    }
+}
+
 TEST_F(AboutDialogTest, ShowAboutDialogKeepsTheLoadedModules) {
     const HMODULE language = g_hLanguageModule;
     const HMODULE resources = g_hResourceModule;

@@ -40,9 +40,17 @@ std::vector<wchar_t> ItemText(HWND combo, uint32_t index) {
     return text;
 }
 
+// The item the closed box shows: the one the selection rests on, so that an
+// action reached with the keys is on screen before Enter carries it out;
+// the marked item only while nothing is selected.
+uint32_t ShownItem(HWND combo, const CQRL_ScanDS& extension) {
+    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    return selected == CB_ERR ? extension.m_presetMarkIndex : static_cast<uint32_t>(selected);
+}
+
 void DrawClosedBoxText(HWND combo, const CQRL_ScanDS& extension) {
     const ThemeFunctions& theme = extension.m_themeFunctions;
-    std::vector<wchar_t> text = ItemText(combo, extension.m_presetMarkIndex);
+    std::vector<wchar_t> text = ItemText(combo, ShownItem(combo, extension));
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
     if (text.empty() || !theme.drawThemeText || !GetComboBoxInfo(combo, &info)) return;
@@ -58,6 +66,19 @@ void DrawClosedBoxText(HWND combo, const CQRL_ScanDS& extension) {
     SelectObject(dc, previous);
     ReleaseDC(combo, dc);
     DeleteObject(font);
+}
+
+// The dotted frame a focused combo box shows, unless the user works with
+// the mouse only (the dialog hides focus cues until a key is used). Drawn
+// in the paint's own context: it is clipped to what was just repainted, so
+// the inverting frame never lands twice on the same pixels.
+void DrawFocusCue(HWND combo, HDC paintDc) {
+    if (GetFocus() != combo || SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return;
+    if (SendMessageW(combo, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetComboBoxInfo(combo, &info)) return;
+    DrawFocusRect(paintDc, &info.rcItem);
 }
 
 void PaintClosedBox(HWND combo, const CQRL_ScanDS& extension) {
@@ -85,6 +106,7 @@ void PaintClosedBox(HWND combo, const CQRL_ScanDS& extension) {
                                   &paint.rcPaint);
     }
     DrawClosedBoxText(combo, extension);
+    DrawFocusCue(combo, dc);
     EndPaint(combo, &paint);
 }
 
@@ -155,6 +177,14 @@ LRESULT CALLBACK PresetComboSubclassProc(HWND combo, UINT message, WPARAM wParam
     case WM_MOUSEWHEEL:
         // The wheel never changes the preset behind the user's back.
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: {
+        // The focus cue comes and goes with the focus and the dialog's cue state.
+        const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
+        Repaint(combo);
+        return result;
+    }
     case WM_PAINT:
         if (GetUpdateRect(combo, nullptr, FALSE)) PaintClosedBox(combo, extension);
         return DefSubclassProc(combo, message, wParam, lParam);

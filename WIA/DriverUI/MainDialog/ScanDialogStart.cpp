@@ -16,6 +16,7 @@
 #include "LanguageText.h"
 #include "MainDialogSteps.h"
 #include "MessageWait.h"
+#include "PictureButtons.h"
 #include "PreviewDialog.h"
 #include "ResourceIds.h"
 #include "ResourceModules.h"
@@ -112,6 +113,8 @@ void SetButtonIcon(CQRL_ScanDS* extension, HWND dialog, int id, UINT pictureId) 
     HICON icon = nullptr;
     if (LoadPngResource(extension, icon, pictureId))
         SendDlgItemMessageW(dialog, id, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    // A direct-mode job holds the dialog's controls disabled.
+    KeepPictureWhileDisabled(GetDlgItem(dialog, id));
 }
 
 void SetUpControls(CQRL_ScanDS* extension, HWND dialog) {

@@ -101,10 +101,18 @@ void UpdatePageButtons(HWND dialog) {
 }
 
 void RebuildPageList(CQRL_ScanDS& extension, HWND dialog) {
+    HWND list = PageList(dialog);
+    // Each add scrolls to its page; the user's view is put back afterwards,
+    // so that a move or a delete does not carry the pages away under them.
+    POINT before = {};
+    ListView_GetOrigin(list, &before);
     ImageList_RemoveAll(extension.m_thumbnailList);
-    ListView_DeleteAllItems(PageList(dialog));
+    ListView_DeleteAllItems(list);
     for (const auto& page : extension.m_scannedImages)
         AddPageThumbnail(extension, dialog, page.second.thumbnail, page.first, extension.m_thumbnailList);
+    POINT after = {};
+    ListView_GetOrigin(list, &after);
+    if (after.x != before.x || after.y != before.y) ListView_Scroll(list, before.x - after.x, before.y - after.y);
 }
 
 void SelectPageItems(HWND dialog, int from, int to) {

@@ -24,9 +24,8 @@ namespace {
 
 // Labels are decimal page numbers.
 constexpr size_t kLabelChars = MAX_PATH;
-// Colours of the placeholder picture: a blank page with a grey frame.
+// Colour of the placeholder picture: a blank page.
 constexpr COLORREF kPlaceholderPaper = RGB(255, 255, 255);
-constexpr COLORREF kPlaceholderFrame = RGB(160, 160, 160);
 
 HBITMAP ThumbnailFromUtilities(const std::string& path) {
     SIZE size = {};
@@ -55,6 +54,11 @@ HBITMAP StretchToThumbnail(HBITMAP page, int width, int height) {
         HGDIOBJ oldTarget = SelectObject(target, stretched);
         SetStretchBltMode(target, COLORONCOLOR);
         StretchBlt(target, 0, 0, kThumbnailWidth, kThumbnailHeight, source, 0, 0, width, height, SRCCOPY);
+        // A white page on the list's white background would have no edge.
+        RECT edge = {0, 0, kThumbnailWidth, kThumbnailHeight};
+        HBRUSH frame = CreateSolidBrush(kPageFrame);
+        FrameRect(target, &edge, frame);
+        DeleteObject(frame);
         SelectObject(source, oldSource);
         SelectObject(target, oldTarget);
     }
@@ -110,10 +114,13 @@ void SetUpThumbnailList(CQRL_ScanDS& extension, HWND dialog) {
     ListView_SetTextColor(list, RGB(0, 0, 0));
     ListView_SetTextBkColor(list, CLR_NONE);
     ListView_SetExtendedListViewStyleEx(list, 0, LVS_EX_BORDERSELECT | LVS_EX_INFOTIP);
-    // Arranging would override the place each page is given: pages would
-    // wrap into rows instead of standing in one row in page order.
+    // The list arranges the pages itself, in page order, in rows that
+    // scroll down: the one layout pages arrive in and keep after every
+    // move, delete and reopening. Places given item by item were kept by
+    // one list view and ignored by another, so the layout changed under
+    // the user as soon as the list was rebuilt.
     const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
-    if (style & LVS_AUTOARRANGE) SetWindowLongPtrW(list, GWL_STYLE, style & ~static_cast<LONG_PTR>(LVS_AUTOARRANGE));
+    if (!(style & LVS_AUTOARRANGE)) SetWindowLongPtrW(list, GWL_STYLE, style | LVS_AUTOARRANGE);
     CenterOnScreen(&extension, dialog);
 }
 
@@ -125,7 +132,7 @@ HBITMAP CreatePlaceholderThumbnail() {
         HGDIOBJ previous = SelectObject(dc, picture);
         RECT area = {0, 0, kThumbnailWidth, kThumbnailHeight};
         HBRUSH paper = CreateSolidBrush(kPlaceholderPaper);
-        HBRUSH frame = CreateSolidBrush(kPlaceholderFrame);
+        HBRUSH frame = CreateSolidBrush(kPageFrame);
         FillRect(dc, &area, paper);
         FrameRect(dc, &area, frame);
         DeleteObject(paper);
@@ -165,7 +172,6 @@ int AddPageThumbnail(CQRL_ScanDS&, HWND dialog, HBITMAP thumbnail, int key, HIMA
     const int inserted = static_cast<int>(SendMessageW(pageList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     const bool added = inserted >= 0 && ListView_GetItemCount(pageList) == itemsBefore + 1;
     if (added) {
-        ListView_SetItemPosition(pageList, inserted, inserted * kPageSpacingX, kPageRowY);
         ListView_EnsureVisible(pageList, inserted, FALSE);
     } else {
         // Left in, the picture would shift every later page's picture by one.

@@ -10,14 +10,13 @@ class CQRL_ScanDS;
 // Every page shows as a picture of this size, whatever its proportions.
 constexpr int kThumbnailWidth = 140;
 constexpr int kThumbnailHeight = 180;
+// The thin frame every thumbnail gets, as a sheet of paper has an edge.
+constexpr COLORREF kPageFrame = RGB(160, 160, 160);
 // The image list starts with room for this many pictures and grows by the
 // second number. Growing by one would copy every picture already held at
 // each add, so that the cost of a page would grow with the page count.
 constexpr int kThumbnailListInitial = 10;
 constexpr int kThumbnailListGrow = 64;
-// Where page i stands in the list: x = i * kPageSpacingX, y = kPageRowY.
-constexpr int kPageSpacingX = 180;
-constexpr int kPageRowY = 100;
 
 // The preview's image list: 140 x 180, 24 bits per pixel, no mask.
 HIMAGELIST CreateThumbnailList();

@@ -125,7 +125,12 @@ void StopJobKeepingPages(HWND dialog, CQRL_ScanDS& extension) {
 void OnCommand(HWND dialog, CQRL_ScanDS& extension, int id) {
     switch (id) {
     case IDCANCEL:
-        StopJobKeepingPages(dialog, extension);
+        // Escape: while the job runs it ends the job; once the job has
+        // ended it is the close box, which asks before pages are discarded.
+        if (extension.m_scanner && extension.m_scanner->IsJobRunning())
+            StopJobKeepingPages(dialog, extension);
+        else
+            OnClose(dialog, extension);
         break;
     case IDC_DELETE_PAGES:
     case IDM_DELETE_PAGES:

@@ -198,3 +198,44 @@ TEST_F(DevicePanelTest, UnreadablePictureOrNoDeviceLeavesThePictureEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Height the control's text needs, wrapped at the control's width in its font.
+int NeededHeight(HWND control) {
+    wchar_t text[MAX_PATH] = L"";
+    GetWindowTextW(control, text, MAX_PATH);
+    RECT client = {};
+    GetClientRect(control, &client);
+    RECT needed = {0, 0, client.right, 0};
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return needed.bottom;
+}
+
+}  // namespace
+
+// A long maker part of the model, and a long model name, wrap to a second
+// line that is wholly shown; neither line runs into the picture.
+TEST_F(DevicePanelTest, LongNamesAreShownWholeOnTwoLines) {
+    Device device;
+    device.modelHead = "Kelvo Imaging Systems International Division";
+    device.modelTail = "Kelvo Imaging Systems International 9000";
+    device.address = kDeviceA;
+    extension->m_deviceBase->m_deviceList = {device};
+    Open();
+    RECT picture = {};
+    GetWindowRect(GetDlgItem(panel, IDC_DEVICE_PICTURE), &picture);
+    for (int id : {IDC_DEVICE_MODEL_NAME, IDC_DEVICE_LINE}) {
+        HWND control = GetDlgItem(panel, id);
+        RECT client = {}, place = {}, overlap = {};
+        GetClientRect(control, &client);
+        GetWindowRect(control, &place);
+        EXPECT_LE(NeededHeight(control), client.bottom) << "control " << id << " cuts its text";
+        EXPECT_FALSE(IntersectRect(&overlap, &place, &picture)) << "control " << id << " runs into the picture";
+    }
+    EXPECT_TRUE(SaveWindowScreenshot(host, L"device_panel_long_names.png"));
+}

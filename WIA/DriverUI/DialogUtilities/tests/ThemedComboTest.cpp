@@ -208,12 +208,15 @@ TEST_F(PresetComboTest, RealTimerBringsTheBoxBackOnceTheMouseLeft) {
     EXPECT_FALSE(HoverTimerRunning());
 }
 
-TEST_F(PresetComboTest, EachLookPaintsItsStateAndTheMarkedItemsText) {
+// The face names the item the selection rests on (an action reached with
+// the keys too), not the marked one.
+TEST_F(PresetComboTest, EachLookPaintsItsStateAndTheSelectedItemsText) {
     struct Row {
         uint32_t look;
         const wchar_t* background;
     };
-    extension->m_presetMarkIndex = 1;
+    extension->m_presetMarkIndex = 0;
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
     for (const Row& row : {Row{kComboLookNormal, L"bg(5,1) bg(6,1) "}, Row{kComboLookFocus, L"bg(5,3) bg(6,1) "},
                            Row{kComboLookHot, L"bg(5,2) bg(6,1) "}}) {
         extension->m_presetComboFocusDrawn = row.look;
@@ -226,9 +229,13 @@ TEST_F(PresetComboTest, EachLookPaintsItsStateAndTheMarkedItemsText) {
 TEST_F(PresetComboTest, TextOfAnyLengthAndNoItemAtAll) {
     const std::wstring longName(300, L'x');
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longName.c_str()));
-    extension->m_presetMarkIndex = 3;
+    SendMessageW(combo, CB_SETCURSEL, 3, 0);
     EXPECT_NE(std::wstring::npos, Repainted().find(L"'" + longName + L"'")) << "the whole name, not 260 characters";
 
+    // Without a selection the marked item is shown; with none of that either, no text.
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    extension->m_presetMarkIndex = 1;
+    EXPECT_NE(std::wstring::npos, Repainted().find(L"'Bravo'"));
     for (uint32_t index : {static_cast<uint32_t>(-1), 7u}) {
         extension->m_presetMarkIndex = index;
         const std::wstring painted = Repainted();

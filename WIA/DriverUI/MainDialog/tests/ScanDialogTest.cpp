@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ScanDialog.h"
 #include "ScanDialogIds.h"
 #include "ScanDialogTestSupport.h"
+#include "Screenshot.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
 
@@ -731,4 +733,131 @@ TEST_F(ScanDialogTest, CloseAfterADiscardEndsAStalledJobAtOnce) {
            GetTickCount64() - askedAt);
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_EQ(0, caller.Data().lNumFiles);
+}
+
+namespace {
+
+// Pixels of window on the screen that are coloured (not a shade of grey).
+int ColouredPixels(HWND window) {
+    int coloured = 0;
+    for (uint32_t pixel : WindowPixels(window)) {
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        const int spread = std::max({r, g, b}) - std::min({r, g, b});
+        coloured += spread > 40;
+    }
+    return coloured;
+}
+
+}  // namespace
+
+// While a direct-mode job holds the dialog's controls disabled, the About and
+// logo buttons still show their coloured pictures, not a grey outline.
+TEST_F(ScanDialogTest, PictureButtonsKeepTheirPicturesWhileAJobHoldsThemDisabled) {
+    const std::vector<std::string> pages = {caller.Page(L"held1.jpg", 60)};
+    ScanScript script = JobScript(pages);
+    script.notifications.front().delayMs = 1500;
+    DeviceClientInterface::SetScanScript(script);
+    struct Look {
+        int before = 0, during = 0;
+    } about, logo;
+    bool disabledDuringJob = false;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            u.ChooseDirectMode(dialog);
+            Sleep(300);  // painted
+            about.before = ColouredPixels(GetDlgItem(dialog, IDC_ABOUT_BUTTON));
+            logo.before = ColouredPixels(GetDlgItem(dialog, IDC_LOGO_BUTTON));
+            u.Click(dialog, IDC_SCAN_BUTTON);
+            ASSERT_TRUE(u.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_ABOUT_BUTTON)); }, 5000));
+            disabledDuringJob = true;
+            Sleep(400);  // painted while held
+            about.during = ColouredPixels(GetDlgItem(dialog, IDC_ABOUT_BUTTON));
+            logo.during = ColouredPixels(GetDlgItem(dialog, IDC_LOGO_BUTTON));
+            u.Screenshot(L"main_dialog_during_direct_job.png");
+        });
+        EXPECT_EQ(S_OK, caller.RunDialog());
+    }
+    ASSERT_TRUE(disabledDuringJob);
+    ASSERT_GT(about.before, 20);
+    ASSERT_GT(logo.before, 20);
+    EXPECT_GE(about.during, about.before * 9 / 10) << "About: " << about.during << " of " << about.before;
+    EXPECT_GE(logo.during, logo.before * 9 / 10) << "logo: " << logo.during << " of " << logo.before;
+}
+
+// A jam answered Cancel closes the job (the client's close request). The
+// preview then offers what the job brought: with a page, Accept hands it
+// over; with none, Escape (the close box) leads back to the main dialog,
+// ready for the next scan.
+TEST_F(ScanDialogTest, JamThenCancelLeavesAPreviewThatCanBeLeft) {
+    struct Row {
+        const char* name;
+        bool withPage;
+        HRESULT expected;
+    };
+    // The dialog without a page first: the extension object keeps its page
+    // set from one dialog to the next.
+    const Row rows[] = {{"jam before any page", false, S_FALSE}, {"jam after page 1", true, S_OK}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> pages;
+        if (row.withPage) pages.push_back(caller.Page(L"beforejam.jpg", 110));
+        ScanScript script = JobScript(pages, QRL_NOTIFY_CLOSEDSREQ);
+        script.notifications.insert(script.notifications.end() - 1, {QRL_NOTIFY_SCANNERJAM_RETRY, "", 300});
+        DeviceClientInterface::SetScanScript(script);
+        HRESULT hr = E_UNEXPECTED;
+        bool readyAgain = false;
+        {
+            User user([&](User& u) {
+                HWND dialog = u.StartScan(true);
+                ASSERT_NE(nullptr, dialog);
+                if (row.withPage) {
+                    HWND preview = u.PreviewWithPages(1);
+                    ASSERT_NE(nullptr, preview) << "the page before the jam, ready to accept";
+                    u.Click(preview, IDC_ACCEPT_PAGES);
+                    return;
+                }
+                HWND preview = u.PreviewShowingPages(0);
+                ASSERT_NE(nullptr, preview);
+                ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_SCAN_MORE)) != FALSE; }));
+                Sleep(300);
+                u.Screenshot(L"preview_after_jam_cancel.png");
+                HWND focus = GetDlgItem(preview, IDC_PAGE_LIST);
+                PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+                PostMessageW(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+                readyAgain = u.WaitUntil(
+                    [&] {
+                        return !IsWindow(preview) && IsWindowVisible(dialog) &&
+                               IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON));
+                    },
+                    5000);
+                if (!readyAgain && IsWindow(preview)) PostMessageW(preview, WM_CLOSE, 0, 0);
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(row.expected, hr);
+        if (row.withPage) ExpectCallerGot(pages);
+        else EXPECT_TRUE(readyAgain) << "Escape left the empty preview open";
+    }
+}
+
+// The dialog's layout is fixed: its frame offers neither maximising nor
+// resizing, only the close box.
+TEST_F(ScanDialogTest, TheFrameHasOnlyTheCloseBox) {
+    LONG style = 0;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.ReadyDialog();
+            ASSERT_NE(nullptr, dialog);
+            style = GetWindowLongW(dialog, GWL_STYLE);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        caller.RunDialog();
+    }
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX) << "Windows adds a disabled maximise box to a minimise box";
+    EXPECT_FALSE(style & WS_THICKFRAME);
 }

@@ -286,3 +286,104 @@ TEST_F(ThumbnailTest, JobWithoutPagesShowsTheEmptyPreviewInsteadOfTheProgressDia
     EXPECT_EQ(1, noImageBox.AnsweredCount());
     EXPECT_TRUE(client.Join(10000));
 }
+
+namespace {
+
+// Where each item stands in the list's whole area, however far it is
+// scrolled: its place in the window plus the scrolled distance (pixels in
+// icon view).
+std::vector<POINT> ItemPositions(HWND preview) {
+    HWND list = GetDlgItem(preview, IDC_PAGE_LIST);
+    const int scrolledX = GetScrollPos(list, SB_HORZ);
+    const int scrolledY = GetScrollPos(list, SB_VERT);
+    std::vector<POINT> positions;
+    for (int i = 0; i < ItemCount(preview); ++i) {
+        RECT item = {LVIR_BOUNDS, 0, 0, 0};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        positions.push_back(POINT{item.left + scrolledX, item.top + scrolledY});
+    }
+    return positions;
+}
+
+// True when item index of the page list lies wholly inside the list's window.
+bool ItemInView(HWND preview, int index) {
+    HWND list = GetDlgItem(preview, IDC_PAGE_LIST);
+    RECT item = {LVIR_BOUNDS, 0, 0, 0};
+    RECT client = {};
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    GetClientRect(list, &client);
+    return item.left >= client.left && item.top >= client.top && item.right <= client.right &&
+           item.bottom <= client.bottom;
+}
+
+bool SameLayout(const std::vector<POINT>& a, const std::vector<POINT>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+}
+
+std::string Layout(const std::vector<POINT>& positions) {
+    std::string text;
+    for (const POINT& at : positions) text += "(" + std::to_string(at.x) + "," + std::to_string(at.y) + ") ";
+    return text;
+}
+
+}  // namespace
+
+// The pages arrive in a grid, rows scrolling down; a move, a delete and a
+// preview opened after a discarded one keep that grid, and the page just
+// moved stays in view.
+TEST_F(ThumbnailTest, OneLayoutThroughoutAndTheMovedPageStaysInView) {
+    constexpr int kPages = 8;
+    std::vector<std::string> pages;
+    for (int i = 1; i <= kPages; ++i) pages.push_back(Page((L"grid" + std::to_wstring(i) + L".jpg").c_str()));
+    std::vector<POINT> arrived;
+    {
+        ScriptedScanClient client(callback);
+        MessageBoxAnswerer discard(LoadLanguageString(139), IDYES);
+        RunPreview(
+            [&](HWND preview) {
+                client.Start(Job(pages), 20);
+                ASSERT_TRUE(WaitFor([&] { return IsEnabled(preview, IDC_ACCEPT_PAGES); }, 20000));
+                arrived = ItemPositions(preview);
+                ASSERT_EQ(static_cast<size_t>(kPages), arrived.size());
+                EXPECT_GT(arrived.back().y, arrived.front().y) << "rows: " << Layout(arrived);
+                EXPECT_FALSE(GetWindowLongW(GetDlgItem(preview, IDC_PAGE_LIST), GWL_STYLE) & WS_HSCROLL)
+                    << "no sideways scrolling";
+
+                // Page 7 one place earlier: the view must not leave it.
+                SelectItems(preview, {6});
+                ClickButton(preview, IDC_MOVE_EARLIER);
+                ASSERT_TRUE(WaitFor([&] { return SelectedItems(preview) == std::vector<int>{5}; }));
+                EXPECT_TRUE(SameLayout(arrived, ItemPositions(preview)))
+                    << "arrived " << Layout(arrived) << "\nafter the move " << Layout(ItemPositions(preview));
+                EXPECT_TRUE(ItemInView(preview, 5)) << "the moved page is out of view";
+                WaitFor([] { return false; }, 300);
+                KeepScreenshot(L"preview_after_a_move.png");
+
+                SelectItems(preview, {0});
+                ClickButton(preview, IDC_DELETE_PAGES);
+                ASSERT_TRUE(WaitFor([&] { return ItemCount(preview) == kPages - 1; }));
+                std::vector<POINT> fewer(arrived.begin(), arrived.end() - 1);
+                EXPECT_TRUE(SameLayout(fewer, ItemPositions(preview))) << "after a delete " << Layout(ItemPositions(preview));
+                PostMessageW(preview, WM_CLOSE, 0, 0);
+            },
+            false);
+        EXPECT_TRUE(client.Join(10000));
+        EXPECT_EQ(1, discard.AnsweredCount());
+    }
+    ASSERT_TRUE(extension->m_scannedImages.empty());
+
+    // The next job's pages, in a preview opened after the discarded one.
+    job = extension->m_scanner->BeginJob();
+    ScriptedScanClient again(*job);
+    RunPreview(
+        [&](HWND preview) {
+            again.Start(Job(pages), 20);
+            ASSERT_TRUE(WaitFor([&] { return IsEnabled(preview, IDC_ACCEPT_PAGES); }, 20000));
+            EXPECT_TRUE(SameLayout(arrived, ItemPositions(preview))) << "reopened " << Layout(ItemPositions(preview));
+        },
+        false);
+    EXPECT_TRUE(again.Join(10000));
+}

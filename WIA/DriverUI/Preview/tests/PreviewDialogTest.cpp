@@ -7,11 +7,11 @@
 
 #include <commctrl.h>
 
-#include <map>
 
 #include "AboutDialog.h"
 #include "LanguageText.h"
 #include "MessageBoxAnswerer.h"
+#include "PageThumbnails.h"
 #include "PreviewAccelerators.h"
 #include "PreviewDialog.h"
 #include "PreviewDialogIds.h"
@@ -331,66 +331,6 @@ TEST_F(PreviewTest, DeletedPagesFileGoesAtOnceOnlyBelowWindowsSix) {
 
 namespace {
 
-// Where the dialog asked its page list to put each item (LVM_SETITEMPOSITION),
-// seen by a hook on the dialog's thread; the last request per item counts.
-std::map<int, POINT> g_askedPositions;
-
-LRESULT CALLBACK RecordItemPositions(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && sent->message == LVM_SETITEMPOSITION)
-        g_askedPositions[static_cast<int>(sent->wParam)] =
-            POINT{static_cast<short>(LOWORD(sent->lParam)), static_cast<short>(HIWORD(sent->lParam))};
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-}  // namespace
-
-// Page i stands at (i x 180, 100): one row in page order. The list must not
-// arrange its items, which would override the places given. Windows puts
-// the items where asked; Wine's list view ignores the request in icon view
-// and keeps its own grid, so there the test shows what Wine does instead.
-TEST_F(PreviewTest, PagesStandInOneRowWhereTheyArePlaced) {
-    AddPages(4);
-    g_askedPositions.clear();
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordItemPositions, nullptr, GetCurrentThreadId());
-    ASSERT_NE(nullptr, hook);
-    std::vector<POINT> shown;
-    LONG_PTR style = 0;
-    RunPreview([&](HWND preview) {
-        HWND list = GetDlgItem(preview, IDC_PAGE_LIST);
-        style = GetWindowLongPtrW(list, GWL_STYLE);
-        for (int i = 0; i < ItemCount(preview); ++i) {
-            POINT at = {};
-            SendMessageW(list, LVM_GETITEMPOSITION, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&at));
-            shown.push_back(at);
-        }
-        WaitFor([] { return false; }, 300);
-        KeepScreenshot(L"preview_pages_in_a_row.png");
-    });
-    UnhookWindowsHookEx(hook);
-
-    EXPECT_EQ(0, style & LVS_AUTOARRANGE) << "an arranging list overrides the places";
-    ASSERT_EQ(4u, g_askedPositions.size());
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(i * 180, g_askedPositions[i].x) << "item " << i;
-        EXPECT_EQ(100, g_askedPositions[i].y) << "item " << i;
-    }
-    ASSERT_EQ(4u, shown.size());
-    for (int i = 0; i < 4; ++i) {
-        if (RunsUnderWine()) {
-            printf("Wine shows item %d at (%ld, %ld); Windows puts it at (%d, 100)\n", i, shown[i].x, shown[i].y,
-                   i * 180);
-            continue;
-        }
-        EXPECT_EQ(i * 180, shown[i].x) << "item " << i;
-        EXPECT_EQ(100, shown[i].y) << "item " << i;
-    }
-}
-
-namespace {
-
 // The text of the first of the dialog's tooltips that has a tool for control id.
 std::wstring ToolTipOf(HWND dialog, int id) {
     for (HWND tip : ToolTipsOwnedBy(dialog, GetWindowThreadProcessId(dialog, nullptr))) {
@@ -420,4 +360,35 @@ TEST_F(PreviewTest, PictureButtonsShowTheirPicturesAndKeepTheirTextAsTooltip) {
         WaitFor([] { return false; }, 300);  // let it paint
         KeepScreenshot(L"preview_picture_buttons.png");
     });
+}
+
+// A white page on the list's white background: the thumbnail has the thin
+// frame of a sheet, and the page itself inside it.
+TEST_F(PreviewTest, EachThumbnailHasTheFrameOfASheet) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP white = CreateCompatibleBitmap(screen, 70, 90);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(dc, white);
+    PatBlt(dc, 0, 0, 70, 90, WHITENESS);
+    SelectObject(dc, previous);
+    extension->m_scannedImages[0] = ScannedImage{"white page", white};
+    extension->m_imageCount = 1;
+    COLORREF corner = 0, edge = 0, inside = 0;
+    RunPreview([&](HWND) {
+        HBITMAP drawn = CreateCompatibleBitmap(screen, kThumbnailWidth, kThumbnailHeight);
+        previous = SelectObject(dc, drawn);
+        ImageList_Draw(extension->m_thumbnailList, 0, dc, 0, 0, ILD_NORMAL);
+        corner = GetPixel(dc, 0, 0);
+        edge = GetPixel(dc, kThumbnailWidth - 1, kThumbnailHeight / 2);
+        inside = GetPixel(dc, kThumbnailWidth / 2, kThumbnailHeight / 2);
+        SelectObject(dc, previous);
+        DeleteObject(drawn);
+        WaitFor([] { return false; }, 300);
+        KeepScreenshot(L"preview_white_page.png");
+    });
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(kPageFrame, corner);
+    EXPECT_EQ(kPageFrame, edge);
+    EXPECT_EQ(RGB(255, 255, 255), inside);
 }

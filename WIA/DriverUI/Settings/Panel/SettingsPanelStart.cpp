@@ -76,11 +76,23 @@ Device PrepareDevice(CQRL_ScanDS* extension, DEVICEDIALOGDATA2* dialogData) {
     return device;
 }
 
+// The text without its mnemonic marks ("&&" stays one "&").
+std::wstring WithoutMnemonic(const std::wstring& text) {
+    std::wstring plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 void SetTexts(CQRL_ScanDS* extension, HWND panel) {
     for (const auto& picture : kStartPictures) SetPicture(extension, panel, picture.first, picture.second);
     for (const auto& label : kLabels) SetDlgItemTextW(panel, label.first, LoadLanguageString(label.second).c_str());
-    const std::wstring button =
-        LoadLanguageString(kStrAdvancedButtonFirst) + L"\r\n\r\n" + LoadLanguageString(kStrAdvancedButtonSecond);
+    // The label above the button carries the letter that reaches the button;
+    // the same letter on the button too would make the key ambiguous.
+    const std::wstring button = WithoutMnemonic(LoadLanguageString(kStrAdvancedButtonFirst)) + L"\r\n\r\n" +
+                                WithoutMnemonic(LoadLanguageString(kStrAdvancedButtonSecond));
     SetDlgItemTextW(panel, IDC_ADVANCED_BUTTON, button.c_str());
 }
 

@@ -33,7 +33,6 @@ namespace {
 constexpr UINT kStrDefaults = 85;
 constexpr UINT kStrUiSettings = 86;
 constexpr UINT kStrDeleteQuestion = 91;
-constexpr UINT kStrDeleteCaption = 151;
 // The mark of the current item is a 15 x 15 picture.
 constexpr int kMarkSize = 15;
 // Room left of an item's text for the mark.
@@ -82,13 +81,15 @@ void ChooseDefaults(CQRL_ScanDS* extension, HWND panel) {
     g_lastPresetSelection = kPresetItemDefaults;
 }
 
-// Rename and delete without a user preset, and the end of a delete.
+// The end of a delete: the device defaults, remembered as the selection,
+// since the index of the deleted item now names the preset that followed it.
 void Reset(CQRL_ScanDS* extension, HWND panel) {
     Select(panel, kPresetItemDefaults);
     ApplyDeviceDefaults(extension, panel);
     SetCurrentName(extension, L"");
     extension->m_noUserPreset = 1;
     extension->m_presetMarkIndex = kPresetItemDefaults;
+    g_lastPresetSelection = kPresetItemDefaults;
 }
 
 // Back to the selection before the action.
@@ -242,10 +243,11 @@ void SaveAs(CQRL_ScanDS* extension, HWND panel) {
     Repaint(panel);
 }
 
-// Rename and delete need a user preset; without one they go back.
+// Rename and delete need a user preset; without one they are greyed and
+// do nothing: the selection goes back and the values the user set stay.
 bool NeedUserPreset(CQRL_ScanDS* extension, HWND panel) {
     if (extension->m_noUserPreset == 1) {
-        Reset(extension, panel);
+        ReturnToLastSelection(extension, panel);
         return false;
     }
     if (extension->m_currentPresetName[0] == L'\0') {
@@ -299,17 +301,18 @@ void Rename(CQRL_ScanDS* extension, HWND panel) {
     Repaint(panel);
 }
 
-// Deletes the preset's file; true when it is gone (or was never there).
-bool DeletePresetFileOf(CQRL_ScanDS* extension, const std::wstring& name) {
-    if (extension->m_deviceFolder.empty()) return true;
+// Deletes the preset's file: 0 when it is gone (or was never there), else
+// the reason it stays.
+DWORD DeletePresetFileOf(CQRL_ScanDS* extension, const std::wstring& name) {
+    if (extension->m_deviceFolder.empty()) return ERROR_SUCCESS;
     std::wstring path;
     // A path that does not fit would name another file: nothing is deleted.
-    if (!BuildPresetPath(extension->m_deviceFolder, name, path)) return false;
-    if (DeleteFileW(path.c_str())) return true;
+    if (!BuildPresetPath(extension->m_deviceFolder, name, path)) return ERROR_FILENAME_EXCED_RANGE;
+    if (DeleteFileW(path.c_str())) return ERROR_SUCCESS;
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ERROR_SUCCESS;
     WriteLog(L"Preset %s not deleted (error %lu)", name.c_str(), error);
-    return false;
+    return error;
 }
 
 // False when the user kept the preset: that way leaves the focus look alone.
@@ -320,9 +323,9 @@ bool Delete(CQRL_ScanDS* extension, HWND panel) {
         ReturnToLastSelection(extension, panel);
         return false;
     }
-    if (!DeletePresetFileOf(extension, name)) {
+    if (const DWORD error = DeletePresetFileOf(extension, name)) {
         // The file stays, and so does its item: the list shows what the folder holds.
-        ShowPresetWarning(panel, kStrDeleteFailed);
+        ShowDeleteFailure(panel, name, error);
         ReturnToLastSelection(extension, panel);
         return true;
     }
@@ -490,6 +493,11 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
                 static_cast<UINT>(text.size()), nullptr);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
+    // The closed box's focus cue where no themed look paints the box (the
+    // themed subclass draws its own).
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT) && (item.itemState & ODS_COMBOBOXEDIT) &&
+        !extension->m_hTheme)
+        DrawFocusRect(dc, &item.rcItem);
 
     if (index == static_cast<int>(extension->m_presetMarkIndex) && rect.left == 0) {
         if (!g_markBitmap) LoadPngResource(extension, g_markBitmap, IDB_PRESET_MARK);

@@ -13,6 +13,7 @@
 #include "ResourceIds.h"
 #include "ScanExtension.h"
 #include "SettingsDialogIds.h"
+#include "UIManager.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr UINT kStrCancel = 72;
 constexpr UINT kStrNameRefused = 80;
 constexpr UINT kStrReplaceQuestion = 89;
 constexpr UINT kStrReplaceCaption = 150;
+// The question when the file of the name is there but is no preset.
+constexpr UINT kStrReplaceOtherFile = 159;
 // A preset name is at most this many characters; the edit control is limited to it.
 constexpr WPARAM kMaxPresetNameChars = 50;
 // The dialog titles end in "..." that the title bar does not show.
@@ -66,10 +69,47 @@ void Init(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
     EnableWindow(GetDlgItem(dialog, d.ok), FALSE);
 }
 
+// The typed name stays, selected, for the user to correct (a device name
+// such as "nul" is often one letter away from a good one); OK waits for
+// a change.
 void Refuse(HWND dialog, const NameDialog& d) {
     SetDlgItemTextW(dialog, d.hint, LoadLanguageString(kStrNameRefused).c_str());
-    SetDlgItemTextW(dialog, d.edit, L"");
+    HWND edit = GetDlgItem(dialog, d.edit);
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     EnableWindow(GetDlgItem(dialog, d.ok), FALSE);
+}
+
+// The name of the file at path as the folder spells it ("Beta" where
+// "beta" was typed), without ".xml"; typed when the folder does not say.
+std::wstring NameInFolder(const std::wstring& path, const std::wstring& typed) {
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return typed;
+    FindClose(search);
+    std::wstring name = found.cFileName;
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+// True when the preset manager holds a preset of this name, that is, when
+// the preset combo lists it.
+bool IsListedPreset(const CQRL_ScanDS* extension, const std::wstring& name) {
+    if (!extension->m_uiManager) return false;
+    for (const KelvoScanUIData& record : extension->m_uiManager->m_presets) {
+        if (SameFileText(record.presetName, name + kPresetExtension)) return true;
+    }
+    return false;
+}
+
+// Asks before the file at path is replaced, naming what is there: a listed
+// preset by its own spelling, or a file that is no preset as a file.
+bool AskToReplace(HWND dialog, const CQRL_ScanDS* extension, const std::wstring& typed, const std::wstring& path) {
+    const std::wstring existing = NameInFolder(path, typed);
+    if (IsListedPreset(extension, existing))
+        return AskAboutPreset(dialog, kStrReplaceQuestion, kStrReplaceCaption, existing);
+    return AskAboutPreset(dialog, kStrReplaceOtherFile, kStrReplaceCaption, existing + kPresetExtension);
 }
 
 void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
@@ -87,7 +127,7 @@ void OnOk(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
         return;
     }
     const bool exists = PathFileExistsW(target.c_str()) != FALSE;
-    if (exists && !AskAboutPreset(dialog, kStrReplaceQuestion, kStrReplaceCaption, name)) return;
+    if (exists && !AskToReplace(dialog, extension, name, target)) return;
     if (!d.save) {
         if (exists) extension->m_replaceConfirmed = 1;
         extension->m_pendingPresetName = name;
@@ -135,6 +175,23 @@ INT_PTR HandleNameDialog(const NameDialog& d, HWND dialog, UINT message, WPARAM 
 }
 
 }  // namespace
+
+void ShowDeleteFailure(HWND owner, const std::wstring& name, DWORD error) {
+    wchar_t* reason = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+    std::wstring because = reason ? reason : L"";
+    if (reason) LocalFree(reason);
+    // The system's text ends in a line break.
+    while (!because.empty() && (because.back() == L'\n' || because.back() == L'\r' || because.back() == L' '))
+        because.pop_back();
+    if (because.empty()) because = L"error " + std::to_wstring(error);
+    const std::wstring format = LoadLanguageString(kStrDeleteFailed);
+    const std::wstring shown = NameForMessage(name);
+    std::vector<wchar_t> text(MAX_PATH + format.size() + shown.size() + because.size(), L'\0');
+    _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), shown.c_str(), because.c_str());
+    MessageBoxW(owner, text.data(), LoadLanguageString(kStrDeleteCaption).c_str(), MB_OK | MB_ICONWARNING);
+}
 
 void ShowPresetWarning(HWND owner, UINT textString) {
     MessageBoxW(owner, LoadLanguageString(textString).c_str(), LoadLanguageString(kStrPresetCaption).c_str(),

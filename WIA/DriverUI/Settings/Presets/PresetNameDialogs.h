@@ -18,7 +18,8 @@ INT_PTR CALLBACK PresetRenameProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 constexpr UINT kStrPresetCaption = 21;
 constexpr UINT kStrRenameFailed = 153;
 constexpr UINT kStrSaveFailed = 154;
-constexpr UINT kStrDeleteFailed = 156;
+constexpr UINT kStrDeleteFailed = 156;  // two %s: the preset's name, the reason
+constexpr UINT kStrDeleteCaption = 151;
 
 // A message box does not break a name without blanks: a longer name would
 // make a box wider than the screen, so it is cut to this many characters,
@@ -30,6 +31,9 @@ std::wstring NameForMessage(const std::wstring& name);
 
 // A warning box with textString under the preset caption.
 void ShowPresetWarning(HWND owner, UINT textString);
+// The warning that the preset name could not be deleted, with the system's
+// words for error, under the delete caption.
+void ShowDeleteFailure(HWND owner, const std::wstring& name, DWORD error);
 // A Yes/No box: questionString holds one %s, which becomes name (cut as
 // NameForMessage cuts it). True for Yes.
 bool AskAboutPreset(HWND owner, UINT questionString, UINT captionString, const std::wstring& name);

@@ -20,6 +20,7 @@
 #include "PresetValues.h"
 #include "ScanExtension.h"
 #include "SettingsDialogIds.h"
+#include "Screenshot.h"
 #include "SettingsScreenshot.h"
 #include "TestFiles.h"
 #include "TestWatchdog.h"
@@ -132,6 +133,9 @@ TEST_F(PresetComboTest, SaveAsOverAnExistingPresetAsksFirst) {
         });
         host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
         EXPECT_EQ(1, no.AnsweredCount());
+        ASSERT_EQ(1u, no.AnsweredTexts().size());
+        EXPECT_NE(std::wstring::npos, no.AnsweredTexts()[0].find(L"\"Office\""))
+            << "the preset as it is listed, not as typed: " << Narrow(no.AnsweredTexts()[0]);
     }
     EXPECT_EQ("FullColor", Read(L"Office.xml").colorMode) << "nothing written on No";
     EXPECT_EQ(L"Office", host.Selected(IDC_PRESET_COMBO)) << "the cancelled save returns to the preset before";
@@ -169,7 +173,7 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
             Click(dialog, IDC_SAVE_OK);
             EXPECT_TRUE(IsWindow(dialog)) << Narrow(c.typed);
             EXPECT_EQ(c.hint ? LoadLanguageString(80) : L"", ControlText(dialog, IDC_SAVE_HINT)) << Narrow(c.typed);
-            EXPECT_EQ(c.hint ? L"" : c.typed, ControlText(dialog, IDC_SAVE_NAME_EDIT)) << Narrow(c.typed);
+            EXPECT_EQ(c.typed, ControlText(dialog, IDC_SAVE_NAME_EDIT)) << "kept for correction: " << Narrow(c.typed);
             EXPECT_EQ(c.hint, !IsWindowEnabled(GetDlgItem(dialog, IDC_SAVE_OK))) << Narrow(c.typed);
         }
         Click(dialog, IDC_SAVE_CANCEL);
@@ -256,6 +260,31 @@ TEST_F(PresetComboTest, SaveAsReplacesALinkPlantedUnderTheNameNotWhatItPointsTo)
     EXPECT_EQ(std::vector<std::wstring>{L"Office"}, UserPresets());
 }
 
+// A file of the typed name that is no listed preset (the preset manager
+// could not read it): the question says what is there, not that a preset
+// of that name exists.
+TEST_F(PresetComboTest, SaveAsOverAFileThatIsNoPresetSaysSo) {
+    ASSERT_TRUE(WriteWholeFile(host.device.File(L"Link.xml"), "not a ticket"));
+    host.Open(OfficeDevice());
+    ASSERT_TRUE(UserPresets().empty());
+    {
+        MessageBoxAnswerer no(LoadLanguageString(150), IDNO);
+        DialogDriver driver(SaveTitle(), [&](HWND dialog) {
+            TypeText(dialog, IDC_SAVE_NAME_EDIT, L"link");
+            Click(dialog, IDC_SAVE_OK);
+            Click(dialog, IDC_SAVE_CANCEL);
+        });
+        host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+        ASSERT_TRUE(driver.Ran());
+        ASSERT_EQ(1u, no.AnsweredTexts().size());
+        const std::wstring text = no.AnsweredTexts()[0];
+        std::vector<wchar_t> expected(1024, L'\0');
+        _snwprintf_s(expected.data(), expected.size(), _TRUNCATE, LoadLanguageString(159).c_str(), L"Link.xml");
+        EXPECT_EQ(std::wstring(expected.data()), text);
+    }
+    EXPECT_EQ("not a ticket", ReadWholeFile(host.device.File(L"Link.xml"))) << "No keeps the file";
+}
+
 TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
     SaveAs(L"Office");
     SaveAs(L"Home");
@@ -266,6 +295,10 @@ TEST_F(PresetComboTest, RenamePlainAndInLetterCaseOnlySelectsTheRenamedItem) {
         EXPECT_EQ(L"Office", ControlText(dialog, IDC_RENAME_NAME_EDIT));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_RENAME_OK))) << "OK waits for a change";
         EXPECT_EQ(LoadLanguageString(77), ControlText(dialog, IDC_RENAME_HINT));
+        const LRESULT limit = SendDlgItemMessageW(dialog, IDC_RENAME_NAME_EDIT, EM_GETLIMITTEXT, 0, 0);
+        EXPECT_EQ(50, limit);
+        EXPECT_NE(std::wstring::npos, ControlText(dialog, IDC_RENAME_PROMPT).find(std::to_wstring(limit)))
+            << "the prompt says how long a name may be";
         TypeText(dialog, IDC_RENAME_NAME_EDIT, L"Work");
         Click(dialog, IDC_RENAME_OK);
     });
@@ -380,17 +413,117 @@ TEST_F(PresetComboTest, DeleteAsksAndNoKeepsThePreset) {
     EXPECT_TRUE(host.extension->m_uiManager->GetSelectedItemForPreset(L"Office.xml").presetName.empty());
 }
 
-TEST_F(PresetComboTest, RenameAndDeleteWithoutAUserPresetResetToTheDefaults) {
+// Greyed Rename and Delete do nothing, whether clicked in the open list or
+// reached with the keys and Enter on the closed combo: the selection goes
+// back and every value the user set stays.
+TEST_F(PresetComboTest, GreyedRenameAndDeleteKeepTheValuesTheUserSet) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    const auto selection = [&] { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); };
     for (int action : {kPresetItemRename, kPresetItemDelete}) {
-        ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
-        host.Choose(IDC_PRESET_COMBO, action);
-        EXPECT_EQ(0, static_cast<int>(SendDlgItemMessageW(host.panel, IDC_PRESET_COMBO, CB_GETCURSEL, 0, 0)));
-        EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO)) << "the device default again";
+        for (bool withKeys : {false, true}) {
+            SCOPED_TRACE(std::string(action == kPresetItemRename ? "Rename" : "Delete") +
+                         (withKeys ? ", keys and Enter" : ", clicked"));
+            host.Choose(IDC_PRESET_COMBO, kPresetItemUiSettings);
+            ASSERT_EQ(1u, host.extension->m_noUserPreset);
+            ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+            if (withKeys) {
+                SetFocus(combo);
+                while (selection() < action) PressKey(host.panel, combo, VK_DOWN);
+                ASSERT_EQ(action, selection());
+                PressKey(host.panel, combo, VK_RETURN);
+            } else {
+                host.Choose(IDC_PRESET_COMBO, action);
+            }
+            EXPECT_EQ(kPresetItemUiSettings, selection()) << "back on the item chosen before";
+            EXPECT_EQ(kPresetItemUiSettings, static_cast<int>(host.extension->m_presetMarkIndex));
+            EXPECT_EQ(LoadLanguageString(57), host.Selected(IDC_COLOR_COMBO)) << "the user's value stays";
+        }
     }
     // Item 1 loads UISettings but leaves no user preset current.
     host.Choose(IDC_PRESET_COMBO, kPresetItemUiSettings);
     EXPECT_EQ(1u, host.extension->m_noUserPreset);
     EXPECT_STREQ(L"", host.extension->m_currentPresetName);
+}
+
+// Alpha and Beta; Alpha deleted: the defaults are on screen, and Beta now
+// holds Alpha's old index. Every later return to "the selection before"
+// must come back to what the screen shows, not to Beta.
+TEST_F(PresetComboTest, AfterADeleteTheSelectionToGoBackToIsTheDefaults) {
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(57)));
+    SaveAs(L"Alpha");
+    ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
+    SaveAs(L"Beta");
+    ASSERT_TRUE(Load(L"Alpha"));
+    {
+        MessageBoxAnswerer yes(LoadLanguageString(151), IDYES);
+        host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
+        ASSERT_EQ(1, yes.AnsweredCount());
+    }
+    const std::wstring defaults = LoadLanguageString(85);
+    ASSERT_EQ(defaults, host.Selected(IDC_PRESET_COMBO));
+    ASSERT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+    EXPECT_EQ(kPresetItemDefaults, g_lastPresetSelection);
+
+    DialogDriver cancel(SaveTitle(), [&](HWND dialog) { Click(dialog, IDC_SAVE_CANCEL); });
+    host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+    ASSERT_TRUE(cancel.Ran());
+    EXPECT_EQ(defaults, host.Selected(IDC_PRESET_COMBO)) << "a cancelled save as";
+    EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+
+    host.Choose(IDC_PRESET_COMBO, kPresetItemRename);
+    EXPECT_EQ(defaults, host.Selected(IDC_PRESET_COMBO)) << "a greyed rename";
+    EXPECT_EQ(kPresetItemDefaults, static_cast<int>(host.extension->m_presetMarkIndex));
+    EXPECT_EQ(LoadLanguageString(58), host.Selected(IDC_COLOR_COMBO));
+}
+
+namespace {
+
+// The preset combo as it shows on the screen once it has painted.
+std::vector<uint32_t> FaceOf(HWND combo) {
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return WindowPixels(combo);
+}
+
+}  // namespace
+
+// Up from Beta rests on Delete without carrying it out: the closed combo
+// says Delete, so that Enter then does what the screen shows.
+TEST_F(PresetComboTest, TheClosedComboShowsTheItemTheKeysRestOn) {
+    SaveAs(L"Beta");
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    SetFocus(combo);
+    const std::vector<uint32_t> onBeta = FaceOf(combo);
+    ASSERT_FALSE(onBeta.empty());
+    PressKey(host.panel, combo, VK_UP);
+    ASSERT_EQ(kPresetItemDelete, static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+    const std::vector<uint32_t> onDelete = FaceOf(combo);
+    SaveSettingsScreenshot(L"preset-combo-resting-on-delete");
+    EXPECT_NE(onBeta, onDelete) << "the face still names Beta";
+    PressKey(host.panel, combo, VK_DOWN);
+    EXPECT_EQ(onBeta, FaceOf(combo)) << "back on Beta, the face names it again";
+    PressKey(host.panel, combo, VK_UP);
+    PressKey(host.panel, combo, VK_UP);
+    ASSERT_EQ(kPresetItemRename, static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+    EXPECT_NE(onDelete, FaceOf(combo));
+}
+
+// Reached with Tab, the preset combo shows a focus cue, as every other
+// control does; it goes again with the focus.
+TEST_F(PresetComboTest, TabbingToThePresetComboShowsItsFocus) {
+    HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+    HWND before = GetNextDlgTabItem(host.panel, combo, TRUE);
+    ASSERT_NE(combo, before);
+    SetFocus(before);
+    const std::vector<uint32_t> unfocused = FaceOf(combo);
+    PressKey(host.panel, before, VK_TAB);
+    ASSERT_EQ(combo, GetFocus());
+    EXPECT_NE(unfocused, FaceOf(combo)) << "no focus cue";
+    SaveSettingsScreenshot(L"preset-combo-focused");
+    PressKey(host.panel, combo, VK_TAB);
+    ASSERT_NE(combo, GetFocus());
+    EXPECT_EQ(unfocused, FaceOf(combo)) << "the cue stays after the focus left";
 }
 
 TEST_F(PresetComboTest, PresetsThatCannotBeReadAreNotOfferedAndNeverLoadValues) {
@@ -501,12 +634,20 @@ TEST_F(PresetComboTest, AFailedDeleteTellsTheUserAndKeepsThePreset) {
     HANDLE held = OpenExclusively(host.device.File(L"Office.xml"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     {
-        MessageBoxAnswerer yes(LoadLanguageString(151), IDYES);
-        MessageBoxAnswerer told(LoadLanguageString(kStrPresetCaption), IDOK);
+        // The question and then the failure, both under the delete caption.
+        MessageBoxAnswerer answers(LoadLanguageString(kStrDeleteCaption), IDYES);
         host.Choose(IDC_PRESET_COMBO, kPresetItemDelete);
-        EXPECT_EQ(1, yes.AnsweredCount());
-        ASSERT_FALSE(LoadLanguageString(kStrDeleteFailed).empty());
-        EXPECT_EQ(std::vector<std::wstring>{LoadLanguageString(kStrDeleteFailed)}, told.AnsweredTexts());
+        const std::vector<std::wstring> texts = answers.AnsweredTexts();
+        ASSERT_EQ(2u, texts.size());
+        wchar_t* reason = nullptr;
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, ERROR_SHARING_VIOLATION, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+        ASSERT_NE(nullptr, reason);
+        std::wstring because = reason;
+        LocalFree(reason);
+        because = because.substr(0, because.find_last_not_of(L"\r\n ") + 1);
+        EXPECT_NE(std::wstring::npos, texts[1].find(L"\"Office\"")) << "names the preset: " << Narrow(texts[1]);
+        EXPECT_NE(std::wstring::npos, texts[1].find(because)) << "and the reason: " << Narrow(texts[1]);
     }
     CloseHandle(held);
     EXPECT_TRUE(host.device.Has(L"Office.xml"));

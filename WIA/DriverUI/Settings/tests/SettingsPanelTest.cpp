@@ -369,3 +369,71 @@ TEST_F(SettingsPanelTest, SelectPresetInPanelShowsThePresetsValuesAndName) {
     for (const Shown& s : shown) EXPECT_EQ(LoadLanguageString(s.text), host.Selected(s.control)) << s.control;
     EXPECT_EQ(L"Mine", host.Selected(IDC_PRESET_COMBO)) << "the file name without its extension";
 }
+
+namespace {
+
+// Alt and a letter, as the keyboard sends it, handled by the panel's loop as
+// a dialog's own loop handles it.
+void PressAltLetter(HWND panel, HWND focus, wchar_t letter) {
+    const WPARAM key = static_cast<WPARAM>(std::towupper(letter));
+    constexpr LPARAM kAltDown = 0x20000001;
+    PostMessageW(focus, WM_SYSKEYDOWN, key, kAltDown);
+    PostMessageW(focus, WM_SYSCHAR, static_cast<WPARAM>(letter), kAltDown);
+    PostMessageW(focus, WM_SYSKEYUP, key, static_cast<LPARAM>(0xE0000001));
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessageW(panel, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// The letter a label's text marks with "&", lower case; 0 for none.
+wchar_t MnemonicOf(const std::wstring& text) {
+    const size_t at = text.find(L'&');
+    return at == std::wstring::npos || at + 1 >= text.size() ? 0 : static_cast<wchar_t>(std::towlower(text[at + 1]));
+}
+
+}  // namespace
+
+// Every label reaches its control with Alt and its letter, each letter once;
+// Tab still walks every control of the panel and comes back.
+TEST_F(SettingsPanelTest, LabelsReachTheirControlsWithAltAndTabWalksThemAll) {
+    host.Open(OfficeDevice());
+    const struct {
+        int label, control;
+    } rows[] = {{IDC_PRESET_LABEL, IDC_PRESET_COMBO},         {IDC_PAPER_LABEL, IDC_PAPER_COMBO},
+                {IDC_SIDES_LABEL, IDC_SIDES_COMBO},           {IDC_RESOLUTION_LABEL, IDC_RESOLUTION_COMBO},
+                {IDC_COLOR_LABEL, IDC_COLOR_COMBO},           {IDC_TRANSFER_LABEL, IDC_TRANSFER_COMBO},
+                {IDC_ADVANCED_LABEL, IDC_ADVANCED_BUTTON}};
+    std::wstring letters;
+    HWND start = GetDlgItem(host.panel, IDC_ADVANCED_BUTTON);
+    for (const auto& row : rows) {
+        wchar_t text[MAX_PATH] = L"";
+        GetDlgItemTextW(host.panel, row.label, text, MAX_PATH);
+        const wchar_t letter = MnemonicOf(text);
+        SCOPED_TRACE(Narrow(text));
+        ASSERT_NE(0, letter) << "no mnemonic";
+        EXPECT_EQ(std::wstring::npos, letters.find(letter)) << "the letter is taken";
+        letters += letter;
+        SetFocus(row.control == IDC_ADVANCED_BUTTON ? GetDlgItem(host.panel, IDC_PRESET_COMBO) : start);
+        PressAltLetter(host.panel, GetFocus(), letter);
+        EXPECT_EQ(GetDlgItem(host.panel, row.control), GetFocus());
+    }
+    ASSERT_TRUE(IsWindow(host.panel));
+
+    std::vector<HWND> expected;
+    for (HWND child = GetWindow(host.panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child))
+            expected.push_back(child);
+    }
+    ASSERT_EQ(std::size(rows), expected.size());
+    SetFocus(expected.front());
+    std::vector<HWND> walked{GetFocus()};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        PressKey(host.panel, GetFocus(), VK_TAB);
+        walked.push_back(GetFocus());
+    }
+    expected.push_back(expected.front());
+    EXPECT_EQ(expected, walked) << "Tab skipped, stopped or left the panel";
+}
