@@ -58,8 +58,8 @@ trap 'exit 130' INT
 
 # Build quietly; show the build's output only when it fails.
 if ((run_build)); then
-  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$build" --target scan_host -j "${KELVO_JOBS:-$(nproc)}"; } >"$run/build.log" 2>&1; then
+  source "$top/scripts/build-trees.sh"
+  if ! kelvo_build_tree native "$build" scan_host >"$run/build.log" 2>&1; then
     cat "$run/build.log" >&2
     exit 1
   fi
