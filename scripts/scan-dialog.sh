@@ -57,7 +57,13 @@ readonly kDeviceAddressInUse=3
 # the device had (less those deleted in the preview).
 readonly kExitIncomplete=4
 
-usage() { sed -n '7,9p' "$0" | sed 's/^# //' >&2; }
+usage() {
+  cat >&2 <<'USAGE'
+Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
+                              [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
+                              [--screenshot FILE.png] [--by-hand] [--bench | --bench-drawn] [--no-build]
+USAGE
+}
 script_name=scan-dialog
 source "$top/scripts/scan-checks.sh"
 

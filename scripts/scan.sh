@@ -16,7 +16,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
 readonly kMaxPages=1000
 
-usage() { sed -n '4,5p' "$0" | sed 's/^# //' >&2; }
+usage() {
+  cat >&2 <<'USAGE'
+Usage: scripts/scan.sh [--url http(s)://127.x.y.z[:port]] [--out FOLDER] [--pages N]
+                       [--jam-answer cancel|retry] [--jam] [--no-build]
+USAGE
+}
 script_name=scan
 source "$top/scripts/scan-checks.sh"
 
