@@ -13,9 +13,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:?usage: scripts/bench-windows.sh TARGET}
-cmake -S "$top" -B "$top/build/windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$top/build/windows" --target "$target" -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
+source "$top/scripts/build-trees.sh"
+kelvo_build_tree windows "$top/build/windows" "$target" >/dev/null
 source "$top/scripts/wine-env.sh"
 kelvo_wine_up
 trap kelvo_wine_down EXIT

@@ -22,11 +22,9 @@ inline_big_size=268435456
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [[ -n ${KELVO_XVFB_PID:-} ]] && kelvo_wine_down' EXIT
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target scan_client_bench simulated_device_server -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
-cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$windows" --target scan_client_bench -j "${KELVO_JOBS:-$(nproc)}" >/dev/null
+source "$top/scripts/build-trees.sh"
+kelvo_build_tree native "$build" scan_client_bench simulated_device_server >/dev/null
+kelvo_build_tree windows "$windows" scan_client_bench >/dev/null
 source "$top/scripts/wine-env.sh"
 kelvo_wine_up
 windows_bench="$windows/bin/scan_client_bench.exe"

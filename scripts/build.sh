@@ -6,18 +6,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
-jobs=${KELVO_JOBS:-$(nproc)}
-if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
-  echo "build: KELVO_JOBS '$jobs' is not a whole number of 1 or more" >&2
-  exit 2
-fi
+source "$top/scripts/build-trees.sh"
+kelvo_jobs >/dev/null || exit 2
 
 if [[ $which == all || $which == native ]]; then
-  cmake -S "$top" -B "$top/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$top/build/native" -j "$jobs"
+  kelvo_build_tree native "$top/build/native"
 fi
 if [[ $which == all || $which == windows ]]; then
-  cmake -S "$top" -B "$top/build/windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
-  cmake --build "$top/build/windows" -j "$jobs"
+  kelvo_build_tree windows "$top/build/windows"
 fi

@@ -57,7 +57,13 @@ readonly kDeviceAddressInUse=3
 # the device had (less those deleted in the preview).
 readonly kExitIncomplete=4
 
-usage() { sed -n '7,9p' "$0" | sed 's/^# //' >&2; }
+usage() {
+  cat >&2 <<'USAGE'
+Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
+                              [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
+                              [--screenshot FILE.png] [--by-hand] [--bench | --bench-drawn] [--no-build]
+USAGE
+}
 script_name=scan-dialog
 source "$top/scripts/scan-checks.sh"
 
@@ -153,11 +159,9 @@ source "$top/scripts/native-processes.sh"
 # Build quietly; show the build's output only when it fails.
 if ((build)); then
   log=$native_work/build.log
-  if ! { cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "${KELVO_JOBS:-$(nproc)}" &&
-         cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-               -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
-         cmake --build "$windows" --target wia_caller scan_client_bench -j "${KELVO_JOBS:-$(nproc)}"; } >"$log" 2>&1; then
+  source "$top/scripts/build-trees.sh"
+  if ! { kelvo_build_tree native "$native" simulated_device_server scan_host tiff_page_check &&
+         kelvo_build_tree windows "$windows" wia_caller scan_client_bench; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi

@@ -16,7 +16,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELVO_NATIVE_BUILD:-$top/build/native}
 readonly kMaxPages=1000
 
-usage() { sed -n '4,5p' "$0" | sed 's/^# //' >&2; }
+usage() {
+  cat >&2 <<'USAGE'
+Usage: scripts/scan.sh [--url http(s)://127.x.y.z[:port]] [--out FOLDER] [--pages N]
+                       [--jam-answer cancel|retry] [--jam] [--no-build]
+USAGE
+}
 script_name=scan
 source "$top/scripts/scan-checks.sh"
 
@@ -58,8 +63,8 @@ trap 'exit 130' INT
 
 # Build quietly; show the build's output only when it fails.
 if ((run_build)); then
-  if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-         cmake --build "$build" --target scan_host -j "${KELVO_JOBS:-$(nproc)}"; } >"$run/build.log" 2>&1; then
+  source "$top/scripts/build-trees.sh"
+  if ! kelvo_build_tree native "$build" scan_host >"$run/build.log" 2>&1; then
     cat "$run/build.log" >&2
     exit 1
   fi

@@ -17,12 +17,21 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 stops=24 longest=7 script=$top/scripts/scan-dialog.sh
+usage() {
+  cat >&2 <<'USAGE'
+Usage: scripts/stop-loop.sh [--stops N] [--longest SECONDS] [--script FILE]
+  --stops N (default 24): the number of stops;
+  --longest SECONDS (default 7): stops come from 0.2 s up to this after the
+    start, across the whole run (device, display, Wine, dialog, pages);
+  --script FILE: another copy of scan-dialog.sh (an older one, to compare).
+USAGE
+}
 while (($#)); do
   case $1 in
     --stops) stops=$2; shift ;;
     --longest) longest=$2; shift ;;
     --script) script=$2; shift ;;
-    *) sed -n '9,13p' "$0" | sed 's/^# //' >&2; exit 2 ;;
+    *) usage; exit 2 ;;
   esac
   shift
 done

@@ -4,10 +4,11 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" all || exit 1
+source "$top/scripts/build-trees.sh"
 
 status=0
 echo "== native tests"
-ctest --test-dir "$top/build/native" --output-on-failure -j "${KELVO_JOBS:-$(nproc)}" || status=1
+ctest --test-dir "$top/build/native" --output-on-failure -j "$(kelvo_jobs)" || status=1
 
 echo "== Windows tests under Wine"
 source "$top/scripts/wine-env.sh"

@@ -49,6 +49,30 @@ for row in "${refused[@]}"; do
   fi
 done
 
+# The usage: each row the script, its status and the option that asks for
+# it. The usage starts with the script's name and names every option the
+# script parses, whatever its header comment says.
+usages=(
+  "scan-dialog.sh 0 --help"
+  "scan.sh 0 --help"
+  "stop-loop.sh 2 --no-such-option"
+)
+for row in "${usages[@]}"; do
+  read -r name expected asking <<<"$row"
+  output=$(timeout 20 bash "$scripts/$name" "$asking" 2>&1)
+  status=$?
+  missing=
+  for option in $(sed -nE 's/^ *((--?[a-z-]+\|?)+)\).*/\1/p' "$scripts/$name" | tr '|' '\n' |
+                  grep -vx -e -h -e --help); do
+    [[ $output =~ (^|[^a-z-])$option([^a-z-]|$) ]] || missing+=" $option"
+  done
+  if ((status != expected)) || [[ $output != "Usage: scripts/$name "* || -n $missing ]]; then
+    fail "$name $asking: status $status (expected $expected), missing:${missing:- none}: $output"
+  else
+    pass "$name $asking: the usage names every option"
+  fi
+done
+
 # The helpers the scripts share.
 script_name=test
 usage() { :; }
