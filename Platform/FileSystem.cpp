@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include "TextConversion.h"
+#include "Threads.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <cwctype>
 #include <random>
 
 namespace platform {
@@ -28,14 +31,23 @@ std::string Narrow(const std::wstring& w)
 // Unique names are tried this many times before the folder counts as unusable.
 constexpr int kUniqueNameTries = 100;
 
+// The reason of a failed call, where GetLastError finds it on Windows.
+bool Failed()
+{
+    SetLastError(static_cast<DWORD>(errno));
+    return false;
+}
+
 bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
-            return false;
+            return Failed();
         data += n;
         size -= static_cast<size_t>(n);
     }
@@ -122,16 +134,84 @@ int CreateUniqueFile(const std::string& folder, const std::string& prefix, const
             return fd;
         }
         if (errno != EEXIST)
-            return -1;
+            return Failed(), -1;
     }
     return -1;
 }
 
 bool WriteToFile(int fd, const char* data, size_t size) { return fd >= 0 && WriteAll(fd, data, size); }
 
-bool CloseFile(int fd) { return fd >= 0 && ::close(fd) == 0; }
+bool CloseFile(int fd) { return fd >= 0 && (::close(fd) == 0 || Failed()); }
 
 bool ReplaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+namespace {
+
+std::wstring Folded(const std::string& name)
+{
+    std::wstring wide;
+    if (!NarrowToWide(name, wide))
+        return std::wstring();
+    for (wchar_t& c : wide)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return wide;
+}
+
+// Windows' file system holds "x.jpg" and "X.JPG" as one file: here they are
+// two, so the folder is asked for an entry of the same name in another case.
+bool FolderHasOtherCase(const std::string& path)
+{
+    size_t separator = path.find_last_of('/');
+    std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    std::wstring folded = Folded(name);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        if (name != entry->d_name && !folded.empty() && Folded(entry->d_name) == folded) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+MoveResult MoveFileNoReplace(const std::string& from, const std::string& to)
+{
+    if (FolderHasOtherCase(to))
+        return MoveResult::NameTaken;
+    // The check and the move are one step: the file system refuses a name
+    // that stands already.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return MoveResult::Moved;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without that rename: a new link appears only where
+        // nothing stands, then the old name goes.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return MoveResult::Moved;
+        }
+    }
+    if (errno == EEXIST)
+        return MoveResult::NameTaken;
+    Failed();
+    return MoveResult::Failed;
+}
+
+std::wstring SystemErrorText(unsigned long error)
+{
+    char buffer[256] = "";
+    const char* text = ::strerror_r(static_cast<int>(error), buffer, sizeof buffer);
+    std::wstring wide;
+    if (!NarrowToWide(text, wide))
+        wide = WidenByChar(text);
+    return wide;
+}
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

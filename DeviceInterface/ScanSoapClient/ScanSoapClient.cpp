@@ -8,6 +8,7 @@
 #include "LibraryState.h"
 #include "ProxySettings.h"
 #include "Sockets.h"
+#include "TlsSettings.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <new>
@@ -16,6 +17,7 @@ namespace scanclient {
 
 std::atomic<CKelvoLogger*> g_logger{nullptr};
 int switchProtocolFlag = 0;
+CertificateProblem certificateProblem = CertificateProblem::None;
 
 }  // namespace scanclient
 
@@ -106,8 +108,12 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
     // the caller (the dialog's thread) for ever.
     scanclient::SetVersionTimeouts(proxy.get());
     scanclient::LimitReplySize(proxy.get());
+    // A certificate that fails verification fails the query (result 1): it
+    // is never taken for an answer.
+    scanclient::PrepareTls(proxy.get());
     proxy->soap_endpoint = url.c_str();
     proxy->imode = scanclient::kImageInputMode;
+    scanclient::LogRequest(L"GetInterfaceVersion", url);
     if (proxy->GetInterfaceVersion(request.get(), *response) != SOAP_OK)
         return 1;
     if (response->Version) {
@@ -125,5 +131,6 @@ ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket()
         return nullptr;
     scanclient::SetJobTimeouts(proxy);
     scanclient::LimitReplySize(proxy);
+    scanclient::PrepareTls(proxy);
     return proxy;
 }

@@ -458,8 +458,9 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
 
     // No fault object: no device alerts, the error's category (end of input, tcp).
     EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
-    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});
-    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
+    // The job was accepted: the connection was lost, the device was reached.
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});
+    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
     EXPECT_TRUE(alerts.hostsAsked().empty());
     EXPECT_TRUE(log.Contains("Soap fault structure invalid"));
     EXPECT_TRUE(log.Contains("Error :: soap tcp error...."));
@@ -486,7 +487,7 @@ TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
     EXPECT_EQ(job.RunJob(client, recorder), 0);
 
     EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
-    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});  // end of input: tcp
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});  // end of input: the connection lost
     EXPECT_TRUE(alerts.hostsAsked().empty());
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }

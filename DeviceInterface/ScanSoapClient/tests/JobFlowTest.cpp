@@ -38,8 +38,8 @@ using namespace clienttest;
 constexpr int kPages = 3;
 constexpr size_t kPageBytes = 150000;
 constexpr DWORD kJobEndTimeoutMs = 60000;
-// Dictionary position of the tcp error category's text.
-constexpr int kTextTcpError = 23;
+// Dictionary position of the text of a connection lost during a job.
+constexpr int kTextConnectionLost = 3;
 
 // Wine 8 shows MB_TOPMOST boxes without WS_EX_TOPMOST; Windows makes them
 // topmost. The test says so rather than expect of Wine what it lacks.
@@ -193,7 +193,7 @@ struct Case {
     std::vector<int> codes;  // the notifications of the job
     int pagesKept;           // page-1 ... page-N are in the job folder
     long minimumMs;          // the job takes at least this long (its waits)
-    int tcpErrorBoxes;       // boxes with the tcp error category's text
+    int connectionLostBoxes;  // boxes that say the connection was lost
 };
 
 std::vector<int> PagesThen(int pages, std::vector<int> before, std::vector<int> after)
@@ -263,13 +263,13 @@ TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
         for (int page = 1; page <= kPages; ++page)  // nothing went above the job folder
             EXPECT_FALSE(fs::exists(folders.root / ("page-" + std::to_string(page) + ".jpg")));
         EXPECT_GE(ms, c.minimumMs);
-        int tcpBoxes = 0;
+        int lostBoxes = 0;
         for (const ShownBox& box : boxes.shown()) {
             if (BoxesCanBeTopmost())
                 EXPECT_NE(box.style & MB_TOPMOST, 0u) << "a box under the dialog";
-            tcpBoxes += box.text == ErrorText(kTextTcpError);
+            lostBoxes += box.text == ErrorText(kTextConnectionLost);
         }
-        EXPECT_EQ(tcpBoxes, c.tcpErrorBoxes);
+        EXPECT_EQ(lostBoxes, c.connectionLostBoxes);
     }
 }
 
@@ -297,7 +297,7 @@ TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile)
         EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
         EXPECT_EQ(FolderNames(folders.job), std::vector<std::string>{"ColorA4.xml"});
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextTcpError));
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextConnectionLost));
     }
 }
 

@@ -51,7 +51,7 @@ TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
         SCOPED_TRACE(TransferName(transfer));
         EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp: end of input
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(3));  // end of input: the connection lost mid-job
         EXPECT_TRUE(alerts.hostsAsked().empty());
         EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
     }
