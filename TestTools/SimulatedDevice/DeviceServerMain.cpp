@@ -8,7 +8,8 @@
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
 //                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
 //                                [--stall] [--cut-page K] [--first REPLY,...]
-//                                [--page-prefix TEXT]
+//                                [--page-prefix TEXT] [--names FILE]
+//                                [--tls --cert-dir DIR [--cert expired|othername]]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
@@ -20,20 +21,41 @@
 // --first busy|jam|noready,...: the first image requests the device gets are
 // answered so (DeviceBusy, ScannerJammed faults, "NoReadyImages"), once.
 // --page-prefix TEXT: page names begin with TEXT ("../" names that try to
-// leave the job folder).
+// leave the job folder). --names FILE: the pages' names, one a line, as
+// bytes (UTF-8 or not, control characters, trailing blanks kept); the job
+// then has one page per line. --tls: the service over TLS on a free port of
+// 127.0.0.1 with a certificate of its own in DIR ("CERT <file>" is printed),
+// --cert expired|othername giving it that flaw.
 #include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".jpg"; }
+std::vector<std::string> g_pageNames;  // --names; empty: page-N.jpg
+
+std::string PageName(int page)
+{
+    if (page < static_cast<int>(g_pageNames.size()))
+        return g_pageNames[page];
+    return "page-" + std::to_string(page + 1) + ".jpg";
+}
+
+bool ReadNames(const char* file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line))
+        g_pageNames.push_back(line);
+    return !g_pageNames.empty();
+}
 
 // The replies of one job's pages, page cutPage (1-based) cut off halfway.
 std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& contents, simdevice::Transfer transfer,
@@ -88,6 +110,19 @@ int main(int argc, char** argv)
             stall = true;
         else if (!std::strcmp(argv[i], "--https-only"))
             options.httpsOnly = true;
+        else if (!std::strcmp(argv[i], "--tls"))
+            options.tls = true;
+        else if (hasValue && !std::strcmp(argv[i], "--cert")) {
+            std::string flaw = argv[++i];
+            options.certificateFlaw = flaw == "expired"     ? loopback::CertificateFlaw::Expired
+                                      : flaw == "othername" ? loopback::CertificateFlaw::OtherName
+                                                            : loopback::CertificateFlaw::None;
+        } else if (hasValue && !std::strcmp(argv[i], "--names")) {
+            if (!ReadNames(argv[++i])) {
+                std::cerr << "simulated_device_server: no page names in " << argv[i] << "\n";
+                return 2;
+            }
+        }
         else if (hasValue && !std::strcmp(argv[i], "--cut-page"))
             cutPage = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--pages"))
@@ -108,6 +143,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!g_pageNames.empty())
+        pages = static_cast<int>(g_pageNames.size());
     simdevice::SimulatedDevice device(options);
     std::vector<std::string> rawPages;
     simdevice::DrawnPages drawn(pages, simdevice::kDefaultJobId);
@@ -141,6 +178,8 @@ int main(int argc, char** argv)
     std::cout << "DEVICE " << device.baseUrl() << "\n";
     if (!options.address.empty())
         std::cout << "DEVICE_TLS " << device.tlsBaseUrl() << "\nCERT " << device.tlsFiles().certFile << "\n";
+    else if (options.tls)
+        std::cout << "CERT " << device.tlsFiles().certFile << "\n";
     std::cout << "FILES " << files.url("/files/") << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
