@@ -11,7 +11,8 @@
 # text, answer), the TIFF files (each compared with the device's pages) and
 # the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
 # --https: the device's plain service is off; the client trusts the device's
-# own certificate through a CA file (SSL_CERT_FILE);
+# own certificate through Windows' trusted roots (added to the Wine prefix's
+# store for the run, taken out at its end);
 # --cut-page K: the device drops the connection halfway through page K;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
@@ -126,7 +127,7 @@ if ((build)); then
          cmake --build "$native" --target simulated_device_server scan_host tiff_page_check -j "$(nproc)" &&
          cmake -S "$top" -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" &&
-         cmake --build "$windows" --target wia_caller scan_client_bench -j "$(nproc)"; } >"$log" 2>&1; then
+         cmake --build "$windows" --target wia_caller scan_client_bench trust_certificate -j "$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi
@@ -174,9 +175,15 @@ if ((!by_hand)); then
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
-# The scan client trusts the device's own certificate, as OpenSSL offers:
-# a CA file named to it; no check is switched off.
-SSL_CERT_FILE=$cert KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
+# The scan client trusts what Windows trusts: the device's own certificate
+# goes into the prefix's trusted roots for this run (each run makes a fresh
+# key) and out again at its end; no check is switched off.
+/usr/lib/wine/wine64 "$windows/bin/trust_certificate.exe" add "$(windows_path "$cert")" </dev/null >/dev/null 2>&1 ||
+  { echo "scan-dialog: the device's certificate could not be trusted" >&2; exit 1; }
+untrust_device() { /usr/lib/wine/wine64 "$windows/bin/trust_certificate.exe" remove "$(windows_path "$cert")" </dev/null >/dev/null 2>&1; }
+# First of the end's commands: while Wine is still up.
+native_exit_commands=(untrust_device "${native_exit_commands[@]}")
+KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
   /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null >"$native_work/caller.raw" 2>&1 &
 caller_pid=$!
 # A signal ends the caller too (its Wine process), not only this script.
@@ -198,6 +205,10 @@ sed 's/\r$//' "$native_work/caller.raw" >"$native_work/caller.out"
 # (whose lines end in CR LF).
 sed -n 's/\r$//; s/.*DeviceClientInterface: notification \([0-9]*\) \(.*\)$/scan-dialog: notification \1 \2/p' \
   "$native_work"/logs/*.log 2>/dev/null | sed 's/ $//'
+# Where each request of the scan client went (scheme and address), from the
+# same log: "Sending InitiateScanJob to https://...".
+sed -n 's/\r$//; s/.*\(Sending [A-Za-z]* to [a-z]*:\/\/[^ ]*\)$/scan-dialog: \1/p' \
+  "$native_work"/logs/*.log 2>/dev/null | awk '!seen[$0]++'
 # The logs the run wrote: one, the host's, when the scan client shares the
 # extension's process-wide logger.
 for log in "$native_work"/logs/*.log; do

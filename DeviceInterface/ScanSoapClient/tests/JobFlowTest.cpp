@@ -30,8 +30,14 @@
 
 #ifdef _WIN32
 #include "LoopbackResponder.h"
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #else
 #include "SilentListener.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -532,4 +538,69 @@ TEST(JobFlow, TheSystemsTrustDecidesWhichTlsDeviceIsScanned)
             EXPECT_EQ(boxes.shown()[0].text, ErrorText(c.boxText));
         }
     }
+}
+
+namespace {
+
+// A loopback port where nothing listens (bound, never listened on), held
+// for the test's duration so that no one else takes it.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+#ifdef _WIN32
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+#endif
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+#ifdef _WIN32
+        closesocket(socket_);
+        WSACleanup();
+#else
+        ::close(socket_);
+#endif
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+#ifdef _WIN32
+    SOCKET socket_;
+#else
+    int socket_;
+#endif
+    unsigned port_ = 0;
+};
+
+}  // namespace
+
+// Nothing listens: each connect (http, then https) is refused at once, on
+// Windows too, where the refusal comes in select's error set; the start is
+// not held for the connect time-outs (30 s each).
+TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce)
+{
+    RefusingPort refusing;
+    Folders folders("refused");
+    Boxes boxes({IDOK});
+    CScanSoapClient client;
+    Configure(client, refusing.url());
+    NotificationRecorder recorder;
+
+    const auto start = std::chrono::steady_clock::now();
+    JobRun run = RunJob(client, folders, recorder);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.codes, (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
+    EXPECT_LT(seconds, 20.0) << "the start waited for connect time-outs";
+    std::printf("a refused job start ended after %.3f s\n", seconds);
 }
