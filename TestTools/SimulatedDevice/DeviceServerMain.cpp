@@ -10,6 +10,7 @@
 //                                [--stall] [--cut-page K] [--first REPLY,...]
 //                                [--page-prefix TEXT] [--names FILE]
 //                                [--tls --cert-dir DIR [--cert expired|othername]]
+//                                [--job-fault NAME]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
@@ -25,7 +26,8 @@
 // bytes (UTF-8 or not, control characters, trailing blanks kept); the job
 // then has one page per line. --tls: the service over TLS on a free port of
 // 127.0.0.1 with a certificate of its own in DIR ("CERT <file>" is printed),
-// --cert expired|othername giving it that flaw.
+// --cert expired|othername giving it that flaw. --job-fault NAME: every job
+// is refused with the service fault NAME (IncorrectJobToken, ...).
 #include "DrawnPages.h"
 #include "SimulatedDevice.h"
 
@@ -103,6 +105,7 @@ int main(int argc, char** argv)
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
     std::vector<simdevice::Reply> first;
     std::string pagePrefix;
+    std::string jobFault;
     simdevice::SimulatedDevice::Options options;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -117,6 +120,8 @@ int main(int argc, char** argv)
             options.certificateFlaw = flaw == "expired"     ? loopback::CertificateFlaw::Expired
                                       : flaw == "othername" ? loopback::CertificateFlaw::OtherName
                                                             : loopback::CertificateFlaw::None;
+        } else if (hasValue && !std::strcmp(argv[i], "--job-fault")) {
+            jobFault = argv[++i];
         } else if (hasValue && !std::strcmp(argv[i], "--names")) {
             if (!ReadNames(argv[++i])) {
                 std::cerr << "simulated_device_server: no page names in " << argv[i] << "\n";
@@ -158,6 +163,8 @@ int main(int argc, char** argv)
         });
     }
     device.QueueImageReplies(std::move(first));
+    if (!jobFault.empty())
+        device.ScriptJobReplies({simdevice::FaultReply(simdevice::ServiceFault(jobFault))});
     if (stall)
         device.SetEndOfPagesReply(simdevice::NoReadyImages());
 

@@ -604,3 +604,72 @@ TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce)
     EXPECT_LT(seconds, 20.0) << "the start waited for connect time-outs";
     std::printf("a refused job start ended after %.3f s\n", seconds);
 }
+
+// The client's own uses of the platform, in both trees: a thread that cannot
+// start is the system's error as an HRESULT; the fault log only grows, one
+// entry ending in CR LF per failed request; a refused token puts the default
+// ticket template in place.
+TEST(JobFlow, TheClientsPlatformCallsBehaveAsOnTheirSystem)
+{
+    {
+        SCOPED_TRACE("thread start");
+        Folders folders("thread");
+        CScanSoapClient client;
+        Configure(client, DeviceUrl("KELVO_DEVICE_INLINE"));
+        NotificationRecorder recorder;
+        constexpr DWORD kOutOfMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+        platform::FailNextThreadStartsForTesting(1, kOutOfMemory);
+        KelvoScanUIData settings;
+        settings.presetName = L"ColorA4.xml";
+        EXPECT_EQ(static_cast<uint32_t>(client.Scan(settings, recorder.callback(), folders.job.wstring())),
+                  0x80070008u);
+        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    }
+    {
+        SCOPED_TRACE("fault log");
+        RefusingPort refusing;
+        Folders folders("faultlog");
+        fs::create_directories(folders.root / "ProgramData" / "Kelvo");  // the log's parent
+        Boxes boxes({});
+        CScanSoapClient client;
+        Configure(client, refusing.url());
+        const fs::path faultLog = folders.root / "ProgramData" / "Kelvo" / "Logs" / "soapfault.txt";
+        NotificationRecorder first, second;
+        RunJob(client, folders, first);
+        const std::string afterFirst = ReadFile(faultLog);
+        RunJob(client, folders, second);
+        const std::string afterSecond = ReadFile(faultLog);
+        ASSERT_GE(afterFirst.size(), 2u);
+        EXPECT_EQ(afterFirst.substr(afterFirst.size() - 2), "\r\n");
+        EXPECT_EQ(afterSecond, afterFirst + afterFirst);  // appended; earlier entries stay
+    }
+    {
+        SCOPED_TRACE("default template");
+        Folders folders("template");
+        // Without the TWAIN data source loaded, the template comes from the
+        // program's own folder.
+#ifdef _WIN32
+        wchar_t program[MAX_PATH] = L"";
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        const fs::path source = fs::path(program).parent_path() / "QRLDefault.xml";
+#else
+        const fs::path source = fs::read_symlink("/proc/self/exe").parent_path() / "QRLDefault.xml";
+#endif
+        const bool placed = !fs::exists(source);
+        if (placed)
+            fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "QRLDefault.xml", source);
+        Boxes boxes({IDOK});
+        CScanSoapClient client;
+        Configure(client, DeviceUrl("KELVO_DEVICE_TOKEN_REFUSED"));
+        NotificationRecorder recorder;
+        JobRun run = RunJob(client, folders, recorder);
+        const fs::path copy = folders.root / "ProgramData" / "QrlTwain" / "Templates" / "QRLDefault.xml";
+        EXPECT_EQ(run.result, 1);
+        ASSERT_TRUE(fs::exists(copy));
+        EXPECT_EQ(ReadFile(copy), ReadFile(source));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, ErrorText(1));  // the token refused
+        if (placed)
+            fs::remove(source);
+    }
+}

@@ -36,6 +36,7 @@ devices=(
   "ESCAPE --page-prefix ../"
   "CUT --cut-page 2 --transfer mtom"
   "NAMES --names $native_work/names.txt"
+  "TOKEN_REFUSED --job-fault IncorrectJobToken"
   "TLS_TRUSTED --tls --cert-dir $native_work/tls-trusted"
   "TLS_UNTRUSTED --tls --cert-dir $native_work/tls-untrusted"
   "TLS_EXPIRED --tls --cert expired --cert-dir $native_work/tls-expired"
