@@ -25,8 +25,8 @@ if(count EQUAL 0)
   message(FATAL_ERROR "no exports found in ${DLL}")
 endif()
 string(REPLACE ";" "\n" mangled "${names}")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/soapclient-exports.txt "${mangled}\n")
-execute_process(COMMAND ${CXXFILT} INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/soapclient-exports.txt
+file(WRITE ${DLL}.exports.txt "${mangled}\n")
+execute_process(COMMAND ${CXXFILT} INPUT_FILE ${DLL}.exports.txt
                 OUTPUT_VARIABLE demangled RESULT_VARIABLE status)
 string(REPLACE "\n" ";" demangled "${demangled}")
 set(strangers "")
