@@ -72,15 +72,17 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
     std::unique_ptr<_scnsvc__GetImageFileRequest> request(new (std::nothrow) _scnsvc__GetImageFileRequest());
     std::unique_ptr<_scnsvc__GetImageFileResponse> response(new (std::nothrow) _scnsvc__GetImageFileResponse());
 
-    // Without a notification the host would wait for this job for ever.
-    auto endEarly = [&](const wchar_t* why) -> unsigned {
+    // Without a notification the host would wait for this job for ever, and
+    // without a box the user would not know why it ended: the report ends
+    // with 1011 and tells what happened (no memory for the request objects).
+    auto endEarly = [&](const wchar_t* why, int soapError) -> unsigned {
         Log(why);
-        Notify(callback, QRL_NOTIFY_CONNFAILURE);
+        ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI, true);
         client->ShutDownImageV2Thread();
         return 1;
     };
     if (!proxy || !request || !response)
-        return endEarly(L"Error: image thread could not create its request objects");
+        return endEarly(L"Error: image thread could not create its request objects", SOAP_EOM);
 
     std::string token = JobToken();
     std::wstring lastPath;
@@ -101,7 +103,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             }
             std::string narrowPath;
             if (!platform::WideToNarrow(lastPath, narrowPath))
-                return endEarly(L"Error: image path cannot be converted");
+                return endEarly(L"Error: image path cannot be converted", SOAP_OK);
             Notify(callback, QRL_NOTIFY_IMAGEREADY, narrowPath);
             reconnected = false;
         } else if (EndsWithDone(status)) {
@@ -116,7 +118,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             Notify(callback, QRL_NOTIFY_SCANNERJAM_RETRY);
             proxy.reset(client->CreateSoapSocket());
             if (!proxy)
-                return endEarly(L"Error: image thread could not reconnect after a scanner jam");
+                return endEarly(L"Error: image thread could not reconnect after a scanner jam", SOAP_EOM);
             reconnected = true;
             platform::Sleep(kBusyOrReconnectWaitMs);
         } else if (EndsWithCloseRequest(status) || status == kStatusPageNotSaved) {
