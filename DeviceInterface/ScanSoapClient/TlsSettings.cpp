@@ -13,7 +13,7 @@
 #include <wincrypt.h>
 #endif
 
-#include <cstring>
+#include <atomic>
 
 namespace scanclient {
 namespace {
@@ -45,8 +45,10 @@ int RecordingVerify(int ok, X509_STORE_CTX* store)
     return ok;
 }
 
-// The runtime's own connect, taken from the first context.
-SOAP_SOCKET (*g_runtimeConnect)(struct soap*, const char*, const char*, int) = nullptr;
+// The runtime's own connect, taken from the first context (proxies are made
+// on the host's thread and on image threads alike).
+using ConnectFunction = SOAP_SOCKET (*)(struct soap*, const char*, const char*, int);
+std::atomic<ConnectFunction> g_runtimeConnect{nullptr};
 
 // The runtime checks the certificate's name itself only after the
 // handshake, and says no more than "mismatch": OpenSSL is given the host
@@ -76,7 +78,7 @@ SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const cha
         context->recv_timeout = context->connect_timeout;
         context->send_timeout = context->connect_timeout;
     }
-    SOAP_SOCKET socket = g_runtimeConnect(context, endpoint, host, port);
+    SOAP_SOCKET socket = g_runtimeConnect.load()(context, endpoint, host, port);
     context->recv_timeout = receive;
     context->send_timeout = send;
     return socket;
@@ -111,10 +113,11 @@ void AddWindowsRoots(SSL_CTX* ctx)
 void PrepareTls(struct soap* context)
 {
     context->fsslverify = RecordingVerify;
-    if (g_runtimeConnect == nullptr && context->fopen != BoundedConnect)
-        g_runtimeConnect = context->fopen;
-    if (g_runtimeConnect != nullptr)
+    if (context->fopen != BoundedConnect) {
+        ConnectFunction none = nullptr;
+        g_runtimeConnect.compare_exchange_strong(none, context->fopen);
         context->fopen = BoundedConnect;
+    }
 #ifdef _WIN32
     // OpenSSL's default paths on Windows are a build folder and an
     // environment variable: neither is the system's trust.
