@@ -15,6 +15,7 @@
 #include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "Threads.h"
+#include "TlsSettings.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <memory>
@@ -129,6 +130,12 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             platform::Sleep(kBusyOrReconnectWaitMs);
             if (reconnected)
                 Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
+        } else if (soapError == SOAP_SSL_ERROR && CertificateProblemOfLastConnect() != CertificateProblem::None) {
+            // A certificate refused on a new connection of the job: said as
+            // such, as at the job's start.
+            ReportCertificateRefused(callback, CertificateProblemOfLastConnect(), client->m_errorDictionary.get(),
+                                     client->m_usingOwnUI);
+            break;
         } else {
             // The job was accepted: a connection that fails now was lost.
             ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI, true);
