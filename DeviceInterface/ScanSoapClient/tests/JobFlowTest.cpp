@@ -603,6 +603,15 @@ TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce)
     EXPECT_EQ(run.codes, (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
     EXPECT_LT(seconds, 20.0) << "the start waited for connect time-outs";
     std::printf("a refused job start ended after %.3f s\n", seconds);
+
+    // The version probe, the dialog's first question: refused too (its
+    // connect time-out is 3 s).
+    std::string url = refusing.url() + "/webservices/ScanService/2";
+    short major = 0, minor = 0;
+    const auto probeStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+    std::printf("a refused version query ended after %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count());
 }
 
 // The client's own uses of the platform, in both trees: a thread that cannot
