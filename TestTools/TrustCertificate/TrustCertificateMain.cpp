@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "trust_certificate: cannot read a PEM certificate from %s\n", argv[2]);
         return 1;
     }
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
     if (store == nullptr) {
         std::fprintf(stderr, "trust_certificate: the ROOT store cannot be opened (error %lu)\n", GetLastError());
         return 1;
@@ -60,16 +60,19 @@ int main(int argc, char** argv)
             status = 1;
         }
     } else {
-        PCCERT_CONTEXT wanted = CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));
-        PCCERT_CONTEXT found = wanted ? CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING,
-                                                                   wanted, nullptr)
-                                      : nullptr;
-        if (found && !CertDeleteCertificateFromStore(found)) {  // frees `found`
+        // Found by its SHA-1 thumbprint, the name the store keeps it under.
+        BYTE thumbprint[20];
+        DWORD size = sizeof thumbprint;
+        CRYPT_HASH_BLOB hash{size, thumbprint};
+        PCCERT_CONTEXT found = nullptr;
+        if (CryptHashCertificate(0, CALG_SHA1, 0, der.data(), static_cast<DWORD>(der.size()), thumbprint, &size))
+            found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &hash, nullptr);
+        if (found == nullptr) {
+            std::printf("trust_certificate: %s was not trusted\n", argv[2]);
+        } else if (!CertDeleteCertificateFromStore(found)) {  // frees `found`
             std::fprintf(stderr, "trust_certificate: cannot remove %s (error %lu)\n", argv[2], GetLastError());
             status = 1;
         }
-        if (wanted)
-            CertFreeCertificateContext(wanted);
     }
     CertCloseStore(store, 0);
     if (status == 0)
