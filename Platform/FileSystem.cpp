@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <map>
+#include <mutex>
 #include <random>
 
 namespace platform {
@@ -158,33 +160,66 @@ std::wstring Folded(const std::string& name)
 }
 
 // Windows' file system holds "x.jpg" and "X.JPG" as one file: here they are
-// two, so the folder is asked for an entry of the same name in another case.
-bool FolderHasOtherCase(const std::string& path)
-{
-    size_t separator = path.find_last_of('/');
-    std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
-    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    std::wstring folded = Folded(name);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return false;
-    bool found = false;
-    while (dirent* entry = ::readdir(dir)) {
-        if (name != entry->d_name && !folded.empty() && Folded(entry->d_name) == folded) {
-            found = true;
-            break;
+// two. The names of a folder are listed once, when a file is first moved
+// into it, and each name moved in since is added, so that a name in another
+// case counts as taken as on Windows without a listing per file (a job of
+// 10,000 pages would list 50 million entries). A name found in another case
+// is looked for on disk before it counts. (A file another program adds in
+// another case later is not seen; here it replaces nothing either way.)
+class FoldedNames {
+public:
+    // True when `name` is new to `folder` in every case; it is then counted.
+    bool Claim(const std::string& folder, const std::string& name)
+    {
+        std::wstring folded = Folded(name);
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = folders_.find(folder);
+        if (found == folders_.end())
+            found = folders_.emplace(folder, List(folder)).first;
+        auto entry = found->second.find(folded);
+        if (entry != found->second.end() && entry->second != name) {
+            // Still there? Files go (the host deletes the pages it took),
+            // and a folder may be made anew under the same name.
+            struct stat st {};
+            if (::lstat((folder + "/" + entry->second).c_str(), &st) == 0)
+                return false;
+            found->second.erase(entry);
+        }
+        found->second[folded] = name;
+        return true;
+    }
+    // A name whose move failed is not in the folder after all.
+    void Release(const std::string& folder, const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = folders_.find(folder);
+        if (found != folders_.end()) {
+            auto entry = found->second.find(Folded(name));
+            if (entry != found->second.end() && entry->second == name)
+                found->second.erase(entry);
         }
     }
-    ::closedir(dir);
-    return found;
-}
 
-}  // namespace
+private:
+    static std::map<std::wstring, std::string> List(const std::string& folder)
+    {
+        std::map<std::wstring, std::string> names;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir))
+                names.emplace(Folded(entry->d_name), entry->d_name);
+            ::closedir(dir);
+        }
+        return names;
+    }
 
-MoveResult MoveFileNoReplace(const std::string& from, const std::string& to)
+    std::mutex mutex_;
+    std::map<std::string, std::map<std::wstring, std::string>> folders_;
+};
+
+FoldedNames g_foldedNames;
+
+MoveResult MoveNoReplace(const std::string& from, const std::string& to)
 {
-    if (FolderHasOtherCase(to))
-        return MoveResult::NameTaken;
     // The check and the move are one step: the file system refuses a name
     // that stands already.
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -202,6 +237,29 @@ MoveResult MoveFileNoReplace(const std::string& from, const std::string& to)
     Failed();
     return MoveResult::Failed;
 }
+
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    size_t separator = path.find_last_of('/');
+    folder = separator == std::string::npos ? "." : path.substr(0, separator);
+    name = separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+MoveResult MoveFileNoReplace(const std::string& from, const std::string& to)
+{
+    std::string folder, name;
+    SplitPath(to, folder, name);
+    if (!g_foldedNames.Claim(folder, name))
+        return MoveResult::NameTaken;
+    MoveResult moved = MoveNoReplace(from, to);
+    if (moved != MoveResult::Moved)
+        g_foldedNames.Release(folder, name);
+    return moved;
+}
+
 
 std::wstring SystemErrorText(unsigned long error)
 {
