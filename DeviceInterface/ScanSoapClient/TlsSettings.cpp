@@ -5,6 +5,7 @@
 #include "ClientLog.h"
 #include "stdsoap2.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -105,6 +106,7 @@ void AddWindowsRoots(SSL_CTX* ctx)
         }
     }
     CertCloseStore(roots, 0);
+    ERR_clear_error();  // the refusals of duplicates, which are no error of a request
 }
 #endif
 
