@@ -114,8 +114,14 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
     proxy->soap_endpoint = url.c_str();
     proxy->imode = scanclient::kImageInputMode;
     scanclient::LogRequest(L"GetInterfaceVersion", url);
-    if (proxy->GetInterfaceVersion(request.get(), *response) != SOAP_OK)
+    if (int result = proxy->GetInterfaceVersion(request.get(), *response); result != SOAP_OK) {
+        // The probe's failure says no more than "no answer": the log keeps
+        // why, where the reason was a certificate refused.
+        if (result == SOAP_SSL_ERROR &&
+            scanclient::CertificateProblemOfLastConnect() != scanclient::CertificateProblem::None)
+            Log(L"Error....The scanner's certificate could not be verified.");
         return 1;
+    }
     if (response->Version) {
         major = response->Version->MajorVersion;
         minor = response->Version->MinorVersion;

@@ -133,12 +133,14 @@ TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp)
 TEST(ProtocolFallback, ARefusedCertificateFailsTheVersionQuery)
 {
     JobSetup job("versioncert");
+    LogCapture log;
     SimulatedDevice device(SimulatedDevice::Options{true, job.root.path().string()});
     CScanSoapClient client;
     std::string url = device.endpoint();
     short major = 9, minor = 9;
     EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
     EXPECT_TRUE(device.received().empty());
+    EXPECT_TRUE(log.Contains("Error....The scanner's certificate could not be verified."));
     TrustedCertificate trust(device.tlsFiles().certFile);
     EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 0);
     EXPECT_EQ(major, 2);
