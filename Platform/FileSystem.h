@@ -46,10 +46,22 @@ bool CloseFile(int fd);
 // replaced, and so is a link of that name (the link itself, never what it
 // points to); a folder of that name is not.
 bool ReplaceFile(const std::string& from, const std::string& to);
+
+enum class MoveResult { Moved, NameTaken, Failed };
+// MoveFileEx without MOVEFILE_REPLACE_EXISTING, in one step: whatever stands
+// under the new name (a file, a link, a folder) is never replaced, and the
+// name counts as taken. A name that differs only in the case of its letters
+// is taken too, in both trees, as Windows' file system takes it for the same
+// name. On failure the calling thread's last error holds the reason.
+MoveResult MoveFileNoReplace(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Appends the bytes to the file, created when missing. A symbolic link in
 // the file's place is refused, never followed.
 bool AppendToFileNoFollow(const std::string& path, const std::string& data);
+
+// The system's own words for an error of these calls (the last error after
+// a failure): FormatMessage on Windows, strerror on Linux.
+std::wstring SystemErrorText(unsigned long error);
 
 // CopyFile with bFailIfExists: an existing destination is kept and the call
 // fails.

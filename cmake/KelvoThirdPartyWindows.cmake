@@ -42,10 +42,34 @@ set_target_properties(kelvo_openssl_ssl PROPERTIES IMPORTED_LOCATION ${KELVO_OPE
 add_library(kelvo_openssl_crypto STATIC IMPORTED)
 set_target_properties(kelvo_openssl_crypto PROPERTIES IMPORTED_LOCATION ${KELVO_OPENSSL_PREFIX}/lib/libcrypto.a)
 
+# Windows reports a refused non-blocking connect in select's error set only,
+# never as writable (measured under Wine with refused_connect_bench.exe:
+# writable set alone 3.0 s to its time-out, with the error set 0.000 s, as
+# Windows documents it). The runtime's connect waits on the writable set
+# alone, so on Windows a device that refuses (nothing listening) costs the
+# whole connect time-out. The one change to the runtime's source: its
+# connect also waits on the error set, after which it reads the socket's
+# error as it does on every platform. The mended copy is made in the build
+# tree; the source stays as Debian ships it.
+set(kelvo_gsoap_connect_select "tcp_select(soap, sk, SOAP_TCP_SELECT_SND, soap->connect_timeout)")
+file(READ ${KELVO_GSOAP_SOURCE}/stdsoap2.cpp kelvo_gsoap_runtime_text)
+string(FIND "${kelvo_gsoap_runtime_text}" "${kelvo_gsoap_connect_select}" kelvo_gsoap_connect_at)
+if(kelvo_gsoap_connect_at EQUAL -1)
+  message(FATAL_ERROR "stdsoap2.cpp: the connect's select to mend was not found (another gSOAP release?)")
+endif()
+string(REPLACE "${kelvo_gsoap_connect_select}"
+  "tcp_select(soap, sk, SOAP_TCP_SELECT_SND | SOAP_TCP_SELECT_ERR, soap->connect_timeout)"
+  kelvo_gsoap_runtime_text "${kelvo_gsoap_runtime_text}")
+set(kelvo_gsoap_mended_runtime ${CMAKE_BINARY_DIR}/gsoap-runtime/stdsoap2.cpp)
+# Written anew only when it changes, so that a configure does not rebuild it.
+file(WRITE ${kelvo_gsoap_mended_runtime}.new "${kelvo_gsoap_runtime_text}")
+configure_file(${kelvo_gsoap_mended_runtime}.new ${kelvo_gsoap_mended_runtime} COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KELVO_GSOAP_SOURCE}/stdsoap2.cpp)
+
 # The runtime's own sources, compiled as the Debian package compiles them
 # (stdsoap2 and the DOM support that WITH_DOM asks for).
 add_library(kelvo_gsoap_runtime STATIC
-  ${KELVO_GSOAP_SOURCE}/stdsoap2.cpp
+  ${kelvo_gsoap_mended_runtime}
   ${KELVO_GSOAP_SOURCE}/dom.cpp)
 target_include_directories(kelvo_gsoap_runtime SYSTEM PUBLIC ${KELVO_GSOAP_SOURCE} ${KELVO_OPENSSL_PREFIX}/include)
 target_compile_definitions(kelvo_gsoap_runtime PUBLIC ${gsoap_definitions})

@@ -11,7 +11,8 @@
 # text, answer), the TIFF files (each compared with the device's pages) and
 # the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
 # --https: the device's plain service is off; the client trusts the device's
-# own certificate through a CA file (SSL_CERT_FILE);
+# own certificate through Windows' trusted roots (added to the Wine prefix's
+# store for the run, taken out at its end);
 # --cut-page K: the device drops the connection halfway through page K;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
@@ -161,7 +162,7 @@ if ((build)); then
   log=$native_work/build.log
   source "$top/scripts/build-trees.sh"
   if ! { kelvo_build_tree native "$native" simulated_device_server scan_host tiff_page_check &&
-         kelvo_build_tree windows "$windows" wia_caller scan_client_bench; } >"$log" 2>&1; then
+         kelvo_build_tree windows "$windows" wia_caller scan_client_bench trust_certificate; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi
@@ -226,9 +227,16 @@ if ((!by_hand)); then
   ((bench)) && caller_args+=(--bench)   # a timing line for each page's hand-over
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
-# The scan client trusts the device's own certificate, as OpenSSL offers:
-# a CA file named to it; no check is switched off.
-SSL_CERT_FILE=$cert KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
+# The scan client trusts what Windows trusts: the device's own certificate
+# goes into the prefix's trusted roots for this run (each run makes a fresh
+# key) and out again at its end; no check is switched off.
+untrust_device() { /usr/lib/wine/wine64 "$windows/bin/trust_certificate.exe" remove "$(windows_path "$cert")" </dev/null >/dev/null 2>&1; }
+# Registered after the Wine server's stop, so it runs before it (the
+# end's commands run last registered first): while Wine is still up.
+native_at_exit untrust_device   # before the add: a stop in between leaves nothing
+/usr/lib/wine/wine64 "$windows/bin/trust_certificate.exe" add "$(windows_path "$cert")" </dev/null >/dev/null 2>&1 ||
+  { echo "scan-dialog: the device's certificate could not be trusted" >&2; exit 1; }
+KELVO_LOG_DIR=$(windows_path "$native_work/logs") \
   /usr/lib/wine/wine64 "$windows/bin/wia_caller.exe" "${caller_args[@]}" </dev/null >"$native_work/caller.raw" 2>&1 &
 caller_pid=$!
 # A signal ends the caller too (its Wine process), not only this script,

@@ -5,6 +5,7 @@
 #include "KelvoLogger.h"
 
 #include <atomic>
+#include <string>
 
 namespace scanclient {
 
@@ -18,6 +19,14 @@ void Log(const wchar_t* format, Args... args)
 {
     if (CKelvoLogger* logger = g_logger.load())
         logger->WriteToLog(format, args...);
+}
+
+// The scheme and address of a request, so that a run shows whether it went
+// over TLS: "Sending InitiateScanJob to https://...". Never the token or the
+// ticket.
+inline void LogRequest(const wchar_t* operation, const std::string& url)
+{
+    Log(L"Sending %s to %S", operation, url.c_str());
 }
 
 }  // namespace scanclient

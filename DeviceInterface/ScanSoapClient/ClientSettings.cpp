@@ -1,25 +1,22 @@
-// Token settings: environment override, shipped default.
+// Token settings: the shipped values, checked against the device's type.
 #include "ClientSettings.h"
-
-#include <cstdlib>
 
 namespace scanclient {
 namespace {
 
 // The shipped values: 16 and 17 ASCII characters.
-const char* const kDefaultJobToken = "Kv7Q2mScanJob016";
-const char* const kDefaultSubstituteToken = "Kv7Q2mBadToken017";
+constexpr char kJobTokenSetting[] = "Kv7Q2mScanJob016";
+constexpr char kSubstituteTokenSetting[] = "Kv7Q2mBadToken017";
 
-std::string Setting(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
+constexpr bool FitsTokenType(size_t length) { return length >= kMinTokenLength && length <= kMaxTokenLength; }
+static_assert(FitsTokenType(sizeof kJobTokenSetting - 1), "the job token must fit the device's token type");
+static_assert(FitsTokenType(sizeof kSubstituteTokenSetting - 1),
+              "the substitute token must fit the device's token type");
 
 }  // namespace
 
-std::string JobToken() { return Setting(kJobTokenEnv, kDefaultJobToken); }
+std::string JobToken() { return kJobTokenSetting; }
 
-std::string SubstituteJobToken() { return Setting(kSubstituteTokenEnv, kDefaultSubstituteToken); }
+std::string SubstituteJobToken() { return kSubstituteTokenSetting; }
 
 }  // namespace scanclient

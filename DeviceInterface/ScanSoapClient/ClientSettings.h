@@ -2,17 +2,19 @@
 // job carries, and the substitute token of the token-fault simulation.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace scanclient {
 
-// Read from the environment on each use, so a deployment sets them without a
-// rebuild; the defaults are the values the devices were shipped with. The
+// Fixed settings of the library, one value for all clients and jobs: the
+// values the devices were shipped with. No environment or file is read. The
 // values are secrets: never log them.
-constexpr const char* kJobTokenEnv = "KELVO_SCAN_JOB_TOKEN";
-constexpr const char* kSubstituteTokenEnv = "KELVO_SCAN_SUBSTITUTE_TOKEN";
-
 std::string JobToken();
 std::string SubstituteJobToken();
+
+// The device's token type takes 1 to 100 characters.
+constexpr size_t kMinTokenLength = 1;
+constexpr size_t kMaxTokenLength = 100;
 
 }  // namespace scanclient

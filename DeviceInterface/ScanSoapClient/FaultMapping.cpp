@@ -4,6 +4,7 @@
 
 #include "ClientLog.h"
 #include "ErrorCodeDictionary.h"
+#include "FileSystem.h"
 #include "ImageStatus.h"
 #include "LibraryState.h"
 #include "MessageBox.h"
@@ -15,11 +16,21 @@
 namespace scanclient {
 namespace {
 
-// Dictionary positions of captions and texts.
+// Dictionary positions of captions and texts. Captions are short titles:
+// the sentence goes into the text, where the title bar does not cut it.
+constexpr int kTextUnknownError = 0;
+constexpr int kTextConnectionLost = 3;
+constexpr int kTextNoMemory = 5;
 constexpr int kTextScannerJam = 6;
+constexpr int kTextBadCompression = 7;
 constexpr int kCaptionFault = 8;
-constexpr int kCaptionCategory = 9;
+constexpr int kCaptionCategory = kCaptionFault;
+constexpr int kTextBadAttachment = 10;
 constexpr int kCaptionScannerJam = 11;
+constexpr int kTextPageNotSaved = 26;
+constexpr int kTextCertificateExpired = 29;
+constexpr int kTextCertificateOtherName = 30;
+constexpr int kTextCertificateNotTrusted = 31;
 constexpr int kNoBox = -1;
 
 // A subcode is read as a QName; its first three characters are taken to be
@@ -61,10 +72,21 @@ const ErrorCategory kHttpCategory{L"Error :: soap http error....", 14};
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
-void ShowBox(CErrorCodeDictionary* dictionary, int textPosition, int captionPosition)
+void ShowBox(CErrorCodeDictionary* dictionary, int textPosition, int captionPosition, const std::wstring& more = L"")
 {
     const std::vector<std::wstring>& texts = dictionary->m_exceptionStrings;
-    platform::ShowMessageBox(texts[textPosition], texts[captionPosition], MB_OK | MB_TOPMOST);
+    platform::ShowMessageBox(texts[textPosition] + more, texts[captionPosition], MB_OK | MB_TOPMOST);
+}
+
+bool IsConnectionError(int soapError) { return soapError == -1 || soapError == SOAP_TCP_ERROR; }
+
+// The fault table's statuses: a detail of another type is no status of a
+// fault, and must not pass for one of the image statuses (3 is "no more
+// images").
+bool IsFaultStatus(int status)
+{
+    return status >= SOAP_TYPE_scnsvc__OperationNotAllowedForRemoteClients &&
+           status <= SOAP_TYPE_scnsvc__InternalServerError;
 }
 
 int AskAboutScannerJam(CErrorCodeDictionary* dictionary)
@@ -143,11 +165,62 @@ int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault
 
     switchProtocolFlag = 1;
     *deviceAlert = true;
-    return fault->SOAP_ENV__Detail ? fault->SOAP_ENV__Detail->__type : -1;
+    int detailType = fault->SOAP_ENV__Detail ? fault->SOAP_ENV__Detail->__type : -1;
+    return IsFaultStatus(detailType) ? detailType : -1;
+}
+
+bool IsDeviceBusyFault(const SOAP_ENV__Fault* fault)
+{
+    if (fault == nullptr || fault->SOAP_ENV__Code == nullptr || fault->SOAP_ENV__Code->SOAP_ENV__Subcode == nullptr ||
+        fault->SOAP_ENV__Code->SOAP_ENV__Subcode->SOAP_ENV__Value == nullptr)
+        return false;
+    std::string subcode = fault->SOAP_ENV__Code->SOAP_ENV__Subcode->SOAP_ENV__Value;
+    // DeviceBusy is the table's first name: found anywhere, it decides.
+    return subcode.size() >= kSubcodePrefixLength &&
+           subcode.find(kFaultRules[0].name, kSubcodePrefixLength) != std::string::npos;
+}
+
+int UncategorisedErrorText(int soapError)
+{
+    if (soapError == SOAP_EOM)
+        return kTextNoMemory;
+    if (soapError == SOAP_ZLIB_ERROR)
+        return kTextBadCompression;
+    if (InRange(soapError, SOAP_DIME_ERROR, SOAP_MIME_END))
+        return kTextBadAttachment;
+    return kTextUnknownError;
+}
+
+void ReportPageNotSaved(const QRL_FP_CALLBACK* callback, const std::wstring& folder, unsigned long systemError,
+                        CErrorCodeDictionary* dictionary, int usingOwnUI)
+{
+    Log(L"Error :: the scanned image could not be saved....");
+    if (usingOwnUI == 0)
+        return;
+    ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIF_PRIORITY_STANDARD, "");
+    if (!dictionary)
+        return;
+    std::wstring reason = systemError ? platform::SystemErrorText(systemError) : L"unknown";
+    ShowBox(dictionary, kTextPageNotSaved, kCaptionFault, L"\n\nFolder: " + folder + L"\nReason: " + reason);
+}
+
+void ReportCertificateRefused(const QRL_FP_CALLBACK* callback, CertificateProblem problem,
+                              CErrorCodeDictionary* dictionary, int usingOwnUI)
+{
+    Log(L"Error :: the scanner's certificate could not be verified; the job is not sent over http....");
+    if (usingOwnUI != 0) {
+        ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIF_PRIORITY_STANDARD, "");
+        int text = problem == CertificateProblem::Expired     ? kTextCertificateExpired
+                   : problem == CertificateProblem::OtherName ? kTextCertificateOtherName
+                                                              : kTextCertificateNotTrusted;
+        if (dictionary)
+            ShowBox(dictionary, text, kCaptionFault);
+    }
+    ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CONNFAILURE, QRL_NOTIF_PRIORITY_STANDARD, "");
 }
 
 int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary,
-                    int usingOwnUI)
+                    int usingOwnUI, bool deviceReached)
 {
     if (usingOwnUI == 0) {
         ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CONNFAILURE, QRL_NOTIF_PRIORITY_STANDARD, "");
@@ -157,9 +230,15 @@ int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDi
     int result = 0;
     if (const ErrorCategory* category = FindErrorCategory(soapError)) {
         Log(category->logText);
+        int text = deviceReached && IsConnectionError(soapError) ? kTextConnectionLost : category->textPosition;
         if (dictionary)
-            ShowBox(dictionary, category->textPosition, kCaptionCategory);
+            ShowBox(dictionary, text, kCaptionCategory);
         result = 1;
+    } else if (soapError != SOAP_OK) {
+        Log(L"Error :: soap error %d....", soapError);
+        if (dictionary)
+            ShowBox(dictionary, UncategorisedErrorText(soapError), kCaptionCategory,
+                    L" (error " + std::to_wstring(soapError) + L")");
     }
     ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CONNFAILURE, QRL_NOTIF_PRIORITY_STANDARD, "");
     Log(L"Sending CONNFAILURE Notification to DS ...\n");

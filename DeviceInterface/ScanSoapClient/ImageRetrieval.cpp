@@ -15,6 +15,7 @@
 #include "StreamedAttachments.h"
 #include "TextConversion.h"
 #include "Threads.h"
+#include "TlsSettings.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <memory>
@@ -26,6 +27,17 @@ namespace {
 
 // From this request on, a token-fault simulation sends the substitute token.
 constexpr int kSubstituteTokenFromRequest = 2;
+
+// State of the job on this image thread (one job per thread), kept beside
+// the client's members, which other modules lay out.
+struct ThreadJobState {
+    // The last reply was DeviceBusy: the user has been told and the fault
+    // logged once for this run of busy replies.
+    bool inBusyRun = false;
+    // The image requests' address has been logged for this job.
+    bool requestLogged = false;
+};
+thread_local ThreadJobState t_job;
 
 void Notify(const QRL_FP_CALLBACK* callback, NotificationType type, const std::string& text = "")
 {
@@ -61,25 +73,29 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
     std::unique_ptr<_scnsvc__GetImageFileRequest> request(new (std::nothrow) _scnsvc__GetImageFileRequest());
     std::unique_ptr<_scnsvc__GetImageFileResponse> response(new (std::nothrow) _scnsvc__GetImageFileResponse());
 
-    // Without a notification the host would wait for this job for ever.
-    auto endEarly = [&](const wchar_t* why) -> unsigned {
+    // Without a notification the host would wait for this job for ever, and
+    // without a box the user would not know why it ended: the report ends
+    // with 1011 and tells what happened (no memory for the request objects).
+    auto endEarly = [&](const wchar_t* why, int soapError) -> unsigned {
         Log(why);
-        Notify(callback, QRL_NOTIFY_CONNFAILURE);
+        ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI, true);
         client->ShutDownImageV2Thread();
         return 1;
     };
     if (!proxy || !request || !response)
-        return endEarly(L"Error: image thread could not create its request objects");
+        return endEarly(L"Error: image thread could not create its request objects", SOAP_EOM);
 
     std::string token = JobToken();
     std::wstring lastPath;
     bool reconnected = false;
+    t_job = ThreadJobState{};
     for (int counter = 0;; ++counter) {
         if (client->m_simulateTokenFault && counter == kSubstituteTokenFromRequest)
             token = SubstituteJobToken();
         int soapError = 0;
         int status = client->GetImageV2ThreadedEx(&token, lastPath, proxy.get(), request.get(), response.get(),
                                                   soapError, callback);
+        t_job.inBusyRun = status == SOAP_TYPE_scnsvc__DeviceBusy;
         if (status == QRL_IMG_FILERETURNED) {
             if (!client->m_xferReadySent) {
                 Notify(callback, QRL_NOTIFY_XFERREADY);
@@ -88,7 +104,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             }
             std::string narrowPath;
             if (!platform::WideToNarrow(lastPath, narrowPath))
-                return endEarly(L"Error: image path cannot be converted");
+                return endEarly(L"Error: image path cannot be converted", SOAP_OK);
             Notify(callback, QRL_NOTIFY_IMAGEREADY, narrowPath);
             reconnected = false;
         } else if (EndsWithDone(status)) {
@@ -103,10 +119,10 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             Notify(callback, QRL_NOTIFY_SCANNERJAM_RETRY);
             proxy.reset(client->CreateSoapSocket());
             if (!proxy)
-                return endEarly(L"Error: image thread could not reconnect after a scanner jam");
+                return endEarly(L"Error: image thread could not reconnect after a scanner jam", SOAP_EOM);
             reconnected = true;
             platform::Sleep(kBusyOrReconnectWaitMs);
-        } else if (EndsWithCloseRequest(status)) {
+        } else if (EndsWithCloseRequest(status) || status == kStatusPageNotSaved) {
             Notify(callback, QRL_NOTIFY_CLOSEDSREQ);
             break;
         } else if (status == SOAP_TYPE_scnsvc__DeviceBusy) {
@@ -114,8 +130,15 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
             platform::Sleep(kBusyOrReconnectWaitMs);
             if (reconnected)
                 Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
+        } else if (soapError == SOAP_SSL_ERROR && CertificateProblemOfLastConnect() != CertificateProblem::None) {
+            // A certificate refused on a new connection of the job: said as
+            // such, as at the job's start.
+            ReportCertificateRefused(callback, CertificateProblemOfLastConnect(), client->m_errorDictionary.get(),
+                                     client->m_usingOwnUI);
+            break;
         } else {
-            ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI);
+            // The job was accepted: a connection that fails now was lost.
+            ReportSoapError(callback, soapError, client->m_errorDictionary.get(), client->m_usingOwnUI, true);
             break;
         }
     }
@@ -145,14 +168,23 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
         proxy->soap_endpoint = m_serviceEndpoint.c_str();
         request->JobID = m_jobId;
         request->Token = token;
-        proxy->imode = kImageInputMode;
+        // Names are read whole, as UTF-8, not cut to one byte a character.
+        proxy->imode = kImageInputMode | SOAP_C_UTFSTRING;
         StreamedAttachments attachments(proxy, m_jobFolder);
+        if (!t_job.requestLogged) {
+            t_job.requestLogged = true;
+            LogRequest(L"GetImageFile", m_serviceEndpoint);
+        }
         callResult = proxy->GetImageFile(request, *response);
 
-        if (callResult != SOAP_OK) {
+        SOAP_ENV__Fault* fault = callResult != SOAP_OK ? DeviceFault(proxy, callResult) : nullptr;
+        if (callResult != SOAP_OK && t_job.inBusyRun && IsDeviceBusyFault(fault)) {
+            // Still busy: told once for the run, and asked again after the wait.
+            Log(L"...device still busy.\n");
+            status = SOAP_TYPE_scnsvc__DeviceBusy;
+        } else if (callResult != SOAP_OK) {
             bool deviceAlert = false;
-            status = MapSoapFaultToStatus(callback, DeviceFault(proxy, callResult), 1, &deviceAlert,
-                                          m_errorDictionary.get(), m_usingOwnUI);
+            status = MapSoapFaultToStatus(callback, fault, 1, &deviceAlert, m_errorDictionary.get(), m_usingOwnUI);
             if (deviceAlert)
                 ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());
             Log(L"...received error.\n");
@@ -167,20 +199,16 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
                 } else if (m_jobFolder.empty()) {
                     status = -1;
                 } else {
-                    std::wstring path;
-                    if (!ImagePath(m_jobFolder, *response->Image, path)) {
-                        status = -1;
-                        break;
-                    }
+                    std::wstring path = ImagePath(m_jobFolder, *response->Image);
                     Log(L"Got Image..");
                     // A page that did not reach the disk is not announced:
                     // the host would go looking for a file that is not there.
-                    const scnsvc__ImageFile& image = *response->Image;
-                    if (!StoreImage(attachments, image, path, [&] {
-                            return WriteDataToFile(path.c_str(), ImageData(image), ImageSize(image));
-                        })) {
+                    PageWriteFailure failure;
+                    if (!StoreImage(attachments, *response->Image, path, failure)) {
                         Log(L"Error: Image file could not be written");
-                        status = -1;
+                        ReportPageNotSaved(callback, m_jobFolder, failure.error, m_errorDictionary.get(),
+                                           m_usingOwnUI);
+                        status = kStatusPageNotSaved;
                         break;
                     }
                     lastPath = std::move(path);
@@ -220,20 +248,12 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
 
 bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int length)
 {
-    std::string narrowPath;
-    if (path == nullptr || !platform::WideToNarrow(path, narrowPath))
+    if (path == nullptr)
         return false;
     try {
-        // The page's name may already stand for a link someone planted in
-        // the folder: the page goes into a file of its own and is renamed
-        // over that name once complete, never written through it.
-        size_t separator = narrowPath.find_last_of(platform::kPathSeparator);
-        std::string folder = separator == std::string::npos ? "." : narrowPath.substr(0, separator);
-        PageFile page;
-        page.Create(folder);
-        if (data != nullptr && length > 0)
-            page.Append(data, static_cast<size_t>(length));
-        return page.KeepAs(narrowPath);  // no part of a page is left when it fails
+        std::wstring written = path;
+        PageWriteFailure failure;
+        return WritePageFile(written, data, length > 0 ? static_cast<size_t>(length) : 0, failure);
     } catch (const std::exception& e) {
         std::unique_ptr<wchar_t[]> text(ConvertMBCSToWCS(e.what()));
         Log(L"%s", text.get());

@@ -10,6 +10,10 @@ constexpr int QRL_IMG_NOREADYIMAGES = 4;
 constexpr int QRL_IMG_NULLIMAGE = 5;
 constexpr int QRL_IMG_UNKNOWNSTATUS = 6;
 
+// A returned page could not be written into the job folder (disk full,
+// folder gone, no access); the user has been told. The job ends with 1002.
+constexpr int kStatusPageNotSaved = 7;
+
 // A fault while the client runs without its own interface.
 constexpr int kStatusNoOwnUI = 1022;
 

@@ -13,6 +13,7 @@
 #include "SoapLogger.h"
 #include "TextConversion.h"
 #include "Threads.h"
+#include "TlsSettings.h"
 #include "XmlDOMLoader.h"
 #include "soapScanServiceBindingProxy.h"
 
@@ -21,6 +22,8 @@
 #include <new>
 
 using scanclient::Log;
+using scanclient::certificateProblem;
+using scanclient::CertificateProblem;
 using scanclient::switchProtocolFlag;
 
 namespace {
@@ -72,9 +75,23 @@ long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback,
         loader.GetXMLTicketAsString(m_scanUIData.presetName, m_ticketXml, folder);
 
         unsigned soapError = 0;
+        // A refused certificate is no transport that cannot connect: the job
+        // ends there, told why, and goes nowhere over plain http (after the
+        // switch from http it is the second submission's certificate).
+        auto certificateRefused = [&] {
+            if (certificateProblem == CertificateProblem::None)
+                return false;
+            scanclient::ReportCertificateRefused(callback, certificateProblem, m_errorDictionary.get(), m_usingOwnUI);
+            Notify(callback, QRL_NOTIFY_FAILURE_AND_DSCLOSE);
+            return true;
+        };
         int result = SubmitScanV2WithXMLTicket(m_scanUIData.presetName, &token, soapError, 0, folder);
+        if (certificateRefused())
+            return 1;
         if (soapError != 0 && HandleExceptionFailure(soapError) == kResubmit)
             result = SubmitScanV2WithXMLTicket(m_scanUIData.presetName, &token, soapError, 0, folder);
+        if (certificateRefused())
+            return 1;
 
         int reported = 0;
         if (switchProtocolFlag)
@@ -114,6 +131,7 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
     int result = -1;
     soapError = 0;
     switchProtocolFlag = 0;
+    certificateProblem = CertificateProblem::None;
     Log(L"Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n");
 
     std::unique_ptr<_scnsvc__InitiateScanWithTicketRequest> request(
@@ -133,6 +151,7 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
 
     request->ScanJobTicketXmlDocument = &m_ticketXml;
     request->Token = token;
+    scanclient::LogRequest(L"InitiateScanJob", m_serviceEndpoint);
     int callResult = proxy->InitiateScanJob(request.get(), *response);
     request->ScanJobTicketXmlDocument = nullptr;  // not the request's to own
     request->Token = nullptr;
@@ -158,7 +177,11 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
         SOAP_ENV__Fault* fault = scanclient::DeviceFault(proxy.get(), callResult);
         result = scanclient::MapSoapFaultToStatus(nullptr, fault, mappingFlag, &deviceAlert, m_errorDictionary.get(),
                                                   m_usingOwnUI);
-        if (fault == nullptr && scanclient::IsTransportError(callResult))
+        if (callResult == SOAP_SSL_ERROR)
+            certificateProblem = scanclient::CertificateProblemOfLastConnect();
+        if (certificateProblem != CertificateProblem::None)
+            Log(L"Error....The scanner's certificate could not be verified.");
+        else if (fault == nullptr && scanclient::IsTransportError(callResult))
             switchProtocolFlag = 1;
         else if (deviceAlert)
             ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());

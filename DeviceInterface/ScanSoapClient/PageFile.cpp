@@ -3,6 +3,8 @@
 
 #include "ClientTunables.h"
 #include "FileSystem.h"
+#include "ImageFileName.h"
+#include "Threads.h"
 
 namespace scanclient {
 namespace {
@@ -11,6 +13,9 @@ namespace {
 // cleans up ("*.jpg", "*.tmb", "*.tif").
 const char* const kTempPrefix = ".kelvo-page-";
 const char* const kTempSuffix = ".part";
+// Numbered forms tried before a page counts as not writable: far more than
+// the pages of any job held in one folder.
+constexpr int kMaxNumberedForms = 10000;
 
 }  // namespace
 
@@ -23,9 +28,10 @@ PageFile::~PageFile()
 bool PageFile::Create(const std::string& folder)
 {
     fd_ = folder.empty() ? -1 : platform::CreateUniqueFile(folder, kTempPrefix, kTempSuffix, tempPath_);
-    failed_ = fd_ < 0;
-    if (failed_)
+    if (fd_ < 0) {
+        Fail();
         tempPath_.clear();
+    }
     return !failed_;
 }
 
@@ -35,7 +41,8 @@ void PageFile::Append(const char* data, size_t size)
         return;
     // A large piece goes straight to the disk; small ones are gathered.
     if (pending_.empty() && size >= kPageWritePieceBytes) {
-        failed_ = !platform::WriteToFile(fd_, data, size);
+        if (!platform::WriteToFile(fd_, data, size))
+            Fail();
         return;
     }
     if (pending_.capacity() < kPageWritePieceBytes)
@@ -53,8 +60,8 @@ void PageFile::Append(const char* data, size_t size)
 
 void PageFile::Flush()
 {
-    if (!failed_ && !pending_.empty())
-        failed_ = !platform::WriteToFile(fd_, pending_.data(), pending_.size());
+    if (!failed_ && !pending_.empty() && !platform::WriteToFile(fd_, pending_.data(), pending_.size()))
+        Fail();
     pending_.clear();
 }
 
@@ -64,21 +71,36 @@ void PageFile::Close()
         return;
     Flush();
     if (!platform::CloseFile(fd_))
-        failed_ = true;
+        Fail();
     fd_ = -1;
     std::vector<char>().swap(pending_);  // the piece buffer goes with the file
 }
 
-bool PageFile::KeepAs(const std::string& path)
+bool PageFile::KeepAsNew(std::string& path)
 {
     Close();
-    if (failed_ || tempPath_.empty() || !platform::ReplaceFile(tempPath_, path)) {
-        failed_ = true;
-        Discard();
-        return false;
+    for (int n = 1; !failed_ && !tempPath_.empty() && n <= kMaxNumberedForms; ++n) {
+        std::string candidate = NumberedFileName(path, n);
+        platform::MoveResult moved = platform::MoveFileNoReplace(tempPath_, candidate);
+        if (moved == platform::MoveResult::Moved) {
+            path = candidate;
+            kept_ = true;
+            return true;
+        }
+        if (moved == platform::MoveResult::Failed)
+            Fail();
     }
-    kept_ = true;
-    return true;
+    if (!failed_)
+        Fail();
+    Discard();
+    return false;
+}
+
+void PageFile::Fail()
+{
+    if (!failed_)
+        error_ = platform::GetLastError();
+    failed_ = true;
 }
 
 void PageFile::Discard()

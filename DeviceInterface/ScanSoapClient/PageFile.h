@@ -1,5 +1,5 @@
 // A page on its way to the job folder: written into an exclusive temporary
-// file that follows no link, put under the page's name only when complete.
+// file that follows no link, put under a name of its own only when complete.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 
 namespace scanclient {
 
-// Whatever stands under the page's name (a file, a planted link) is replaced
-// by the rename, never written through; a page that fails leaves nothing.
+// Whatever stands under the page's name (an earlier page, a planted link) is
+// never replaced nor written through: the page takes the name's next free
+// form instead. A page that fails leaves nothing.
 class PageFile {
 public:
     PageFile() = default;
@@ -24,20 +25,26 @@ public:
     void Append(const char* data, size_t size);
     // Writes what is left and closes the file; a failure sticks.
     void Close();
-    // Closes the file and renames it over `path`. False, and the temporary
+    // Closes the file and moves it to `path` or, when that name is taken
+    // (in any case of its letters), to its first free numbered form
+    // ("page-1 (2).jpg"), which `path` then names. False, and the temporary
     // file gone, when any of the page did not reach the disk.
-    bool KeepAs(const std::string& path);
+    bool KeepAsNew(std::string& path);
 
     bool failed() const { return failed_; }
+    // The system's error of the first step that failed (0 when none did).
+    unsigned long error() const { return error_; }
 
 private:
     void Flush();
     void Discard();
+    void Fail();
 
     std::string tempPath_;  // "" when no file was made
     int fd_ = -1;
     bool failed_ = false;
     bool kept_ = false;
+    unsigned long error_ = 0;
     std::vector<char> pending_;
 };
 

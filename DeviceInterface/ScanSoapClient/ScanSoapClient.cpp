@@ -8,6 +8,7 @@
 #include "LibraryState.h"
 #include "ProxySettings.h"
 #include "Sockets.h"
+#include "TlsSettings.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <new>
@@ -16,6 +17,7 @@ namespace scanclient {
 
 std::atomic<CKelvoLogger*> g_logger{nullptr};
 int switchProtocolFlag = 0;
+CertificateProblem certificateProblem = CertificateProblem::None;
 
 }  // namespace scanclient
 
@@ -106,10 +108,20 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
     // the caller (the dialog's thread) for ever.
     scanclient::SetVersionTimeouts(proxy.get());
     scanclient::LimitReplySize(proxy.get());
+    // A certificate that fails verification fails the query (result 1): it
+    // is never taken for an answer.
+    scanclient::PrepareTls(proxy.get());
     proxy->soap_endpoint = url.c_str();
     proxy->imode = scanclient::kImageInputMode;
-    if (proxy->GetInterfaceVersion(request.get(), *response) != SOAP_OK)
+    scanclient::LogRequest(L"GetInterfaceVersion", url);
+    if (int result = proxy->GetInterfaceVersion(request.get(), *response); result != SOAP_OK) {
+        // The probe's failure says no more than "no answer": the log keeps
+        // why, where the reason was a certificate refused.
+        if (result == SOAP_SSL_ERROR &&
+            scanclient::CertificateProblemOfLastConnect() != scanclient::CertificateProblem::None)
+            Log(L"Error....The scanner's certificate could not be verified.");
         return 1;
+    }
     if (response->Version) {
         major = response->Version->MajorVersion;
         minor = response->Version->MinorVersion;
@@ -125,5 +137,6 @@ ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket()
         return nullptr;
     scanclient::SetJobTimeouts(proxy);
     scanclient::LimitReplySize(proxy);
+    scanclient::PrepareTls(proxy);
     return proxy;
 }

@@ -128,13 +128,18 @@ PageFile* StreamedAttachments::Find(const xsd__base64Binary& bytes) const
 
 bool StreamedAttachments::Holds(const xsd__base64Binary& bytes) const { return Find(bytes) != nullptr; }
 
-bool StreamedAttachments::KeepAs(const xsd__base64Binary& bytes, const std::wstring& path)
+bool StreamedAttachments::KeepAsNew(const xsd__base64Binary& bytes, std::wstring& path, unsigned long& error)
 {
+    error = 0;
     PageFile* file = Find(bytes);
     std::string narrowPath;
     if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath))
         return false;
-    return file->KeepAs(narrowPath);
+    if (!file->KeepAsNew(narrowPath)) {
+        error = file->error();
+        return false;
+    }
+    return platform::NarrowToWide(narrowPath, path);
 }
 
 }  // namespace scanclient

@@ -34,10 +34,12 @@ public:
     // True when these bytes were streamed here: the runtime then holds our
     // handle in __ptr, not the data.
     bool Holds(const xsd__base64Binary& bytes) const;
-    // Moves the page's file to `path`, replacing a file or link of that name.
+    // Moves the page's file to `path`, or to the first free numbered form of
+    // that name, which `path` then names; nothing standing there is replaced.
     // False, and its temporary file gone, when it could not be written or
-    // moved, or when the bytes were dropped.
-    bool KeepAs(const xsd__base64Binary& bytes, const std::wstring& path);
+    // moved, or when the bytes were dropped; `error` then holds the system's
+    // reason (0 when there is none).
+    bool KeepAsNew(const xsd__base64Binary& bytes, std::wstring& path, unsigned long& error);
 
 private:
     PageFile* Find(const xsd__base64Binary& bytes) const;

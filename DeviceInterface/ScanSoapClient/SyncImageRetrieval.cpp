@@ -13,6 +13,7 @@
 #include "StreamedAttachments.h"
 #include "Sockets.h"
 #include "Threads.h"
+#include "TlsSettings.h"
 #include "soapScanServiceBindingProxy.h"
 
 #include <memory>
@@ -98,10 +99,8 @@ namespace {
 
 // One exchange for the synchronous requests: proxy, request and response
 // live only for the call. Fills `path` with the written file.
-template <typename WriteFile>  // bool(path, image): false when the file was not written
 int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, const std::string& jobId,
-                 const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path,
-                 WriteFile writeFile)
+                 const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path)
 {
     platform::UseWindowsSocketSemantics();
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
@@ -111,10 +110,11 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
         return kSyncNoImage;
 
     LimitReplySize(proxy.get());
+    PrepareTls(proxy.get());
     proxy->soap_endpoint = endpoint.c_str();
     request->JobID = jobId;
     request->Token = token;
-    proxy->imode = kImageInputMode;
+    proxy->imode = kImageInputMode | SOAP_C_UTFSTRING;  // names read whole, as UTF-8
     StreamedAttachments attachments(proxy.get(), jobFolder);
     int callResult = proxy->GetImageFile(nullptr, nullptr, request.get(), *response);
     request->Token = nullptr;
@@ -134,11 +134,12 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
             Log(texts.nullImage);
             return texts.nullImageStatus;
         }
-        if (jobFolder.empty() || !ImagePath(jobFolder, *response->Image, path))
+        if (jobFolder.empty())
             return kSyncNoImage;
+        path = ImagePath(jobFolder, *response->Image);
         Log(texts.gotImage);
-        const scnsvc__ImageFile& image = *response->Image;
-        if (!StoreImage(attachments, image, path, [&] { return writeFile(path, image); })) {
+        PageWriteFailure failure;
+        if (!StoreImage(attachments, *response->Image, path, failure)) {
             Log(L"Error: Image file could not be written");
             return kSyncNoImage;
         }
@@ -163,9 +164,7 @@ int CScanSoapClient::GetImageV2(std::string* token, std::vector<std::wstring>& f
 {
     std::wstring path;
     int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
-                              kGetImageV2Texts, path, [this](const std::wstring& p, const scnsvc__ImageFile& image) {
-                                  return WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
-                              });
+                              kGetImageV2Texts, path);
     if (status == kSyncWritten)
         files.push_back(path);
     return status;
@@ -175,9 +174,7 @@ int CScanSoapClient::GetImageV2Threaded(std::string* token, std::wstring& lastPa
 {
     std::wstring path;
     int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
-                              kThreadedTexts, path, [this](const std::wstring& p, const scnsvc__ImageFile& image) {
-                                  return WriteDataToFile(p.c_str(), ImageData(image), ImageSize(image));
-                              });
+                              kThreadedTexts, path);
     if (status == kSyncWritten)
         lastPath = std::move(path);
     return status;

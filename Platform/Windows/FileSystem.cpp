@@ -126,6 +126,34 @@ bool ReplaceFile(const std::string& from, const std::string& to)
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+MoveResult MoveFileNoReplace(const std::string& from, const std::string& to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the file system refuses a name that
+    // stands already, in whatever case, in the same step as the move.
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) != FALSE)
+        return MoveResult::Moved;
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return MoveResult::NameTaken;
+    if (error == ERROR_ACCESS_DENIED && IsFolder(Wide(to)))
+        return MoveResult::NameTaken;  // a folder of that name
+    return MoveResult::Failed;
+}
+
+std::wstring SystemErrorText(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = length && text ? std::wstring(text, length) : L"error " + std::to_wstring(error);
+    if (text)
+        LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
+        result.pop_back();
+    return result;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
 
 bool AppendToFileNoFollow(const std::string& path, const std::string& data)

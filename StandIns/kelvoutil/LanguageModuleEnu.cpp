@@ -6,17 +6,17 @@ namespace {
 
 // Positions 0 to 32 of the error-code dictionary.
 const wchar_t* const kErrorTexts[kErrorTextCount] = {
-    L"An unknown error occurred while scanning.",                                       // 0
+    L"An unknown error occurred while scanning.",  // 0
     L"The scanner refused the scan job because its job token is not valid.",           // 1
     L"The scanner reported an error. Check the scanner's control panel.",              // 2
-    L"The scanner is not responding.",                                                 // 3
+    L"The connection to the scanner was lost during the scan (TCP error).",  // 3
     L"The scan was cancelled.",                                                        // 4
-    L"The scanner is out of memory.",                                                  // 5
+    L"There was not enough memory to receive the scanner's answer.",  // 5
     L"Paper is jammed in the scanner. Clear the jam, then choose Retry to go on.",     // 6
-    L"The scanner cover is open.",                                                     // 7
+    L"The scanner's answer could not be read: its compressed data is not valid.",  // 7
     L"Scanner Error",                                                                  // 8
     L"The scanner's status could not be read. Check the scanner and the network.",     // 9
-    L"The scanner is warming up.",                                                     // 10
+    L"The scanner's answer could not be read: a part of it is not valid (MIME or DIME attachment error).",  // 10
     L"Scanner Jammed",                                                                 // 11
     L"The scanner sent an answer that could not be understood (SOAP error).",          // 12
     L"A secure connection to the scanner could not be made (SSL error).",              // 13
@@ -32,12 +32,12 @@ const wchar_t* const kErrorTexts[kErrorTextCount] = {
     L"The scanner could not be reached on the network (TCP error).",                   // 23
     L"The scanner is busy. Try again later.",                                          // 24
     L"The document feeder is empty.",                                                  // 25
-    L"The scanned image could not be saved.",                                          // 26
+    L"The scanned image could not be saved.",  // 26
     L"The scan job was cancelled at the scanner.",                                     // 27
     L"The scanner's internal server reported an error.",                               // 28
-    L"The scan service address is not valid.",                                         // 29
-    L"The scanner could not process the request.",                                     // 30
-    L"The scanner's interface version is not supported.",                              // 31
+    L"The scanner's certificate could not be verified: it has expired or is not valid yet. Nothing was sent to the scanner.",  // 29
+    L"The scanner's certificate could not be verified: it was made out for another name than the scanner's address. Nothing was sent to the scanner.",  // 30
+    L"The scanner's certificate could not be verified: it is not trusted on this computer. Nothing was sent to the scanner.",  // 31
     L"The scan job could not be started.",                                             // 32
 };
 

@@ -13,6 +13,8 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/rand.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -299,24 +301,33 @@ bool readBody(LoopbackHttpServer::Connection& c, HttpRequest& req) {
 
 }  // namespace
 
-TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps) {
+TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps, CertificateFlaw flaw) {
     TlsFiles files{dir + "/loopback-cert.pem", dir + "/loopback-key.pem"};
     EVP_PKEY* key = EVP_RSA_gen(2048);
     X509* cert = X509_new();
     if (!key || !cert) throw std::runtime_error("loopback: key generation failed");
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 7 * 24 * 3600);
+    const long day = 24 * 3600;
+    X509_gmtime_adj(X509_getm_notBefore(cert), flaw == CertificateFlaw::Expired ? -30 * day : -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), flaw == CertificateFlaw::Expired ? -day : 7 * day);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    // A name of its own: trusted beside others, each is found as its own
+    // issuer (lookups go by subject name).
+    unsigned char random[8];
+    RAND_bytes(random, sizeof random);
+    char unit[2 * sizeof random + 1];
+    for (size_t i = 0; i < sizeof random; ++i) std::snprintf(unit + 2 * i, 3, "%02x", random[i]);
+    X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(unit), -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
     std::string altNames = "IP:127.0.0.1,IP:::1,DNS:localhost";
     for (const std::string& ip : extraIps) altNames += ",IP:" + ip;
+    if (flaw == CertificateFlaw::OtherName) altNames = "DNS:other-device.invalid";
     const char* exts[][2] = {{"subjectAltName", altNames.c_str()}, {"basicConstraints", "critical,CA:TRUE"}};
     for (auto& e : exts) {
         X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, e[0], e[1]);

@@ -45,10 +45,16 @@ struct TlsFiles {
     std::string certFile, keyFile;
 };
 
+// What is wrong with a test certificate: nothing, its time (it ran out a
+// day ago), or its names (made out for another host only).
+enum class CertificateFlaw { None, Expired, OtherName };
+
 // Self-signed certificate and key for the loopback names (subjectAltName
-// IP:127.0.0.1, IP:::1, DNS:localhost, and each of extraIps), written into
-// dir as PEM files. A client trusts it through SSL_CERT_FILE.
-TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps = {});
+// IP:127.0.0.1, IP:::1, DNS:localhost, and each of extraIps; with OtherName
+// only DNS:other-device.invalid), written into dir as PEM files. A client
+// trusts it through SSL_CERT_FILE, or on Windows through the system's store.
+TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::string>& extraIps = {},
+                             CertificateFlaw flaw = CertificateFlaw::None);
 
 class LoopbackHttpServer {
 public:

@@ -8,7 +8,9 @@
 // Usage: simulated_device_server [--pages N] [--size BYTES] [--transfer inline|mtom]
 //                                [--address 127.0.0.N --cert-dir DIR [--https-only]]
 //                                [--stall] [--cut-page K] [--first REPLY,...]
-//                                [--page-prefix TEXT]
+//                                [--page-prefix TEXT] [--names FILE]
+//                                [--tls --cert-dir DIR [--cert expired|othername]]
+//                                [--job-fault NAME]
 // Prints "DEVICE <base url>", with --address also "DEVICE_TLS <https base
 // url>" and "CERT <certificate file>", then "FILES <url prefix>"; serves
 // until stdin closes. --address listens at the standard ports 80 and 443 of
@@ -20,7 +22,12 @@
 // --first busy|jam|noready,...: the first image requests the device gets are
 // answered so (DeviceBusy, ScannerJammed faults, "NoReadyImages"), once.
 // --page-prefix TEXT: page names begin with TEXT ("../" names that try to
-// leave the job folder).
+// leave the job folder). --names FILE: the pages' names, one a line, as
+// bytes (UTF-8 or not, control characters, trailing blanks kept); the job
+// then has one page per line. --tls: the service over TLS on a free port of
+// 127.0.0.1 with a certificate of its own in DIR ("CERT <file>" is printed),
+// --cert expired|othername giving it that flaw. --job-fault NAME: every job
+// is refused with the service fault NAME (IncorrectJobToken, ...).
 // Exit status: 0 after stdin closed, 2 for a bad option, 3 when it cannot
 // listen where it must (its address's port in use, said on standard error).
 #include "DrawnPages.h"
@@ -29,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -39,7 +47,23 @@ namespace {
 constexpr int kExitBadOption = 2;
 constexpr int kExitCannotListen = 3;
 
-std::string PageName(int page) { return "page-" + std::to_string(page + 1) + ".jpg"; }
+std::vector<std::string> g_pageNames;  // --names; empty: page-N.jpg
+
+std::string PageName(int page)
+{
+    if (page < static_cast<int>(g_pageNames.size()))
+        return g_pageNames[page];
+    return "page-" + std::to_string(page + 1) + ".jpg";
+}
+
+bool ReadNames(const char* file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line))
+        g_pageNames.push_back(line);
+    return !g_pageNames.empty();
+}
 
 // The replies of one job's pages, page cutPage (1-based) cut off halfway.
 std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& contents, simdevice::Transfer transfer,
@@ -87,6 +111,7 @@ int main(int argc, char** argv)
     simdevice::Transfer transfer = simdevice::Transfer::Inline;
     std::vector<simdevice::Reply> first;
     std::string pagePrefix;
+    std::string jobFault;
     simdevice::SimulatedDevice::Options options;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
@@ -94,6 +119,21 @@ int main(int argc, char** argv)
             stall = true;
         else if (!std::strcmp(argv[i], "--https-only"))
             options.httpsOnly = true;
+        else if (!std::strcmp(argv[i], "--tls"))
+            options.tls = true;
+        else if (hasValue && !std::strcmp(argv[i], "--cert")) {
+            std::string flaw = argv[++i];
+            options.certificateFlaw = flaw == "expired"     ? loopback::CertificateFlaw::Expired
+                                      : flaw == "othername" ? loopback::CertificateFlaw::OtherName
+                                                            : loopback::CertificateFlaw::None;
+        } else if (hasValue && !std::strcmp(argv[i], "--job-fault")) {
+            jobFault = argv[++i];
+        } else if (hasValue && !std::strcmp(argv[i], "--names")) {
+            if (!ReadNames(argv[++i])) {
+                std::cerr << "simulated_device_server: no page names in " << argv[i] << "\n";
+                return kExitBadOption;
+            }
+        }
         else if (hasValue && !std::strcmp(argv[i], "--cut-page"))
             cutPage = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--pages"))
@@ -114,6 +154,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!g_pageNames.empty())
+        pages = static_cast<int>(g_pageNames.size());
     // A second device on one address must say so and end, before it prints
     // the line its starter waits for.
     std::unique_ptr<simdevice::SimulatedDevice> listening;
@@ -138,6 +180,8 @@ int main(int argc, char** argv)
         });
     }
     device.QueueImageReplies(std::move(first));
+    if (!jobFault.empty())
+        device.ScriptJobReplies({simdevice::FaultReply(simdevice::ServiceFault(jobFault))});
     if (stall)
         device.SetEndOfPagesReply(simdevice::NoReadyImages());
 
@@ -158,6 +202,8 @@ int main(int argc, char** argv)
     std::cout << "DEVICE " << device.baseUrl() << "\n";
     if (!options.address.empty())
         std::cout << "DEVICE_TLS " << device.tlsBaseUrl() << "\nCERT " << device.tlsFiles().certFile << "\n";
+    else if (options.tls)
+        std::cout << "CERT " << device.tlsFiles().certFile << "\n";
     std::cout << "FILES " << files.url("/files/") << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {

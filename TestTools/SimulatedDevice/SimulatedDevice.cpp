@@ -199,14 +199,14 @@ SimulatedDevice::SimulatedDevice(const Options& options)
     if (!options.address.empty()) {
         if (options.certDir.empty())
             throw std::runtime_error("simulated device: an address of its own needs a folder for its certificate");
-        tls_ = loopback::MakeTestCertificate(options.certDir, {options.address});
+        tls_ = loopback::MakeTestCertificate(options.certDir, {options.address}, options.certificateFlaw);
         httpsOnly_ = options.httpsOnly;
         server_ = ListenAt(options.address, kStandardHttpPort, false);
         tlsServer_ = ListenAt(options.address, kStandardHttpsPort, true);
         return;
     }
     if (options.tls)
-        tls_ = loopback::MakeTestCertificate(options.certDir);
+        tls_ = loopback::MakeTestCertificate(options.certDir, {}, options.certificateFlaw);
     server_ = std::make_unique<loopback::LoopbackHttpServer>(
         [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
         options.ipv6);

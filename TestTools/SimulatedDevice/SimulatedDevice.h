@@ -96,6 +96,8 @@ public:
         // With an address of its own: the http port drops every connection
         // unanswered, as a device whose plain service is switched off.
         bool httpsOnly = false;
+        // What is wrong with the device's certificate, if anything.
+        loopback::CertificateFlaw certificateFlaw = loopback::CertificateFlaw::None;
     };
 
     SimulatedDevice();

@@ -159,7 +159,7 @@ TEST(GetScanInterfaceVersion, AnswersTheDevicesVersionOrOneOnAnyFailure)
     }
 }
 
-TEST(GetScanInterfaceVersion, NoDeviceAndNoLogLines)
+TEST(GetScanInterfaceVersion, NoDeviceAndOnlyTheRequestsAddressLogged)
 {
     LogCapture log;
     CScanSoapClient client;
@@ -169,7 +169,7 @@ TEST(GetScanInterfaceVersion, NoDeviceAndNoLogLines)
     short major = 1, minor = 1;
     EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
     EXPECT_EQ(major, 1);
-    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Sending GetInterfaceVersion to " + url});
 }
 
 // The dialog asks on its own thread: a device that accepts and never answers

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <stdexcept>
 
 using namespace clienttest;
@@ -97,8 +99,10 @@ TEST(MapSoapFaultToStatus, AFaultWithoutAKnownNameSetsBothFlags)
 {
     struct Case { const char* subcode; bool withDetail; int detailType; int status; } cases[] = {
         {"DeviceBusy", false, 0, -1},            // no prefix: "iceBusy" is searched
-        {"DeviceBusy", true, 0, 0},              // a detail without a recognised element
-        {"scnsvc:PaperLow", true, 31, 31},       // the detail's type number
+        {"DeviceBusy", true, 0, -1},             // a detail without a recognised element
+        {"scnsvc:PaperLow", true, 31, -1},       // a detail type outside the fault table
+        {"scnsvc:PaperLow", true, 3, -1},        // xsd:byte's type is "no more images": never success
+        {"scnsvc:PaperLow", true, 22, 22},       // a detail of the fault table's types
         {nullptr, false, 0, -1},                 // no subcode at all
         {"abc", true, 17, 17},                   // exactly three characters: nothing left
     };
@@ -179,8 +183,9 @@ TEST(ReportSoapError, EachErrorIsReportedByItsCategory)
         {28, "Error :: soap tcp error....", 23},  {30, "Error :: soap ssl error....", 13},
         {14, "Error :: soap http error....", 14}, {29, "Error :: soap http error....", 14},
         {404, "Error :: soap http error....", 14}, {599, "Error :: soap http error....", 14},
-        {0, nullptr, -1},  {10, nullptr, -1}, {20, nullptr, -1}, {27, nullptr, -1}, {47, nullptr, -1},
-        {600, nullptr, -1}, {-2, nullptr, -1},
+        // No category: still a box that says what happened (the result stays 0).
+        {0, nullptr, -1},  {10, nullptr, 0}, {20, nullptr, 5}, {27, nullptr, 0}, {31, nullptr, 7},
+        {36, nullptr, 10}, {38, nullptr, 10}, {47, nullptr, 0}, {600, nullptr, 0}, {-2, nullptr, 0},
     };
     CScanSoapClient client;  // sets up the library's logger
     auto dictionary = Dictionary();
@@ -196,7 +201,11 @@ TEST(ReportSoapError, EachErrorIsReportedByItsCategory)
             EXPECT_TRUE(log.Contains(c.logText));
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.shown()[0].text, ErrorText(c.boxText));
-            EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
+            EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));  // a short title
+        } else if (c.boxText >= 0) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, ErrorText(c.boxText) + L" (error " + std::to_wstring(c.error) + L")");
+            EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
         } else {
             EXPECT_TRUE(boxes.shown().empty());
             EXPECT_EQ(log.messages().size(), 1u);
@@ -232,41 +241,71 @@ TEST(IsTransportError, CoversEndOfInputHttpTcpAndTls)
         EXPECT_FALSE(IsTransportError(e)) << e;
 }
 
-TEST(LocalImageName, ColonsGoFirstThenFoldersAndDotNamesAreRefused)
+// Names are read as UTF-8 (a UTF-8 locale here, as the Windows code page
+// holds the Latin letters); what Windows would refuse, drop or open as a
+// device gets a safe form, and nothing is ever refused.
+TEST(LocalImageName, GivesEveryDeviceNameASafeFormThatStaysInTheFolder)
 {
-    struct Case { std::string device; bool accepted; const char* local; } cases[] = {
-        {"page 1.jpg", true, "page 1.jpg"},
-        {"12:30:01.tif", true, "123001.tif"},
-        {"../../x.jpg", true, "x.jpg"},
-        {"a\\b\\c.jpg", true, "c.jpg"},
-        {"C:\\x.jpg", true, "x.jpg"},
-        {"C:x.jpg", true, "Cx.jpg"},
-        {"..", false, ""},
-        {".", false, ""},
-        {"x/", false, ""},
-        {":", false, ""},
-        {"", false, ""},
-        {std::string("a\0b.jpg", 7), false, ""},
-        {std::string("a.jpg\0/../../x", 14), false, ""},
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    struct Case { std::string device; const wchar_t* local; } cases[] = {
+        {"page 1.jpg", L"page 1.jpg"},
+        {"12:30:01.tif", L"123001.tif"},
+        {"../../x.jpg", L"x.jpg"},
+        {"a\\b\\c.jpg", L"c.jpg"},
+        {"C:\\x.jpg", L"x.jpg"},
+        {"C:x.jpg", L"Cx.jpg"},
+        {"\xc3\xbc.jpg", L"\u00fc.jpg"},             // read whole, not as two bytes
+        {"\xc5\xb9" "a.jpg", L"\u0179" L"a.jpg"},           // not cut to its low byte ("ya.jpg")
+        {"\xff\xfe.jpg", L"__.jpg"},                 // no UTF-8
+        {"a\x7f""b\x01.jpg", L"a_b_.jpg"},            // control characters
+        {"a<b>|?*\".jpg", L"a_b_____.jpg"},
+        {"x.jpg.", L"x.jpg"},                         // Windows drops trailing dots and blanks
+        {"x.jpg  ", L"x.jpg"},
+        {"CON", L"_CON"},
+        {"nul.jpg", L"_nul.jpg"},
+        {"AUX .txt", L"_AUX .txt"},
+        {"COM1.jpg", L"_COM1.jpg"},
+        {"COM10.jpg", L"COM10.jpg"},
+        {"CONSOLE.jpg", L"CONSOLE.jpg"},
+        {"..", L"page"},
+        {".", L"page"},
+        {"x/", L"page"},
+        {":", L"page"},
+        {"", L"page"},
+        {std::string("a\0b.jpg", 7), L"a_b.jpg"},
+        {std::string("a.jpg\0/../../x", 14), L"x"},
     };
-    for (const Case& c : cases) {
-        std::string local = "unset";
-        EXPECT_EQ(LocalImageName(c.device, local), c.accepted) << c.device;
-        EXPECT_EQ(local, c.local) << c.device;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(LocalImageName(c.device), c.local) << c.device;
+    // A long name is cut before its extension.
+    std::wstring cut = LocalImageName(std::string(600, 'a') + ".jpg");
+    EXPECT_EQ(cut.size(), 200u);
+    EXPECT_EQ(cut.substr(196), L".jpg");
+    std::setlocale(LC_CTYPE, "C");
 }
 
-TEST(ClientSettings, TokensComeFromTheEnvironmentOrTheShippedDefaults)
+TEST(LocalImageName, ACharacterTheNarrowCodePageLacksBecomesAnUnderscore)
 {
-    ::unsetenv(kJobTokenEnv);
-    ::unsetenv(kSubstituteTokenEnv);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);  // ASCII only
+    EXPECT_EQ(LocalImageName("\xc3\xbc.jpg"), L"_.jpg");
+    EXPECT_EQ(LocalImageName("\xe1\x88\xb1.jpg"), L"_.jpg");  // not "1.jpg"
+}
+
+TEST(NumberedFileName, NumbersTheNameBeforeItsExtension)
+{
+    EXPECT_EQ(NumberedFileName("/f/page-1.jpg", 1), "/f/page-1.jpg");
+    EXPECT_EQ(NumberedFileName("/f/page-1.jpg", 2), "/f/page-1 (2).jpg");
+    EXPECT_EQ(NumberedFileName("/f.d/page", 3), "/f.d/page (3)");
+    EXPECT_EQ(NumberedFileName("C:\\f.d\\a.b.tif", 12), "C:\\f.d\\a.b (12).tif");
+}
+
+TEST(ClientSettings, TokensAreTheShippedSettingsWithinTheDevicesLengths)
+{
     EXPECT_EQ(JobToken().size(), 16u);
     EXPECT_EQ(SubstituteJobToken().size(), 17u);
     EXPECT_NE(JobToken(), SubstituteJobToken());
-    ::setenv(kJobTokenEnv, "site-token", 1);
-    ::setenv(kSubstituteTokenEnv, "", 1);  // empty: the default stays
-    EXPECT_EQ(JobToken(), "site-token");
-    EXPECT_EQ(SubstituteJobToken().size(), 17u);
-    ::unsetenv(kJobTokenEnv);
-    ::unsetenv(kSubstituteTokenEnv);
+    // Not read from the environment any more.
+    ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token", 1);
+    EXPECT_EQ(JobToken().size(), 16u);
+    ::unsetenv("KELVO_SCAN_JOB_TOKEN");
 }

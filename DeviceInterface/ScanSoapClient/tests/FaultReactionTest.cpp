@@ -345,6 +345,36 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 1u);
 }
 
+// A device busy for a while after some pages: the user is told once and the
+// fault written once for the whole run of busy replies, which are still
+// asked again after the pause; a new run is told again.
+TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce)
+{
+    JobSetup job("busyrun");
+    fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
+    BoxScript boxes;
+    AlertScript alerts;
+    alerts.Answer(false, {});
+    SimulatedDevice device;
+    const Reply busy = FaultReply(ServiceFault("DeviceBusy"));
+    device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), busy, busy, busy, busy,
+                              ImageReply("3.jpg", "c"), busy});
+    CScanSoapClient client;
+    job.Configure(client, device);
+    NotificationRecorder recorder;
+
+    EXPECT_EQ(job.RunJob(client, recorder), 0);
+
+    EXPECT_EQ(recorder.codes(),
+              (std::vector<int>{kReady, kImage, kImage, kCloseProgress, kImage, kCloseProgress, kDone}));
+    EXPECT_EQ(boxes.shown().size(), 2u);  // one per run of busy replies
+    EXPECT_EQ(FaultLogEntries(job), 2u) << ReadFile(FaultLogPath(job.appData));
+    auto requests = device.received("GetImageFileRequest");
+    ASSERT_EQ(requests.size(), 9u);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[5].when - requests[4].when).count(),
+              1000);  // still asked again only after the pause
+}
+
 // The flag that marks a busy reply as the first after a jam reconnect is
 // cleared by a written page and by "NoReadyImages".
 TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam)
@@ -458,8 +488,9 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
 
     // No fault object: no device alerts, the error's category (end of input, tcp).
     EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
-    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});
-    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
+    // The job was accepted: the connection was lost, the device was reached.
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});
+    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
     EXPECT_TRUE(alerts.hostsAsked().empty());
     EXPECT_TRUE(log.Contains("Soap fault structure invalid"));
     EXPECT_TRUE(log.Contains("Error :: soap tcp error...."));
@@ -486,7 +517,7 @@ TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
     EXPECT_EQ(job.RunJob(client, recorder), 0);
 
     EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
-    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(23)});  // end of input: tcp
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});  // end of input: the connection lost
     EXPECT_TRUE(alerts.hostsAsked().empty());
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }

@@ -8,8 +8,12 @@ NotificationRecorder::NotificationRecorder() : callback_{&NotificationRecorder::
 int NotificationRecorder::Receive(ScanNotification* notification, void* context)
 {
     auto* self = static_cast<NotificationRecorder*>(context);
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->records_.push_back(*notification);
+    {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->records_.push_back(*notification);
+    }
+    if (self->reaction_)
+        self->reaction_(*notification);
     return 0;
 }
 

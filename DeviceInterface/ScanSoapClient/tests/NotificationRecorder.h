@@ -4,6 +4,7 @@
 
 #include "ScanNotification.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,12 +31,17 @@ public:
     std::vector<std::string> texts(int code) const;
     std::vector<ScanNotification> records() const;
 
+    // Called on the sender's thread after each notification is recorded, as
+    // a host acts while the job goes on (a test removes the folder there).
+    void SetReaction(std::function<void(const ScanNotification&)> reaction) { reaction_ = std::move(reaction); }
+
 private:
     static int Receive(ScanNotification* notification, void* context);
 
     QRL_FP_CALLBACK callback_;
     mutable std::mutex mutex_;
     std::vector<ScanNotification> records_;
+    std::function<void(const ScanNotification&)> reaction_;
 };
 
 }  // namespace clienttest

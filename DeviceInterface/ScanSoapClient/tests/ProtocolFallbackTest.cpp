@@ -8,6 +8,7 @@
 
 using namespace clienttest;
 using namespace simdevice;
+using loopback::CertificateFlaw;
 
 namespace {
 
@@ -80,26 +81,69 @@ TEST(ProtocolFallback, HttpToATlsDeviceSwitchesToHttps)
     EXPECT_TRUE(log.Contains("Resetting InitiateScan with  https"));
 }
 
-TEST(ProtocolFallback, AnUntrustedCertificateIsRefusedAndTheJobDoesNotStart)
+// A certificate that fails verification is no transport that cannot
+// connect: the job is not sent again over plain http (token and ticket in
+// clear), and the user is told why, whichever way the job started.
+TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp)
 {
-    JobSetup job("untrusted");
-    BoxScript boxes;
-    AlertScript alerts;
-    alerts.Answer(false, {});
-    fs::create_directories(job.root.path() / "other");
-    // The client trusts some other certificate only.
-    TrustedCertificate trust(loopback::MakeTestCertificate((job.root.path() / "other").string()).certFile);
+    struct Case {
+        const char* what;
+        CertificateFlaw flaw;
+        bool trusted;
+        int boxText;
+    } cases[] = {
+        {"untrusted", CertificateFlaw::None, false, 31},
+        {"expired", CertificateFlaw::Expired, true, 29},
+        {"made out for another name", CertificateFlaw::OtherName, true, 30},
+    };
+    for (const Case& c : cases)
+        for (const char* scheme : {"https", "http"}) {  // http first: switched to https, then refused
+            SCOPED_TRACE(std::string(c.what) + ", job sent over " + scheme);
+            JobSetup job("refusedcert");
+            LogCapture log;
+            BoxScript boxes;
+            AlertScript alerts;
+            alerts.Answer(false, {});
+            SimulatedDevice::Options options{true, job.root.path().string()};
+            options.certificateFlaw = c.flaw;
+            SimulatedDevice device(options);
+            fs::create_directories(job.root.path() / "other");
+            TrustedCertificate trust(c.trusted ? device.tlsFiles().certFile
+                                               : loopback::MakeTestCertificate((job.root.path() / "other").string())
+                                                     .certFile);
+            CScanSoapClient client;
+            job.Configure(client, WithScheme(device.baseUrl(), scheme), WithScheme(device.endpoint(), scheme));
+            NotificationRecorder recorder;
+
+            EXPECT_EQ(job.RunJob(client, recorder), 1);
+
+            EXPECT_TRUE(device.received().empty());  // no request ever got through
+            EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
+            EXPECT_EQ(ScanClientTestAccess::BaseUrl(client), WithScheme(device.baseUrl(), "https"));
+            const size_t submissions = std::string(scheme) == "https" ? 1u : 2u;
+            EXPECT_EQ(log.Count("Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n"), submissions);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, ErrorText(c.boxText));
+            EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
+            EXPECT_TRUE(alerts.hostsAsked().empty());
+        }
+}
+
+// The version probe: a refused certificate is a failed query, never an answer.
+TEST(ProtocolFallback, ARefusedCertificateFailsTheVersionQuery)
+{
+    JobSetup job("versioncert");
+    LogCapture log;
     SimulatedDevice device(SimulatedDevice::Options{true, job.root.path().string()});
     CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
-
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-
-    EXPECT_TRUE(device.received().empty());  // no request ever got through
-    EXPECT_EQ(recorder.codes().back(), kStartFailed);
-    EXPECT_EQ(ScanClientTestAccess::BaseUrl(client), WithScheme(device.baseUrl(), "http"));
-    EXPECT_FALSE(boxes.shown().empty());
+    std::string url = device.endpoint();
+    short major = 9, minor = 9;
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 1);
+    EXPECT_TRUE(device.received().empty());
+    EXPECT_TRUE(log.Contains("Error....The scanner's certificate could not be verified."));
+    TrustedCertificate trust(device.tlsFiles().certFile);
+    EXPECT_EQ(client.GetScanInterfaceVersion(url, major, minor), 0);
+    EXPECT_EQ(major, 2);
 }
 
 TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched)
@@ -128,7 +172,7 @@ TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched)
         // Reported by the error's category: 1020, its box, 1011, then 1021.
         EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE, kStartFailed}));
         ASSERT_FALSE(boxes.shown().empty());
-        EXPECT_EQ(boxes.shown().back().caption, ErrorText(9));
+        EXPECT_EQ(boxes.shown().back().caption, ErrorText(8));
     }
 }
 
@@ -165,5 +209,5 @@ TEST(ProtocolFallback, ARefusedConnectionShowsOnlyTheErrorCategoryBox)
     EXPECT_TRUE(alerts.hostsAsked().empty());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp
-    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(9));
+    EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
 }

@@ -96,26 +96,23 @@ TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
     EXPECT_EQ(log.Text().find(token), std::string::npos);
 }
 
-TEST(ScanJob, TheJobTokenIsASettingWithTheShippedDefault)
+TEST(ScanJob, TheJobTokenIsAFixedSettingThatNoEnvironmentChanges)
 {
     JobSetup job("token");
     SimulatedDevice device;
     CScanSoapClient client;
     job.Configure(client, device);
+    ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token-0042", 1);
     NotificationRecorder recorder;
     EXPECT_EQ(job.RunJob(client, recorder), 0);
-    const std::string shipped = device.received()[0].token;
-
-    ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token-0042", 1);
-    NotificationRecorder second;
-    EXPECT_EQ(job.RunJob(client, second), 0);
     ::unsetenv("KELVO_SCAN_JOB_TOKEN");
 
     auto requests = device.received();
-    ASSERT_GE(requests.size(), 4u);
-    EXPECT_EQ(shipped.size(), 16u);
-    for (size_t i = 2; i < requests.size(); ++i)
-        EXPECT_EQ(requests[i].token, "site-token-0042") << requests[i].operation;
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].token.size(), 16u);
+    for (const auto& request : requests)
+        EXPECT_EQ(request.token, requests[0].token) << request.operation;
+    EXPECT_NE(requests[0].token, "site-token-0042");
 }
 
 // A job id that counts as missing ends the submission; anything else is a job.
@@ -222,7 +219,9 @@ TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
     EXPECT_TRUE(device.received("GetImageFileRequest").empty());
 }
 
-TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameReplacesTheFirst)
+// A name the job has written already is never replaced: the second page
+// takes the name's next free form, and 1005 names the file really written.
+TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName)
 {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         JobSetup job("names");
@@ -236,10 +235,13 @@ TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameReplacesTheFirst)
         EXPECT_EQ(job.RunJob(client, recorder), 0);
 
         SCOPED_TRACE(TransferName(transfer));
-        const std::string expected = (job.jobFolder / "scan 104207.jpg").string();
-        EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{expected, expected}));
-        EXPECT_EQ(ReadFile(expected), "second");
-        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "scan 104207.jpg"}));
+        const std::string first = (job.jobFolder / "scan 104207.jpg").string();
+        const std::string second = (job.jobFolder / "scan 104207 (2).jpg").string();
+        EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{first, second}));
+        EXPECT_EQ(ReadFile(first), "first");
+        EXPECT_EQ(ReadFile(second), "second");
+        EXPECT_EQ(FolderNames(job.jobFolder),
+                  (std::vector<std::string>{"ColorA4.xml", "scan 104207 (2).jpg", "scan 104207.jpg"}));
     }
 }
 
@@ -321,13 +323,13 @@ TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
     }
 }
 
-TEST(ScanJob, ANameWithNothingUsableLeftIsRefusedAndEndsTheJob)
+// No job ends over a name: one with nothing usable left is written as "page".
+TEST(ScanJob, ANameWithNothingUsableLeftBecomesPageAndTheJobGoesOn)
 {
     for (const char* name : {"..", "sub/..", "dir/", "::"}) {
-        JobSetup job("refused");
-        LogCapture log;
+        JobSetup job("unusable");
         SimulatedDevice device;
-        device.QueueImageReplies({ImageReply(name, "data"), ImageReply("never.jpg", "x")});
+        device.QueueImageReplies({ImageReply(name, "data"), ImageReply("next.jpg", "x")});
         CScanSoapClient client;
         job.Configure(client, device);
         NotificationRecorder recorder;
@@ -335,10 +337,9 @@ TEST(ScanJob, ANameWithNothingUsableLeftIsRefusedAndEndsTheJob)
         EXPECT_EQ(job.RunJob(client, recorder), 0);
 
         SCOPED_TRACE(name);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
-        EXPECT_TRUE(log.Contains("Error: Refused image file name from device"));
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), 1u);
-        EXPECT_EQ(std::distance(fs::directory_iterator(job.jobFolder), fs::directory_iterator()), 1);  // the preset
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
+        EXPECT_EQ(ReadFile(job.jobFolder / "page"), "data");
+        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "next.jpg", "page"}));
     }
 }
 
@@ -379,30 +380,30 @@ TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther)
     EXPECT_EQ(ReadFile(job.jobFolder / "v6.jpg"), "six");
 }
 
-// The binding hands names over as Latin-1 bytes; the "C" locale converts
-// ASCII only, so such a name cannot become a path and the job ends.
-TEST(ScanJob, ANameTheNarrowCodePageCannotConvertEndsTheJob)
+// The test runs in the "C" locale, whose narrow code page holds ASCII only:
+// a character it lacks becomes '_', so the announced path still names the
+// file, and the job goes on.
+TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm)
 {
     JobSetup job("latin1");
-    LogCapture log;
     SimulatedDevice device;
-    device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x")});  // UTF-8 on the wire
+    device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x"), ImageReply("2.jpg", "y")});  // UTF-8 on the wire
     CScanSoapClient client;
     job.Configure(client, device);
     NotificationRecorder recorder;
 
     EXPECT_EQ(job.RunJob(client, recorder), 0);
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
-    EXPECT_TRUE(log.Contains("Error: Image file name cannot be converted"));
+    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
+    EXPECT_EQ(recorder.texts(kImage)[0], (job.jobFolder / "b_r.jpg").string());
+    EXPECT_EQ(ReadFile(job.jobFolder / "b_r.jpg"), "x");
 }
 
-// A page that cannot be written is not announced as written: the job ends
-// with a connection failure instead of naming a file that is not there.
-TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
+// What stands under a page's name stays as it is: the page takes a free
+// numbered form of the name.
+TEST(ScanJob, AFolderUnderAPagesNameStaysAndThePageTakesANumberedName)
 {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         JobSetup job("nowrite");
-        LogCapture log;
         fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
         SimulatedDevice device;
         device.QueueImageReplies({ImageReply("1.jpg", "a", transfer), ImageReply("2.jpg", "b", transfer),
@@ -413,21 +414,20 @@ TEST(ScanJob, APageThatCannotBeWrittenEndsTheJobWithoutAnnouncingIt)
 
         EXPECT_EQ(job.RunJob(client, recorder), 0);
         SCOPED_TRACE(TransferName(transfer));
-        EXPECT_EQ(recorder.codes(),
-                  (std::vector<int>{kReady, kImage, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIFY_CONNFAILURE}));
-        EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / "1.jpg").string()});
-        EXPECT_TRUE(log.Contains("Error: Image file could not be written"));
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
+        EXPECT_EQ(recorder.texts(kImage)[1], (job.jobFolder / "2 (2).jpg").string());
         EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
-        EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "2.jpg", "ColorA4.xml"}));
+        EXPECT_EQ(ReadFile(job.jobFolder / "2 (2).jpg"), "b");
+        EXPECT_EQ(FolderNames(job.jobFolder),
+                  (std::vector<std::string>{"1.jpg", "2 (2).jpg", "2.jpg", "3.jpg", "ColorA4.xml"}));
     }
 }
 
 // A link planted under a page's name in the job folder (to a file outside
-// it) is replaced by the page, never written through: the outside file keeps
-// its content, inline and MTOM, on the image thread and in the synchronous
-// request alike.
-TEST(ScanJob, ALinkPlantedUnderAPagesNameIsReplacedNotWrittenThrough)
+// it) is neither replaced nor written through: the outside file keeps its
+// content and the page takes a numbered name, inline and MTOM, on the image
+// thread and in the synchronous request alike.
+TEST(ScanJob, ALinkPlantedUnderAPagesNameIsNeitherReplacedNorWrittenThrough)
 {
     enum class Link { Symbolic, Hard };
     enum class Path { Thread, Synchronous };
@@ -460,10 +460,12 @@ TEST(ScanJob, ALinkPlantedUnderAPagesNameIsReplacedNotWrittenThrough)
                     std::vector<std::wstring> files;
                     EXPECT_EQ(ScanClientTestAccess::GetImageV2(client, &token, files), 0);
                 }
+                const fs::path written = job.jobFolder / "page-1 (2).jpg";
                 EXPECT_EQ(ReadFile(outside), "not the device's");
-                EXPECT_FALSE(fs::is_symlink(page));
-                EXPECT_EQ(fs::hard_link_count(page), 1u);
-                EXPECT_EQ(ReadFile(page), bytes);
-                EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "page-1.jpg"}));
+                EXPECT_EQ(fs::is_symlink(page), link == Link::Symbolic);  // left as it was
+                EXPECT_EQ(fs::hard_link_count(written), 1u);
+                EXPECT_EQ(ReadFile(written), bytes);
+                EXPECT_EQ(FolderNames(job.jobFolder),
+                          (std::vector<std::string>{"ColorA4.xml", "page-1 (2).jpg", "page-1.jpg"}));
             }
 }

@@ -79,8 +79,11 @@ TEST(StreamedAttachments, BehindTheBodyOnlyTheReferredAttachmentGetsAFile)
         EXPECT_TRUE(attachments.Holds(kept));
         EXPECT_TRUE(attachments.Holds(stray));
         EXPECT_FALSE(attachments.Holds(inlineBytes));
-        EXPECT_FALSE(attachments.KeepAs(stray, (folder.path() / "stray.jpg").wstring()));
-        EXPECT_TRUE(attachments.KeepAs(kept, page.wstring()));
+        std::wstring strayPath = (folder.path() / "stray.jpg").wstring(), pagePath = page.wstring();
+        unsigned long error = 0;
+        EXPECT_FALSE(attachments.KeepAsNew(stray, strayPath, error));
+        EXPECT_TRUE(attachments.KeepAsNew(kept, pagePath, error));
+        EXPECT_EQ(pagePath, page.wstring());
         EXPECT_EQ(ReadFile(page), "first second");
     }
     EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"page.jpg"});
@@ -103,7 +106,9 @@ TEST(StreamedAttachments, BeforeTheBodyTheFirstAttachmentAloneGetsAFile)
         for (int i = 0; i < 100; ++i)
             Stream(proxy, {"x"}, "<b@device>");
         EXPECT_EQ(Entries(folder.path()), 1u);
-        EXPECT_TRUE(attachments.KeepAs(first, (folder.path() / "page.jpg").wstring()));
+        std::wstring path = (folder.path() / "page.jpg").wstring();
+        unsigned long error = 0;
+        EXPECT_TRUE(attachments.KeepAsNew(first, path, error));
     }
     EXPECT_EQ(ReadFile(folder.path() / "page.jpg"), "first");
 }
@@ -124,7 +129,9 @@ TEST(StreamedAttachments, APageWhoseFileCannotBeCreatedIsReadAndDropped)
         proxy.part = SOAP_BEGIN_RECV;
         xsd__base64Binary bytes = Stream(proxy, {"lost"});
         EXPECT_TRUE(attachments.Holds(bytes));
-        EXPECT_FALSE(attachments.KeepAs(bytes, (folder.path() / "page.jpg").wstring()));
+        std::wstring path = (folder.path() / "page.jpg").wstring();
+        unsigned long error = 0;
+        EXPECT_FALSE(attachments.KeepAsNew(bytes, path, error));
         EXPECT_EQ(Entries(folder.path()), 0u);
     }
 }

@@ -83,8 +83,9 @@ TEST(GetImageV2, StatusesOfOneRequest)
         EXPECT_EQ(ScanClientTestAccess::GetImageV2Threaded(client, &token, lastPath), c.threaded);
         if (c.v2 == 0) {
             EXPECT_EQ(files, std::vector<std::wstring>{(job.jobFolder / "p1.jpg").wstring()});
-            EXPECT_EQ(lastPath, (job.jobFolder / "p1.jpg").wstring());
+            EXPECT_EQ(lastPath, (job.jobFolder / "p1 (2).jpg").wstring());  // the second page never replaces the first
             EXPECT_EQ(ReadFile(job.jobFolder / "p1.jpg"), "bytes");
+            EXPECT_EQ(ReadFile(job.jobFolder / "p1 (2).jpg"), "bytes");
         }
         for (const ReceivedRequest& request : device.received()) {
             EXPECT_EQ(request.jobId, "job-9");

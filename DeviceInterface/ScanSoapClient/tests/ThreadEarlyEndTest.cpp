@@ -43,9 +43,11 @@ TEST(ImageThread, WithoutAProxyItEndsTheJobWithAConnectionFailure)
 {
     struct Case { int failingProxy; std::vector<Reply> replies; std::vector<int> codes; const char* logLine; size_t requests; } cases[] = {
         // The submission's proxy is the first, the thread's the second.
-        {2, {ImageReply("1.jpg", "a")}, {kConnFailure}, "Error: image thread could not create its request objects", 0},
+        {2, {ImageReply("1.jpg", "a")}, {kCloseProgress, kConnFailure},
+         "Error: image thread could not create its request objects", 0},
         // A jam retry makes the third.
-        {3, {FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a")}, {kCloseProgress, kJamRetry, kConnFailure},
+        {3, {FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a")},
+         {kCloseProgress, kJamRetry, kCloseProgress, kConnFailure},
          "Error: image thread could not reconnect after a scanner jam", 1},
     };
     for (const Case& c : cases) {
@@ -68,5 +70,7 @@ TEST(ImageThread, WithoutAProxyItEndsTheJobWithAConnectionFailure)
         EXPECT_TRUE(log.Contains(c.logLine));
         EXPECT_EQ(device.received("GetImageFileRequest").size(), c.requests);
         EXPECT_EQ(ScanClientTestAccess::ThreadParam(client), nullptr);  // released by the ending thread
+        ASSERT_FALSE(boxes.shown().empty());  // the user is told why the job ended
+        EXPECT_EQ(boxes.shown().back().text, ErrorText(5) + L" (error 20)");
     }
 }
