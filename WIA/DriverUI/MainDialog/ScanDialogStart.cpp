@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "AddressLookup.h"
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
 #include "DevicePanel.h"
@@ -177,6 +178,13 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     // Without a protocol the dialog stays open, without panels or session:
     // the user can only close it.
     if (!DetectScanProtocol(extension, device)) return FALSE;
+    // The WIA item's own record, when its address text names no usable
+    // address (no installed device matched it): it cannot be reached, and
+    // no other device is taken in its place.
+    if (!device.isUsb && CanonicalNumericAddress(device.address).empty()) {
+        extension->ShowNoConnectivityMessage(dialog);
+        return FALSE;
+    }
     extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
     bool reached = true;
     if (extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device) == 1)
