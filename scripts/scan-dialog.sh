@@ -6,13 +6,17 @@
 # back as TIFF files in the caller's folder.
 # Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
 #                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
-#                               [--screenshot FILE.png] [--by-hand] [--bench] [--no-build]
+#                               [--screenshot FILE.png] [--story NAME] [--by-hand] [--bench] [--no-build]
 # Prints each notification the scan client sent, each message box (caption,
 # text, answer), the TIFF files (each compared with the device's pages) and
 # the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
 # --https: the device's plain service is off; the client trusts the device's
 # own certificate through a CA file (SSL_CERT_FILE);
 # --cut-page K: the device drops the connection halfway through page K;
+# --story scan-more | discard-then-direct (review mode): the caller's robot
+# scans, presses Scan More, takes another resolution and scans again; or
+# closes the preview discarding its pages, then scans in direct mode. Every
+# job's pages are then compared, page N counting on through the jobs;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
 # through the scan client alone (what scripts/scan.sh runs), and through the
@@ -29,7 +33,7 @@ windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
 
 # The addresses of this road in 127.0.0.0/8 (other tools use others).
 address=127.0.0.40
-pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
+pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0 story=
 out=$top/build/scan-dialog/out
 screenshot=$top/build/scan-dialog/scan-dialog.png
 # Longer than a job of the bench takes; then the caller gives up and says so.
@@ -65,6 +69,7 @@ while (($#)); do
     --address) need_value "$@"; address=$2; shift ;;
     --out) need_value "$@"; out=$2; shift ;;
     --screenshot) need_value "$@"; screenshot=$2; shift ;;
+    --story) need_value "$@"; story=$2; shift ;;
     --by-hand) by_hand=1 ;;
     --bench) bench=1 ;;
     --no-build) build=0 ;;
@@ -85,6 +90,10 @@ if [[ $delete_page != 0 ]]; then
   [[ $mode == --review ]] || bad "--delete-page deletes a page in the preview: it needs --review"
   check_count --delete-page "$delete_page" "$pages"
   delete_page=$((10#$delete_page))
+fi
+if [[ -n $story ]]; then
+  [[ $story == scan-more || $story == discard-then-direct ]] || bad "--story '$story' is scan-more or discard-then-direct"
+  [[ $mode == --review && $delete_page == 0 ]] || bad "--story starts in review mode, without --delete-page"
 fi
 if [[ $cut_page != 0 ]]; then
   check_count --cut-page "$cut_page" "$pages"
@@ -172,6 +181,7 @@ caller_args=(--host "$address" --out "$(windows_path "$out")" --work "$(windows_
 if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
+  [[ -n $story ]] && caller_args+=(--story "$story")
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
 # The scan client trusts the device's own certificate, as OpenSSL offers:
@@ -206,11 +216,22 @@ done
 
 # Each TIFF file against the device's pages, fetched as plain files: the
 # checker decodes both and names the page whose pixels the file shows.
+# Drawn pages: every job's, in job order (page N counts on through the jobs);
+# raw pages: the pages every job gets.
 device_pages=()
-for ((page = 1; page <= pages; page++)); do
-  curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
-  device_pages+=("$native_work/page-$page.jpg")
+for ((job = 1; ; job++)); do
+  curl -sf -o "$native_work/job-$job-page-1.jpg" "${files_url}job-$job/page-1.jpg" || break
+  for ((page = 1; page <= pages; page++)); do
+    curl -sf -o "$native_work/job-$job-page-$page.jpg" "${files_url}job-$job/page-$page.jpg"
+    device_pages+=("$native_work/job-$job-page-$page.jpg")
+  done
 done
+if ((${#device_pages[@]} == 0)); then
+  for ((page = 1; page <= pages; page++)); do
+    curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
+    device_pages+=("$native_work/page-$page.jpg")
+  done
+fi
 tiffs=0
 while IFS= read -r path; do
   tiffs=$((tiffs + 1))
