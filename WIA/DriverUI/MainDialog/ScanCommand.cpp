@@ -94,15 +94,12 @@ struct Submission {
     std::shared_ptr<QRL_FP_CALLBACK> callback;
     KelvoScanUIData settings;
     std::wstring folder;
-    std::atomic<long> result{0};
+    // Scan's result once it has run; a thread that never ran leaves E_FAIL.
+    std::atomic<long> result{E_FAIL};
     void Run() { result = client->Scan(settings, callback.get(), folder); }
 };
 
 enum class SubmissionEnd { Started, Failed, Closed };
-
-// The close box or Escape during the submission: with pages held the user
-// is asked first, as at any close; false when the dialog stays.
-bool CloseDuringSubmission(CQRL_ScanDS* extension, HWND dialog) { return MayCloseWithHeldPages(extension, dialog); }
 
 // DeviceClientInterface::Scan (the client's job submission, with its connect
 // time-out and its retry over the other scheme) on a thread of its own,
@@ -118,20 +115,23 @@ SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& devic
     const std::shared_ptr<void> thread =
         StartEachOnItsOwnThread(1, [submission](size_t) { submission->Run(); }, &submitted);
     if (!thread) {
-        result = HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY);
+        result = submission->result;
         return SubmissionEnd::Failed;
     }
     BusyCursor busy;
     DialogInputHold holdInput(dialog);
     const HANDLE wakes[2] = {submitted, extension->m_dialogEndingEvent};
+    const DWORD wakeCount = wakes[1] ? 2 : 1;
     for (;;) {
-        const DWORD woken = WaitOnDialogThreadForClose(dialog, 2, wakes, kSubmissionLookMs);
+        const DWORD woken = WaitOnDialogThreadForClose(dialog, wakeCount, wakes, kSubmissionLookMs);
         if (woken == WAIT_OBJECT_0) {
             result = submission->result;
             return result == 0 ? SubmissionEnd::Started : SubmissionEnd::Failed;
         }
         if (woken == WAIT_TIMEOUT) continue;
-        if (woken == kWaitCloseRequested && !CloseDuringSubmission(extension, dialog)) continue;
+        // The close box or Escape: with pages held the user is asked first,
+        // as at any close.
+        if (woken == kWaitCloseRequested && !MayCloseWithHeldPages(extension, dialog)) continue;
         WriteLog(L"Job submission left to end on its own: the dialog is closing");
         return SubmissionEnd::Closed;
     }

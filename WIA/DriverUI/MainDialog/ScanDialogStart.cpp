@@ -177,14 +177,14 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     if (IsScanDialogEnding()) return TRUE;
     // Without a protocol the dialog stays open, without panels or session:
     // the user can only close it.
-    if (!DetectScanProtocol(extension, device)) return FALSE;
     // The WIA item's own record, when its address text names no usable
-    // address (no installed device matched it): it cannot be reached, and
-    // no other device is taken in its place.
+    // address (no installed device matched it): it cannot be reached, no
+    // other device is taken in its place, and the text goes to no module.
     if (!device.isUsb && CanonicalNumericAddress(device.address).empty()) {
         extension->ShowNoConnectivityMessage(dialog);
         return FALSE;
     }
+    if (!DetectScanProtocol(extension, device)) return FALSE;
     extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
     bool reached = true;
     if (extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device) == 1)
