@@ -77,13 +77,20 @@ std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::stri
         StartEachOnItsOwnThread(2, [probes](size_t which) { probes->Ask(which); }, &allEnded);
     if (!probes->answered || !pass) return kNoConnectivity;
     BusyCursor busy;
-    const HANDLE wakes[2] = {probes->answered, dialogEnding};
-    const DWORD count = dialogEnding ? 2 : 1;
+    // Every probe's thread has ended (or never started): what is still
+    // pending then has no answer.
+    const HANDLE wakes[3] = {probes->answered, allEnded, dialogEnding};
+    const DWORD count = dialogEnding ? 3 : 2;
     for (;;) {
         const std::string verdict = probes->Verdict();
         if (!verdict.empty()) return verdict;
         const DWORD woken = WaitAnsweringMessagesForAny(count, wakes);
-        if (woken != WAIT_OBJECT_0) {
+        if (woken == WAIT_OBJECT_0 + 1) {
+            for (auto& answer : probes->answers) {
+                VersionProbes::Answer pending = VersionProbes::kPending;
+                answer.compare_exchange_strong(pending, VersionProbes::kSilent);
+            }
+        } else if (woken != WAIT_OBJECT_0) {
             WriteLog(L"Version probes left to end on their own: the dialog is ending");
             return kNoConnectivity;
         }
