@@ -16,6 +16,7 @@
 #include "ModuleLog.h"
 #include "PreviewDialog.h"
 #include "ProgressDialog.h"
+#include "ProgressDialogIds.h"
 #include "ScanContinuations.h"
 #include "ScanDialogIds.h"
 #include "ScanExtension.h"
@@ -27,8 +28,9 @@
 
 namespace {
 
-// The submission's wait looks at the dialog's queue at least this often.
-constexpr DWORD kSubmissionLookMs = 500;
+// The submission's wait looks at the dialog's queue this often: the
+// progress dialog's marquee moves on its timer at that pace.
+constexpr DWORD kSubmissionLookMs = kProgressMarqueeMs;
 
 // The scan's device as the command sees it: picked from the list, with its
 // protocol asked again. False (after the no-protocol box) for none.
@@ -101,6 +103,17 @@ struct Submission {
 
 enum class SubmissionEnd { Started, Failed, Closed };
 
+// The wait lets no posted message through; the progress dialog's timers
+// (its marquee) are the ones it takes, for that window and its bar only.
+void MoveProgressMarquee() {
+    HWND progress = g_hProgressDialog;
+    if (!progress) return;
+    MSG message;
+    for (HWND window : {progress, GetDlgItem(progress, IDC_PROGRESS_BAR)}) {
+        while (window && PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&message);
+    }
+}
+
 // DeviceClientInterface::Scan (the client's job submission, with its connect
 // time-out and its retry over the other scheme) on a thread of its own,
 // while the dialog thread waits answering sent messages and painting; the
@@ -120,6 +133,11 @@ SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& devic
     }
     BusyCursor busy;
     DialogInputHold holdInput(dialog);
+    // The progress dialog shows, in review mode, while the job starts; it
+    // takes no input, so the hold need not hold it.
+    if (extension->m_reviewMode) {
+        if (HWND progress = LaunchProgressDialog(dialog, extension)) UpdateWindow(progress);
+    }
     const HANDLE wakes[2] = {submitted, extension->m_dialogEndingEvent};
     const DWORD wakeCount = wakes[1] ? 2 : 1;
     for (;;) {
@@ -128,7 +146,10 @@ SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& devic
             result = submission->result;
             return result == 0 ? SubmissionEnd::Started : SubmissionEnd::Failed;
         }
-        if (woken == WAIT_TIMEOUT) continue;
+        if (woken == WAIT_TIMEOUT) {
+            MoveProgressMarquee();
+            continue;
+        }
         // The close box or Escape: with pages held the user is asked first,
         // as at any close.
         if (woken == kWaitCloseRequested && !MayCloseWithHeldPages(extension, dialog)) continue;
@@ -161,11 +182,6 @@ void OnScanCommand(CQRL_ScanDS* extension, HWND dialog) {
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     PrepareJob(extension, events);
     // The progress dialog shows, in review mode, while the job starts.
-    if (extension->m_reviewMode) {
-        // Painted now: the wait below lets paints through but no posted
-        // messages, and the window must show before the wait begins.
-        if (HWND progress = LaunchProgressDialog(dialog, extension)) UpdateWindow(progress);
-    }
     long result = 0;
     const SubmissionEnd end = SubmitJob(extension, dialog, device, result);
     if (end == SubmissionEnd::Closed) {
