@@ -288,6 +288,10 @@ bool DialogRobot::ReviewAndAccept() {
                     static_cast<long>(before - 1));
         std::fflush(stdout);
     }
+    return PressAccept(preview);
+}
+
+bool DialogRobot::PressAccept(HWND preview) {
     if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
     m_acceptPressedAt = GetTickCount64();
     Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
@@ -352,11 +356,7 @@ bool DialogRobot::ScanMoreAtAnotherResolution() {
     std::printf("wia_caller: thumbnails of the first job's %ld page(s): %s\n", static_cast<long>(held),
                 changed ? "changed" : "unchanged");
     std::fflush(stdout);
-    if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
-    m_acceptPressedAt = GetTickCount64();
-    Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
-    Say("wia_caller: pressed Accept");
-    return true;
+    return PressAccept(preview);
 }
 
 // Review mode: the preview closed while the first job may still run (its

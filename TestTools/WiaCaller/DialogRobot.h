@@ -46,6 +46,8 @@ private:
     // rests; its page list and count.
     bool WaitForSettledPreview(HWND& preview, HWND& list, LRESULT& count);
     bool ReviewAndAccept();
+    // Accept, once it can be pressed.
+    bool PressAccept(HWND preview);
     // The stories beyond one scan (CallerStory).
     bool ScanMoreAtAnotherResolution();
     bool DiscardThenScanDirect();
