@@ -1,6 +1,6 @@
 // The Scan command: the settings into the presets, the job through the
-// device client with a callback record of its own, the scan event, and the
-// failure when the job cannot start.
+// device client (submitted off the dialog thread) with a callback record of
+// its own, the scan event, and the failure when the job cannot start.
 #include <windows.h>
 
 #include <atomic>
@@ -9,9 +9,9 @@
 #include "CollectControlSettings.h"
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
+#include "DialogThreadWait.h"
 #include "JobKeeper.h"
 #include "MainDialogSteps.h"
-#include "DialogThreadWait.h"
 #include "MessageWait.h"
 #include "ModuleLog.h"
 #include "PreviewDialog.h"
@@ -181,7 +181,6 @@ void OnScanCommand(CQRL_ScanDS* extension, HWND dialog) {
     ScanEvents events;
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     PrepareJob(extension, events);
-    // The progress dialog shows, in review mode, while the job starts.
     long result = 0;
     const SubmissionEnd end = SubmitJob(extension, dialog, device, result);
     if (end == SubmissionEnd::Closed) {
