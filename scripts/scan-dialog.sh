@@ -6,7 +6,8 @@
 # back as TIFF files in the caller's folder.
 # Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
 #                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
-#                               [--screenshot FILE.png] [--by-hand] [--bench | --bench-drawn] [--no-build]
+#                               [--screenshot FILE.png] [--story NAME] [--by-hand] [--bench | --bench-drawn]
+#                               [--no-build]
 # Prints each notification the scan client sent, each message box (caption,
 # text, answer), the TIFF files (each compared with the device's pages) and
 # the HRESULT; saves pictures of the dialog and, in review mode, of the preview.
@@ -14,6 +15,10 @@
 # own certificate through Windows' trusted roots (added to the Wine prefix's
 # store for the run, taken out at its end);
 # --cut-page K: the device drops the connection halfway through page K;
+# --story scan-more | discard-then-direct (review mode): the caller's robot
+# scans, presses Scan More, takes another resolution and scans again; or
+# closes the preview discarding its pages, then scans in direct mode. Every
+# job's pages are then compared, page N counting on through the jobs;
 # --by-hand: no --auto, a person uses the dialog on $DISPLAY;
 # --bench: 10 pages of 8 MiB in direct mode, timed against the same job
 # through the scan client alone (what scripts/scan.sh runs), and through the
@@ -36,7 +41,7 @@ windows=${KELVO_WINDOWS_BUILD:-$top/build/windows}
 
 # The addresses of this road in 127.0.0.0/8 (other tools use others).
 address=127.0.0.40
-pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0
+pages=3 size=0 mode=--review delete_page=0 https=0 cut_page=0 bench=0 build=1 by_hand=0 story=
 # The script's own folder and picture: a run clears what the one before made
 # there; a folder or picture the user names must not hold anything yet.
 default_out=$top/build/scan-dialog/out
@@ -62,7 +67,8 @@ usage() {
   cat >&2 <<'USAGE'
 Usage: scripts/scan-dialog.sh [--review [--delete-page N] | --direct] [--pages N] [--size BYTES]
                               [--https] [--cut-page K] [--address 127.0.0.N] [--out DIR]
-                              [--screenshot FILE.png] [--by-hand] [--bench | --bench-drawn] [--no-build]
+                              [--screenshot FILE.png] [--story scan-more | discard-then-direct]
+                              [--by-hand] [--bench | --bench-drawn] [--no-build]
 USAGE
 }
 script_name=scan-dialog
@@ -80,6 +86,7 @@ while (($#)); do
     --address) need_value "$@"; address=$2; shift ;;
     --out) need_value "$@"; out=$2; shift ;;
     --screenshot) need_value "$@"; screenshot=$2; shift ;;
+    --story) need_value "$@"; story=$2; shift ;;
     --by-hand) by_hand=1 ;;
     --bench) bench=1 ;;
     --bench-drawn) bench=2 ;;
@@ -103,6 +110,12 @@ if [[ $delete_page != 0 ]]; then
   [[ $mode == --review ]] || bad "--delete-page deletes a page in the preview: it needs --review"
   check_count --delete-page "$delete_page" "$pages"
   delete_page=$((10#$delete_page))
+fi
+if [[ -n $story ]]; then
+  [[ $story == scan-more || $story == discard-then-direct ]] || bad "--story '$story' is scan-more or discard-then-direct"
+  [[ $mode == --review && $delete_page == 0 ]] || bad "--story starts in review mode, without --delete-page"
+  # Each job's pages are told apart by what is drawn on them.
+  [[ $size == 0 ]] || bad "--story compares drawn pages; it takes no --size"
 fi
 if [[ $cut_page != 0 ]]; then
   check_count --cut-page "$cut_page" "$pages"
@@ -225,6 +238,7 @@ if ((!by_hand)); then
   caller_args+=(--auto "$mode" --timeout "$kCallerTimeoutSeconds" --screenshot "$(windows_path "$screenshot")")
   ((delete_page)) && caller_args+=(--delete-page "$delete_page")
   ((bench)) && caller_args+=(--bench)   # a timing line for each page's hand-over
+  [[ -n $story ]] && caller_args+=(--story "$story")
 fi
 : >"$native_work/caller.raw"   # there before anyone follows it
 # The scan client trusts what Windows trusts: the device's own certificate
@@ -272,11 +286,22 @@ done
 
 # Each TIFF file against the device's pages, fetched as plain files: the
 # checker decodes both and names the page whose pixels the file shows.
+# Drawn pages: every job's, in job order (page N counts on through the jobs);
+# raw pages: the pages every job gets.
 device_pages=()
-for ((page = 1; page <= pages; page++)); do
-  curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
-  device_pages+=("$native_work/page-$page.jpg")
+for ((job = 1; ; job++)); do
+  curl -sf -o "$native_work/job-$job-page-1.jpg" "${files_url}job-$job/page-1.jpg" || break
+  for ((page = 1; page <= pages; page++)); do
+    curl -sf -o "$native_work/job-$job-page-$page.jpg" "${files_url}job-$job/page-$page.jpg"
+    device_pages+=("$native_work/job-$job-page-$page.jpg")
+  done
 done
+if ((${#device_pages[@]} == 0)); then
+  for ((page = 1; page <= pages; page++)); do
+    curl -sf -o "$native_work/page-$page.jpg" "${files_url}page-$page.jpg"
+    device_pages+=("$native_work/page-$page.jpg")
+  done
+fi
 tiffs=0
 declare -A shown=()   # the device pages the TIFF files show, each once
 while IFS= read -r path; do
@@ -296,6 +321,13 @@ if ((by_hand)); then
   echo "scan-dialog: the device had $(plural "$pages" page), the scan client fetched $fetched;" \
        "$reached reached the application"
   ((fetched < pages)) && shortfall="the scan client fetched $fetched of $pages pages"
+elif [[ -n $story ]]; then
+  # Two jobs: both kept (Scan More), or the first one's pages discarded.
+  jobs=$((${#device_pages[@]} / pages))
+  if [[ $story == scan-more ]]; then expected=$((jobs * pages)) kept=; else expected=$pages kept=", the first job's discarded"; fi
+  echo "scan-dialog: the device had $(plural "$((jobs * pages))" page) in $(plural "$jobs" job)$kept;" \
+       "$reached reached the application"
+  ((reached < expected)) && shortfall="$reached of $expected pages reached the application"
 else
   expected=$((pages - (delete_page ? 1 : 0)))
   echo "scan-dialog: the device had $(plural "$pages" page)$( ((delete_page)) && echo ", page $delete_page deleted in the preview");" \

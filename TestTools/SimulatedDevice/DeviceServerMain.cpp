@@ -1,5 +1,6 @@
 // simulated_device_server: a simulated device in a process of its own that
-// serves every job N pages, and the latest job's pages as plain files too.
+// serves every job N pages, and the latest job's pages as plain files too
+// (drawn pages: every job's, numbered from 1, under "job-J/").
 // By default the pages are drawn JPEG pages (a white sheet with the page
 // number, the job's name and a few lines) in the paper size, resolution and
 // colour mode of the job's ticket, else A4 at 200 dpi in colour. --size
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -170,13 +172,22 @@ int main(int argc, char** argv)
     simdevice::SimulatedDevice& device = *listening;
     std::vector<std::string> rawPages;
     simdevice::DrawnPages drawn(pages, simdevice::kDefaultJobId);
+    // Every job's drawn pages, in the order the jobs came: a run of several
+    // jobs compares each page it received with the page of its own job.
+    std::mutex jobsLock;
+    std::vector<std::vector<std::string>> jobs;
     if (size) {
         for (int page = 0; page < pages; ++page)
             rawPages.push_back(simdevice::PageBytes(page, size));
         device.ScriptPagesPerJob(PageReplies(rawPages, transfer, cutPage, pagePrefix));
     } else {
         device.MakePagesPerJob([&](const simdevice::ReceivedRequest& job) {
-            return PageReplies(drawn.ForJob(job.ticket), transfer, cutPage, pagePrefix);
+            std::vector<std::string> contents = drawn.ForJob(job.ticket);
+            {
+                std::lock_guard<std::mutex> lock(jobsLock);
+                jobs.push_back(contents);
+            }
+            return PageReplies(contents, transfer, cutPage, pagePrefix);
         });
     }
     device.QueueImageReplies(std::move(first));
@@ -187,6 +198,18 @@ int main(int argc, char** argv)
 
     loopback::LoopbackHttpServer files([&](const loopback::HttpRequest& request) {
         loopback::HttpResponse response;
+        {
+            std::lock_guard<std::mutex> lock(jobsLock);
+            for (size_t job = 0; job < jobs.size(); ++job) {
+                for (size_t page = 0; page < jobs[job].size(); ++page) {
+                    if (request.target != "/files/job-" + std::to_string(job + 1) + "/" + PageName(static_cast<int>(page)))
+                        continue;
+                    response.headers.emplace_back("Content-Type", "image/jpeg");
+                    response.body = jobs[job][page];
+                    return response;
+                }
+            }
+        }
         for (int page = 0; page < pages; ++page) {
             if (request.target == "/files/" + PageName(page)) {
                 response.headers.emplace_back("Content-Type", "image/jpeg");

@@ -9,7 +9,7 @@
 const char* CallerUsage() {
     return "usage: wia_caller --out FOLDER --work FOLDER [--host 127.0.0.N] [--model TEXT]\n"
            "                  [--auto [--direct | --review [--delete-page N]] [--screenshot FILE.png]\n"
-           "                  [--timeout SECONDS]] [--bench]\n";
+           "                  [--story scan-more | discard-then-direct] [--timeout SECONDS]] [--bench]\n";
 }
 
 namespace {
@@ -48,6 +48,16 @@ bool ParseCallerOptions(int argc, wchar_t** argv, CallerOptions& options) {
             if (!FullFolder(argv[++i], options.workFolder)) return false;
         } else if (value && arg == L"--delete-page") {
             options.deletePage = static_cast<int>(std::wcstol(argv[++i], nullptr, 10));
+        } else if (value && arg == L"--story") {
+            const std::wstring story = argv[++i];
+            if (story == L"scan-more")
+                options.story = CallerStory::ScanMore;
+            else if (story == L"discard-then-direct")
+                options.story = CallerStory::DiscardThenDirect;
+            else {
+                std::fprintf(stderr, "wia_caller: --story takes scan-more or discard-then-direct\n");
+                return false;
+            }
         } else if (value && arg == L"--screenshot") {
             options.screenshot = argv[++i];
         } else if (value && arg == L"--timeout") {
@@ -64,6 +74,10 @@ bool ParseCallerOptions(int argc, wchar_t** argv, CallerOptions& options) {
     if (options.deletePage < 0 || (options.deletePage > 0 && options.mode != TransferMode::Review) ||
         options.timeoutSeconds == 0) {
         std::fprintf(stderr, "wia_caller: --delete-page needs review mode; --timeout needs a number\n");
+        return false;
+    }
+    if (options.story != CallerStory::OneScan && (options.mode != TransferMode::Review || options.deletePage)) {
+        std::fprintf(stderr, "wia_caller: --story starts in review mode, without --delete-page\n");
         return false;
     }
     return true;

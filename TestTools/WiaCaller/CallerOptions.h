@@ -6,6 +6,13 @@
 
 enum class TransferMode { Review, Direct };
 
+// What the --auto user does beyond one scan in the chosen mode.
+enum class CallerStory {
+    OneScan,            // Scan, then (review) Accept
+    ScanMore,           // review: Scan, Scan More, another resolution, Scan, Accept
+    DiscardThenDirect,  // review: Scan, close the preview (Yes), direct mode, Scan
+};
+
 struct CallerOptions {
     std::wstring host = L"127.0.0.40";             // the device entry's HostName
     std::wstring model = L"Kelvo,Kelvo Aurivo 7120";  // its ModelName: maker, then a catalogued model
@@ -14,6 +21,8 @@ struct CallerOptions {
     bool automatic = false;                         // --auto: press Scan (and Accept) itself
     TransferMode mode = TransferMode::Review;
     int deletePage = 0;                             // review: delete this page (1-based) before accepting
+    CallerStory story = CallerStory::OneScan;       // --story scan-more | discard-then-direct
+    std::wstring moreResolution = L"300";           // ScanMore: the second job's resolution (an item holding it)
     std::wstring screenshot;                        // PNG of the dialog as Scan is pressed
     unsigned timeoutSeconds = 180;                  // --auto: the whole run, then the caller gives up
     bool pageTimes = false;                         // --bench: a timing line for each page's hand-over

@@ -160,7 +160,17 @@ bool DialogRobot::WaitFor(Ready ready) {
 }
 
 void DialogRobot::Run() {
-    if (PressScan() && m_options.mode == TransferMode::Review) ReviewAndAccept();
+    switch (m_options.story) {
+    case CallerStory::ScanMore:
+        ScanMoreAtAnotherResolution();
+        break;
+    case CallerStory::DiscardThenDirect:
+        DiscardThenScanDirect();
+        break;
+    default:
+        if (PressScan(m_options.mode) && m_options.mode == TransferMode::Review) ReviewAndAccept();
+        break;
+    }
     // Whatever else comes up until the dialog has returned is answered too.
     WaitFor([] { return false; });
 }
@@ -180,6 +190,12 @@ void DialogRobot::AnswerMessageBoxes() {
         // Over every window of the desktop, as the scan client's boxes are.
         const bool topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         const struct { int id; const wchar_t* name; } answers[] = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}, {IDNO, L"No"}};
+        if (m_answerYes && GetDlgItem(box, IDYES)) {
+            m_answerYes = false;
+            Say("wia_caller: message box %ls", L"\"" + line + L"\", answered Yes");
+            Click(GetDlgItem(box, IDYES));
+            continue;
+        }
         for (const auto& answer : answers) {
             if (HWND control = GetDlgItem(box, answer.id)) {
                 Say("wia_caller: message box %ls", L"\"" + line + L"\"" + (topmost ? L" (topmost)" : L"") +
@@ -191,7 +207,7 @@ void DialogRobot::AnswerMessageBoxes() {
     }
 }
 
-bool DialogRobot::PressScan() {
+bool DialogRobot::PressScan(TransferMode mode) {
     HWND dialog = nullptr;
     HWND scan = nullptr;
     HWND transfer = nullptr;
@@ -204,12 +220,12 @@ bool DialogRobot::PressScan() {
         return Clickable(scan) && transfer && SendMessageW(transfer, CB_GETCOUNT, 0, 0) > kDirectModeItem;
     });
     if (!ready) return false;
-    if (m_options.mode == TransferMode::Direct) {
+    if (mode == TransferMode::Direct) {
         SendMessageW(transfer, CB_SETCURSEL, kDirectModeItem, 0);
         SendMessageW(GetParent(transfer), WM_COMMAND, MAKEWPARAM(IDC_TRANSFER_COMBO, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(transfer));
     }
-    if (!m_options.screenshot.empty()) {
+    if (!m_options.screenshot.empty() && m_scanPressedAt == 0) {
         Sleep(kPaintSettleMs);
         const bool saved = SaveWindowScreenshot(dialog, m_options.screenshot);
         Say(saved ? "wia_caller: screenshot of the scan dialog in %ls" : "wia_caller: no screenshot in %ls",
@@ -217,15 +233,12 @@ bool DialogRobot::PressScan() {
     }
     m_scanPressedAt = GetTickCount64();
     Click(scan);
-    Say(m_options.mode == TransferMode::Direct ? "wia_caller: pressed Scan (direct mode)"
-                                               : "wia_caller: pressed Scan (review mode)");
+    Say(mode == TransferMode::Direct ? "wia_caller: pressed Scan (direct mode)" : "wia_caller: pressed Scan (review mode)");
     return true;
 }
 
-bool DialogRobot::ReviewAndAccept() {
-    HWND preview = nullptr;
-    HWND list = nullptr;
-    LRESULT count = -1;
+bool DialogRobot::WaitForSettledPreview(HWND& preview, HWND& list, LRESULT& count) {
+    count = -1;
     ULONGLONG countSince = 0;
     // All pages are in once Accept can be pressed and the page count rests.
     const bool complete = WaitFor([&] {
@@ -239,8 +252,15 @@ bool DialogRobot::ReviewAndAccept() {
         }
         return GetTickCount64() - countSince >= kPageCountSettledMs;
     });
-    if (!complete) return false;
-    m_lastPageShownAt = countSince;
+    if (complete) m_lastPageShownAt = countSince;
+    return complete;
+}
+
+bool DialogRobot::ReviewAndAccept() {
+    HWND preview = nullptr;
+    HWND list = nullptr;
+    LRESULT count = -1;
+    if (!WaitForSettledPreview(preview, list, count)) return false;
     std::printf("wia_caller: the preview shows %ld %s\n", static_cast<long>(count), Plural(count, "page", "pages"));
     ReportThumbnails(list, count);
     const bool deleting = m_options.deletePage > 0 && m_options.deletePage <= count;
@@ -269,9 +289,97 @@ bool DialogRobot::ReviewAndAccept() {
                     static_cast<long>(before - 1));
         std::fflush(stdout);
     }
+    return PressAccept(preview);
+}
+
+bool DialogRobot::PressAccept(HWND preview) {
     if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES)); })) return false;
     m_acceptPressedAt = GetTickCount64();
     Click(GetDlgItem(preview, IDC_ACCEPT_PAGES));
     Say("wia_caller: pressed Done");
     return true;
+}
+
+bool DialogRobot::ChooseResolutionHolding(const std::wstring& text) {
+    HWND dialog = OwnDialogWith(IDC_SCAN_BUTTON);
+    HWND combo = dialog ? DescendantWith(dialog, IDC_RESOLUTION_COMBO) : nullptr;
+    if (!combo) return false;
+    const LRESULT items = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT item = 0; item < items; ++item) {
+        wchar_t label[256] = L"";
+        if (SendMessageW(combo, CB_GETLBTEXTLEN, item, 0) >= 256) continue;
+        SendMessageW(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(label));
+        if (!wcsstr(label, text.c_str())) continue;
+        // As a user's choice comes: the selection, then the panel's notification.
+        SendMessageW(combo, CB_SETCURSEL, item, 0);
+        SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_RESOLUTION_COMBO, CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(combo));
+        Say("wia_caller: chose resolution %ls", label);
+        return true;
+    }
+    Say("wia_caller: no resolution holding %ls", text);
+    return false;
+}
+
+// Review mode: the first job's pages held through Scan More, a second job at
+// another resolution, then Accept of all of them. The thumbnails of the first
+// job's pages must stay as they were.
+bool DialogRobot::ScanMoreAtAnotherResolution() {
+    if (!PressScan(TransferMode::Review)) return false;
+    HWND preview = nullptr;
+    HWND list = nullptr;
+    LRESULT held = -1;
+    if (!WaitForSettledPreview(preview, list, held)) return false;
+    std::printf("wia_caller: the preview shows %ld %s\n", static_cast<long>(held), Plural(held, "page", "pages"));
+    std::fflush(stdout);
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    std::vector<uint64_t> before;
+    for (int page = 0; page < held; ++page) before.push_back(ThumbnailDigest(images, page));
+    if (!WaitFor([&] { return Clickable(GetDlgItem(preview, IDC_SCAN_MORE)); })) return false;
+    Click(GetDlgItem(preview, IDC_SCAN_MORE));
+    Say("wia_caller: pressed Scan More");
+    if (!WaitFor([&] {
+            HWND dialog = OwnDialogWith(IDC_SCAN_BUTTON);
+            return dialog && Clickable(GetDlgItem(dialog, IDC_SCAN_BUTTON)) && !OwnDialogWith(IDC_PAGE_LIST);
+        }))
+        return false;
+    if (!ChooseResolutionHolding(m_options.moreResolution) || !PressScan(TransferMode::Review)) return false;
+    LRESULT all = -1;
+    // The settled count of the second job: more pages than were held.
+    do {
+        if (!WaitForSettledPreview(preview, list, all)) return false;
+    } while (all <= held);
+    std::printf("wia_caller: the preview shows %ld %s\n", static_cast<long>(all), Plural(all, "page", "pages"));
+    ReportThumbnails(list, all);
+    const auto nowImages = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+    int changed = 0;
+    for (int page = 0; page < held; ++page) changed += ThumbnailDigest(nowImages, page) != before[page] ? 1 : 0;
+    std::printf("wia_caller: thumbnails of the first job's %ld %s: %s\n", static_cast<long>(held), Plural(held, "page", "pages"),
+                changed ? "changed" : "unchanged");
+    std::fflush(stdout);
+    return PressAccept(preview);
+}
+
+// Review mode: the preview closed while the first job may still run (its
+// pages discarded), then, once Scan is usable again, a direct-mode scan,
+// whose pages must all reach the caller.
+bool DialogRobot::DiscardThenScanDirect() {
+    if (!PressScan(TransferMode::Review)) return false;
+    HWND preview = nullptr;
+    LRESULT shown = 0;
+    if (!WaitFor([&] {
+            preview = OwnDialogWith(IDC_PAGE_LIST);
+            shown = preview ? SendMessageW(GetDlgItem(preview, IDC_PAGE_LIST), LVM_GETITEMCOUNT, 0, 0) : 0;
+            return shown > 0;
+        }))
+        return false;
+    // Done is usable only once the job has ended.
+    const bool jobRan = !Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES));
+    m_answerYes = true;
+    PostMessageW(preview, WM_CLOSE, 0, 0);
+    std::printf("wia_caller: closed the preview showing %ld %s%s\n", static_cast<long>(shown), Plural(shown, "page", "pages"),
+                jobRan ? " while the job ran" : " after the job");
+    std::fflush(stdout);
+    if (!WaitFor([&] { return !OwnDialogWith(IDC_PAGE_LIST); })) return false;
+    return PressScan(TransferMode::Direct);
 }

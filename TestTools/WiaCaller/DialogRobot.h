@@ -40,8 +40,18 @@ private:
     template <class Ready>
     bool WaitFor(Ready ready);
     void AnswerMessageBoxes();
-    bool PressScan();
+    // The ready dialog: the transfer mode chosen, then Scan pressed.
+    bool PressScan(TransferMode mode);
+    // Review: the preview once Accept can be pressed and its page count
+    // rests; its page list and count.
+    bool WaitForSettledPreview(HWND& preview, HWND& list, LRESULT& count);
     bool ReviewAndAccept();
+    // Accept, once it can be pressed.
+    bool PressAccept(HWND preview);
+    // The stories beyond one scan (CallerStory).
+    bool ScanMoreAtAnotherResolution();
+    bool DiscardThenScanDirect();
+    bool ChooseResolutionHolding(const std::wstring& text);
 
     const CallerOptions m_options;
     std::atomic<bool> m_stop{false};
@@ -51,5 +61,7 @@ private:
     mutable std::mutex m_boxesLock;
     std::vector<std::wstring> m_boxes;
     std::vector<HWND> m_answered;  // the robot thread's own
+    // The next Yes/No box is answered Yes (the preview's discard question).
+    std::atomic<bool> m_answerYes{false};
     std::thread m_thread;
 };

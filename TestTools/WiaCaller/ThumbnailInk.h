@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
+
 // A thumbnail with less ink than this is blank: a page's number alone
 // covers several per cent of it.
 constexpr double kBlankThumbnailInk = 0.005;
@@ -13,3 +15,7 @@ constexpr double kBlankThumbnailInk = 0.005;
 // paper, leaving out a placeholder's frame at the edges; -1 when the image
 // cannot be drawn.
 double ThumbnailInk(HIMAGELIST list, int index);
+
+// A digest of the pixels of image `index` of `list` (0 when it cannot be
+// drawn): two thumbnails with the same digest show the same picture.
+uint64_t ThumbnailDigest(HIMAGELIST list, int index);

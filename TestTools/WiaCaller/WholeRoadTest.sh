@@ -23,6 +23,7 @@ fi
 
 # The addresses this test owns in 127.0.0.0/8 (ctest holds a lock on them).
 readonly kHttpAddress=127.0.0.41 kHttpsAddress=127.0.0.42 kReviewAddress=127.0.0.43 kDropAddress=127.0.0.44
+readonly kScanMoreAddress=127.0.0.45 kDiscardAddress=127.0.0.46
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -92,6 +93,17 @@ case_checks() {
       grep -q 'deleted page 2; 2 pages left' "$log" || problems+=("page 2 was not deleted in the preview")
       grep -q 'thumbnail of page 1 is not blank' "$log" || problems+=("the preview's thumbnail of page 1 is blank")
       ;;
+    scan-more)
+      grep -q '^wia_caller: chose resolution .*300' "$log" || problems+=("the second job's resolution was not chosen")
+      grep -q "thumbnails of the first job's 3 pages: unchanged" "$log" ||
+        problems+=("the thumbnails of the held pages changed with the second job")
+      ;;
+    discard-then-direct)
+      grep -q '^wia_caller: closed the preview showing .* while the job ran$' "$log" ||
+        problems+=("the preview was not closed while the first job ran")
+      grep -q '^wia_caller: message box .*, answered Yes$' "$log" || problems+=("the discard question was not answered Yes")
+      grep -q '^wia_caller: pressed Scan (direct mode)' "$log" || problems+=("the direct-mode scan did not start")
+      ;;
   esac
 }
 
@@ -99,4 +111,12 @@ run_case direct-http "1 2 3" --direct --address $kHttpAddress
 run_case direct-https "1 2 3" --direct --https --address $kHttpsAddress
 run_case review-one-deleted "1 3" --review --delete-page 2 --address $kReviewAddress
 run_case dropped-mid-page "1" --direct --cut-page 2 --address $kDropAddress
+# Two jobs at 200 and 300 dpi in one page set: six files, each its own job's
+# page (the second job's pages count on as 4 to 6).
+run_case scan-more "1 2 3 4 5 6" --review --story scan-more --address $kScanMoreAddress
+# A review job discarded while it runs (enough pages that it still runs when
+# the first shows), then a direct one: every page of the second job (drawn
+# alike for both jobs, so named by the first job's numbers).
+run_case discard-then-direct "$(seq -s ' ' 1 20)" --review --story discard-then-direct --pages 20 \
+  --address $kDiscardAddress
 exit $((failures ? 1 : 0))

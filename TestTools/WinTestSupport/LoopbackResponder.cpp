@@ -60,7 +60,7 @@ std::string ReadRequest(SOCKET s, const std::atomic<bool>& stop) {
 
 }  // namespace
 
-LoopbackResponder::LoopbackResponder(const char* address, ResponderMode mode) : m_mode(mode) {
+LoopbackResponder::LoopbackResponder(const char* address, ResponderMode mode, uint16_t port) : m_mode(mode) {
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return;
     sockaddr_storage bound{};
@@ -68,6 +68,10 @@ LoopbackResponder::LoopbackResponder(const char* address, ResponderMode mode) : 
     if (WSAStringToAddressA(const_cast<char*>(address), strchr(address, ':') ? AF_INET6 : AF_INET, nullptr,
                             reinterpret_cast<sockaddr*>(&bound), &length) != 0)
         return;
+    if (bound.ss_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port = htons(port);
+    else
+        reinterpret_cast<sockaddr_in*>(&bound)->sin_port = htons(port);
     m_listener = socket(bound.ss_family, SOCK_STREAM, IPPROTO_TCP);
     if (m_listener == INVALID_SOCKET) return;
     if (bind(m_listener, reinterpret_cast<sockaddr*>(&bound), length) != 0 || listen(m_listener, 8) != 0 ||
@@ -84,7 +88,7 @@ LoopbackResponder::LoopbackResponder(const char* address, ResponderMode mode) : 
 LoopbackResponder::~LoopbackResponder() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
-    for (SOCKET s : m_silentConnections) closesocket(s);
+    SwitchMode(ResponderMode::CloseAtOnce);
     if (m_listener != INVALID_SOCKET) closesocket(m_listener);
     WSACleanup();
 }
@@ -98,8 +102,16 @@ void LoopbackResponder::Serve() {
     }
 }
 
+void LoopbackResponder::SwitchMode(ResponderMode mode) {
+    m_mode = mode;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SOCKET s : m_silentConnections) closesocket(s);
+    m_silentConnections.clear();
+}
+
 void LoopbackResponder::Answer(SOCKET connection) {
-    if (m_mode == ResponderMode::CloseAtOnce) {
+    const ResponderMode mode = m_mode;
+    if (mode == ResponderMode::CloseAtOnce) {
         closesocket(connection);
         return;
     }
@@ -108,12 +120,15 @@ void LoopbackResponder::Answer(SOCKET connection) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
     }
-    if (m_mode == ResponderMode::Silent) {
+    const bool versionQuery = request.find("GetInterfaceVersion") != std::string::npos;
+    if (mode == ResponderMode::Silent || (mode == ResponderMode::VersionOnly && !versionQuery)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_silentConnections.push_back(connection);  // open until the responder stops
         return;
     }
-    const std::string reply = m_mode == ResponderMode::VersionReply ? Reply("200 OK", kVersionBody)
-                                                                    : Reply("500 Internal Server Error", kFaultBody);
+    const bool versionReply = mode == ResponderMode::VersionReply || mode == ResponderMode::VersionOnly;
+    const std::string reply =
+        versionReply ? Reply("200 OK", kVersionBody) : Reply("500 Internal Server Error", kFaultBody);
     send(connection, reply.data(), static_cast<int>(reply.size()), 0);
     shutdown(connection, SD_SEND);
     closesocket(connection);

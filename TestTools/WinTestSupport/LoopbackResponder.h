@@ -19,12 +19,14 @@ enum class ResponderMode {
     HttpError,     // HTTP 500 with a SOAP fault
     Silent,        // reads the request and never answers until stopped
     CloseAtOnce,   // closes each connection as soon as it is accepted
+    VersionOnly,   // a version reply to version queries, silence for any other request
 };
 
 class LoopbackResponder {
 public:
-    // address: an IPv4 loopback address ("127.0.0.31") or "::1".
-    LoopbackResponder(const char* address, ResponderMode mode);
+    // address: an IPv4 loopback address ("127.0.0.31") or "::1"; port 0
+    // takes a free one (80 and 443, which URLs without a port name, need root).
+    LoopbackResponder(const char* address, ResponderMode mode, uint16_t port = 0);
     ~LoopbackResponder();  // stops listening, closes every connection, joins
     LoopbackResponder(const LoopbackResponder&) = delete;
     LoopbackResponder& operator=(const LoopbackResponder&) = delete;
@@ -35,12 +37,15 @@ public:
     std::vector<std::string> Targets() const;
     // The whole requests (headers and body) in arrival order.
     std::vector<std::string> Requests() const;
+    // From now on answers as mode says; the connections kept silent so far
+    // are closed (their clients see the connection end).
+    void SwitchMode(ResponderMode mode);
 
 private:
     void Serve();
     void Answer(SOCKET connection);
 
-    const ResponderMode m_mode;
+    std::atomic<ResponderMode> m_mode;
     SOCKET m_listener = INVALID_SOCKET;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};

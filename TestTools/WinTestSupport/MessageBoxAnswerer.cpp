@@ -19,7 +19,8 @@ MessageBoxAnswerer::~MessageBoxAnswerer() {
 void MessageBoxAnswerer::Watch() {
     HWND lastAnswered = nullptr;
     while (!m_stop) {
-        HWND box = FindWindowW(L"#32770", m_caption.c_str());
+        HWND box = FindWindowW(L"#32770", m_caption.empty() ? nullptr : m_caption.c_str());
+        if (box && m_caption.empty() && !GetDlgItem(box, kMessageBoxTextId)) box = nullptr;
         // A box stays findable until its thread has handled the button:
         // answer it once, and look for the next one only after it went.
         if (box && box != lastAnswered && IsWindowVisible(box)) {

@@ -13,7 +13,8 @@
 class MessageBoxAnswerer {
 public:
     // Watches for boxes (dialog class "#32770") captioned caption and answers
-    // each with buttonId (IDOK, IDYES, ...) until destroyed.
+    // each with buttonId (IDOK, IDYES, ...) until destroyed. An empty caption
+    // takes every message box (a dialog with a box's text control).
     MessageBoxAnswerer(std::wstring caption, int buttonId);
     ~MessageBoxAnswerer();
     MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;

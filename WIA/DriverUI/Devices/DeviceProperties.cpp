@@ -73,9 +73,11 @@ void CQRL_ScanDS::GetDeviceIP(DEVICEDIALOGDATA2* dialogData, Device& current) {
             // Off this thread and bounded, as the device list's names are.
             const ResolvedHost resolved = ResolveHostsTogether({host}).front();
             if (resolved.inTime && resolved.version == IPV_NOT_DETECTED) WriteLog(L"IPVersion not detected");
-            // The raw text must not reach a URL: unusable, not detected or
-            // not resolved in time, the address stays empty.
-            current.address = resolved.address;
+            // Unusable, not detected or not resolved in time, the address
+            // keeps the property text: it then matches no listed device, so
+            // the dialog keeps this record, whose scheme detection refuses
+            // the text (no URL is ever built from it).
+            current.address = resolved.address.empty() ? host : resolved.address;
         }
     }
     FreePropVariantArray(kDevicePropertyCount, values);

@@ -16,6 +16,10 @@ DWORD TimeLeft(ULONGLONG start, DWORD timeoutMs) {
 }  // namespace
 
 bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs) {
+    return WaitAnsweringMessagesForAny(1, &handle, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD WaitAnsweringMessagesForAny(DWORD count, const HANDLE* handles, DWORD timeoutMs) {
     const ULONGLONG start = GetTickCount64();
     const HCURSOR busy = LoadCursorW(nullptr, IDC_WAIT);
     const bool showBusy = GetCursor() == busy;
@@ -25,9 +29,10 @@ bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs) {
         // the thread's own loop, which gets it again when the wait is over.
         const DWORD wake = quitSeen ? QS_SENDMESSAGE : QS_ALLINPUT;
         const DWORD left = TimeLeft(start, timeoutMs);
-        const DWORD result = MsgWaitForMultipleObjectsEx(1, &handle, left, wake, MWMO_INPUTAVAILABLE);
-        if (result == WAIT_OBJECT_0) return true;
-        if (result != WAIT_OBJECT_0 + 1) return false;
+        const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, left, wake, MWMO_INPUTAVAILABLE);
+        if (result < WAIT_OBJECT_0 + count) return result;
+        if (result == WAIT_TIMEOUT) return WAIT_TIMEOUT;
+        if (result != WAIT_OBJECT_0 + count) return WAIT_FAILED;
         MSG msg;
         if (quitSeen) {
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -44,6 +49,9 @@ bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs) {
         }
         if (showBusy) SetCursor(busy);
         // Messages that keep coming must not stretch a bounded wait.
-        if (left == 0) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        if (left == 0) {
+            const DWORD last = WaitForMultipleObjects(count, handles, FALSE, 0);
+            return last < WAIT_OBJECT_0 + count ? last : WAIT_TIMEOUT;
+        }
     }
 }

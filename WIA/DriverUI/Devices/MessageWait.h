@@ -7,6 +7,9 @@
 // Waits for handle, dispatching every message of this thread meanwhile, at
 // most timeoutMs. True when the handle was signalled.
 bool WaitAnsweringMessages(HANDLE handle, DWORD timeoutMs = INFINITE);
+// The same for the first of count handles: WAIT_OBJECT_0 + its index, or
+// WAIT_TIMEOUT (WAIT_FAILED when the handles cannot be waited on).
+DWORD WaitAnsweringMessagesForAny(DWORD count, const HANDLE* handles, DWORD timeoutMs = INFINITE);
 
 // Shows the busy cursor for the life of the object and restores the old one.
 class BusyCursor {

@@ -1,7 +1,7 @@
 // The URL scheme of the current device (the SNMP manager's TLS answer, else
 // version probes over http, then https) and its base address.
+#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "AddressLookup.h"
 #include "DeviceClientInterface.h"
@@ -10,6 +10,7 @@
 #include "ModuleLog.h"
 #include "SNMPManager.h"
 #include "ScanExtension.h"
+#include "ThreadPass.h"
 
 namespace {
 
@@ -28,26 +29,72 @@ std::string HostOf(const Device& device) {
     return UrlHostForm(device.address, device.ipVersion);
 }
 
-// The two version probes, on a thread of their own: the dialog thread waits
-// answering its messages, and each probe is bounded by the client. The
-// client is held here too, since a message handled meanwhile may let go of
-// the dialog's reference.
-std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::string httpUrl,
-                        std::string httpsUrl) {
-    std::string scheme = kNoConnectivity;
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread probe([&] {
-        if (client->ScanInterfaceVersion(httpUrl, 0, 0) == 0) scheme = kSchemeHttp;
-        else if (client->ScanInterfaceVersion(httpsUrl, 0, 0) == 0) scheme = kSchemeHttps;
-        SetEvent(done);
-    });
-    {
-        BusyCursor busy;
-        WaitAnsweringMessages(done);
+// A base URL, or an address text in the one numeric form that URLs are
+// built from.
+bool HasUsableHost(const Device& device) {
+    if (StartsWith(device.address, kSchemeHttp) || StartsWith(device.address, kSchemeHttps)) return true;
+    return !CanonicalNumericAddress(device.address).empty();
+}
+
+// The two version probes (http, then https), asked at the same time, each
+// on a thread of its own that holds the module and what it asks with (the
+// client, the URLs, the answers), so that a probe the dialog no longer
+// waits for ends on its own later and touches nothing of the dialog's.
+struct VersionProbes {
+    enum Answer { kPending, kAnswered, kSilent };
+    VersionProbes(std::shared_ptr<DeviceClientInterface> probeClient, std::string httpUrl, std::string httpsUrl)
+        : client(std::move(probeClient)), urls{std::move(httpUrl), std::move(httpsUrl)},
+          answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~VersionProbes() {
+        if (answered) CloseHandle(answered);
     }
-    probe.join();
-    CloseHandle(done);
-    return scheme;
+    void Ask(size_t which) {
+        std::string url = urls[which];
+        answers[which] = client->ScanInterfaceVersion(url, 0, 0) == 0 ? kAnswered : kSilent;
+        SetEvent(answered);
+    }
+    // The verdict in the probes' order, once the answers decide it: http
+    // when it answered, else https when it answered; empty while open.
+    std::string Verdict() const {
+        if (answers[0] == kAnswered) return kSchemeHttp;
+        if (answers[0] == kPending || answers[1] == kPending) return std::string();
+        return answers[1] == kAnswered ? kSchemeHttps : kNoConnectivity;
+    }
+    const std::shared_ptr<DeviceClientInterface> client;
+    const std::string urls[2];
+    std::atomic<Answer> answers[2] = {{kPending}, {kPending}};
+    const HANDLE answered;  // auto reset: set at each answer
+};
+
+// The dialog thread waits answering its messages until the answers decide,
+// or until the dialog ends (the user closed it), which leaves the probes
+// running: then the verdict is "NoConnectivity" and nothing acts on it.
+std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::string httpUrl, std::string httpsUrl,
+                        HANDLE dialogEnding) {
+    auto probes = std::make_shared<VersionProbes>(std::move(client), std::move(httpUrl), std::move(httpsUrl));
+    HANDLE allEnded = nullptr;
+    const std::shared_ptr<void> pass =
+        StartEachOnItsOwnThread(2, [probes](size_t which) { probes->Ask(which); }, &allEnded);
+    if (!probes->answered || !pass) return kNoConnectivity;
+    BusyCursor busy;
+    // Every probe's thread has ended (or never started): what is still
+    // pending then has no answer.
+    const HANDLE wakes[3] = {probes->answered, allEnded, dialogEnding};
+    const DWORD count = dialogEnding ? 3 : 2;
+    for (;;) {
+        const std::string verdict = probes->Verdict();
+        if (!verdict.empty()) return verdict;
+        const DWORD woken = WaitAnsweringMessagesForAny(count, wakes);
+        if (woken == WAIT_OBJECT_0 + 1) {
+            for (auto& answer : probes->answers) {
+                VersionProbes::Answer pending = VersionProbes::kPending;
+                answer.compare_exchange_strong(pending, VersionProbes::kSilent);
+            }
+        } else if (woken != WAIT_OBJECT_0) {
+            WriteLog(L"Version probes left to end on their own: the dialog is ending");
+            return kNoConnectivity;
+        }
+    }
 }
 
 }  // namespace
@@ -55,6 +102,15 @@ std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::stri
 bool CQRL_ScanDS::UpdateDeviceHTTPorHTTPSProtocol(Device& device) {
     if (!m_snmpManager || !m_deviceBase || !m_deviceClient) return false;
     if (device.isUsb) return true;
+    // The WIA item's own record keeps its property text when that names no
+    // usable address (a name that did not resolve, say): such a text never
+    // goes into a URL or a query, and the device counts as unreachable.
+    if (!HasUsableHost(device)) {
+        WriteLog(L"No usable device address for the scheme: %S", device.address.c_str());
+        device.urlScheme = kNoConnectivity;
+        WriteLog(L"Exit UpdateDeviceHTTPorHTTPSProtocol");
+        return false;
+    }
     const std::wstring address = AnsiToWide(device.address);
     const std::wstring sslOid = GetSslSysObjectId(WidenBytes(device.modelHead));
     const int ssl = m_snmpManager->IsSSLEnabled(address.c_str(), sslOid);
@@ -71,7 +127,8 @@ bool CQRL_ScanDS::UpdateDeviceHTTPorHTTPSProtocol(Device& device) {
         const DeviceBaseConfig config = m_deviceBase->m_config;
         const std::string path = device.scanProtocol == SCAN_INTERFACE_NETWORK ? config.scanServicePath : "";
         const std::string host = HostOf(device);
-        device.urlScheme = ProbeScheme(m_deviceClient, kSchemeHttp + host + path, kSchemeHttps + host + path);
+        device.urlScheme =
+            ProbeScheme(m_deviceClient, kSchemeHttp + host + path, kSchemeHttps + host + path, m_dialogEndingEvent);
     }
     WriteLog(L"Exit UpdateDeviceHTTPorHTTPSProtocol");
     return device.urlScheme != kNoConnectivity;

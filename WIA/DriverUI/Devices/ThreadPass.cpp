@@ -49,9 +49,10 @@ HMODULE HoldThisModule() {
 
 }  // namespace
 
-bool RunEachOnItsOwnThread(size_t count, std::function<void(size_t)> job, DWORD timeoutMs) {
+std::shared_ptr<void> StartEachOnItsOwnThread(size_t count, std::function<void(size_t)> job, HANDLE* allEnded) {
     auto pass = std::make_shared<Pass>(std::move(job), count);
-    if (!pass->allEnded) return false;
+    *allEnded = pass->allEnded;
+    if (!pass->allEnded) return nullptr;
     for (size_t i = 0; i < count; ++i) {
         auto* start = new ThreadStart{pass, i, HoldThisModule()};
         HANDLE thread = CreateThread(nullptr, 0, &RunOne, start, 0, nullptr);
@@ -64,5 +65,11 @@ bool RunEachOnItsOwnThread(size_t count, std::function<void(size_t)> job, DWORD 
         delete start;
         pass->Ended();
     }
-    return WaitAnsweringMessages(pass->allEnded, timeoutMs);
+    return pass;
+}
+
+bool RunEachOnItsOwnThread(size_t count, std::function<void(size_t)> job, DWORD timeoutMs) {
+    HANDLE allEnded = nullptr;
+    const std::shared_ptr<void> pass = StartEachOnItsOwnThread(count, std::move(job), &allEnded);
+    return pass && WaitAnsweringMessages(allEnded, timeoutMs);
 }

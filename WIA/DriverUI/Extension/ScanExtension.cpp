@@ -11,7 +11,8 @@
 #include "StillImageDevice.h"
 #include "WiaTransfer.h"
 
-CQRL_ScanDS::CQRL_ScanDS() : m_scanner(new CQRL_Scanner()) {}
+CQRL_ScanDS::CQRL_ScanDS()
+    : m_scanner(new CQRL_Scanner()), m_dialogEndingEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CQRL_ScanDS::~CQRL_ScanDS() {
     m_sessionStopping = 0;
@@ -34,6 +35,8 @@ CQRL_ScanDS::~CQRL_ScanDS() {
         if (page.second.thumbnail) DeleteObject(page.second.thumbnail);
     }
     m_scannedImages.clear();
+    if (m_dialogEndingEvent) CloseHandle(m_dialogEndingEvent);
+    m_dialogEndingEvent = nullptr;
     m_noProtocolText.clear();
     m_noProtocolCaption.clear();
     m_pendingPresetName.clear();

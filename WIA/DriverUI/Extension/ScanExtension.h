@@ -140,7 +140,7 @@ public:
     IPVersion GetIPVersion(const char* host);
     void MarkSelectedDevice(const Device& current, CQRL_DeviceBase* base);
     void PickCurrentDevice(const std::vector<Device>& list, Device& current);
-    // True when the device answered one echo with success.
+    // True when the device answered one echo (any reply; its status is only logged).
     bool CheckDeviceActive(std::string address);
     void LookupDeviceIP(const char* host, std::string& address);
     void LookupDeviceIPv6(const char* host, std::string& address);
@@ -186,6 +186,10 @@ public:
     uint8_t m_startCompleted = 0;
     // What DeviceDialog reports for a dialog that ended in failure.
     HRESULT m_dialogFailure = S_OK;
+    // Set (manual reset) once the open dialog is ending: the waits of its
+    // start and of a job's submission end on it at once, leaving their
+    // threads to end on their own.
+    HANDLE m_dialogEndingEvent = nullptr;
 
 
 private:

@@ -38,6 +38,10 @@ void EnableScanButton(CQRL_ScanDS* extension, HWND dialog);
 // Back to ready: Show pages and the Scan label follow the pages held.
 void ShowReadyState(CQRL_ScanDS* extension, HWND dialog);
 
+// The close question when pages are held (Yes/No); true when the dialog
+// may close: no pages, or the user said Yes.
+bool MayCloseWithHeldPages(CQRL_ScanDS* extension, HWND dialog);
+
 // Stops the session on a way out of the dialog or of a job: a job still
 // running is not waited for (a device that stopped sending would hold the
 // window for as long as the session's longest wait).

@@ -1,25 +1,36 @@
 // The Scan command: the settings into the presets, the job through the
-// device client with a callback record of its own, the scan event, and the
-// failure when the job cannot start.
+// device client (submitted off the dialog thread) with a callback record of
+// its own, the scan event, and the failure when the job cannot start.
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 #include "CollectControlSettings.h"
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
+#include "DialogThreadWait.h"
 #include "JobKeeper.h"
 #include "MainDialogSteps.h"
+#include "MessageWait.h"
+#include "ModuleLog.h"
 #include "PreviewDialog.h"
+#include "ProgressDialog.h"
+#include "ProgressDialogIds.h"
 #include "ScanContinuations.h"
 #include "ScanDialogIds.h"
 #include "ScanExtension.h"
 #include "ScanSession.h"
 #include "SNMPManager.h"
 #include "TelemetryUtil.h"
+#include "ThreadPass.h"
 #include "UIManager.h"
 
 namespace {
+
+// The submission's wait looks at the dialog's queue this often: the
+// progress dialog's marquee moves on its timer at that pace.
+constexpr DWORD kSubmissionLookMs = kProgressMarqueeMs;
 
 // The scan's device as the command sees it: picked from the list, with its
 // protocol asked again. False (after the no-protocol box) for none.
@@ -41,13 +52,13 @@ void TrackScanEvent(CQRL_ScanDS* extension, const Device& device) {
 // The job could not start: the session closes it as failed, then the user
 // hears which preset failed. Pages held from earlier jobs stay, and so does
 // the dialog, with a fresh session; without pages the dialog closes.
-void OnScanFailure(CQRL_ScanDS* extension, HWND dialog, const QRL_FP_CALLBACK& record, HANDLE scanComplete) {
+void OnScanFailure(CQRL_ScanDS* extension, HWND dialog, const QRL_FP_CALLBACK& record, const ScanEvents& events) {
     ScanNotification failed;
     ZeroMemory(&failed, sizeof(failed));
     failed.type = QRL_NOTIFY_SCANFAILED;
     failed.priority = QRL_NOTIF_PRIORITY_STANDARD;
     CQRL_Scanner::QueueNotification(&failed, record.context);
-    WaitForJobEnd(extension, scanComplete);
+    WaitForJobEnd(extension, events);
     StopSessionNow(extension);
 
     ShowScanFailureMessage(extension, dialog);
@@ -69,13 +80,82 @@ KelvoScanUIData ScanSettings(CQRL_ScanDS* extension, const Device& device) {
     return settings;
 }
 
-// Hands the job to the device client. Its callback record and the client
-// itself are held until the job's last notification. 0 when it started.
-long StartJob(CQRL_ScanDS* extension, const Device& device) {
+// Takes the job's callback record from the session. The record and the
+// client are held until the job's last notification, whoever ends first.
+void PrepareJob(CQRL_ScanDS* extension, ScanEvents& events) {
     extension->m_notifyCallback = extension->m_scanner->BeginJob();
+    events.job = CQRL_Scanner::JobNumberOf(extension->m_notifyCallback.get());
     KeepJobAlive(extension->m_notifyCallback->context, extension->m_notifyCallback, extension->m_deviceClient);
-    KelvoScanUIData settings = ScanSettings(extension, device);
-    return extension->m_deviceClient->Scan(settings, extension->m_notifyCallback.get(), extension->m_deviceFolder);
+}
+
+// What one submission runs with, shared with its thread: a dialog that ends
+// while the device has not yet accepted the job leaves the submission to end
+// on its own, and it touches nothing the dialog owned.
+struct Submission {
+    std::shared_ptr<DeviceClientInterface> client;
+    std::shared_ptr<QRL_FP_CALLBACK> callback;
+    KelvoScanUIData settings;
+    std::wstring folder;
+    // Scan's result once it has run; a thread that never ran leaves E_FAIL.
+    std::atomic<long> result{E_FAIL};
+    void Run() { result = client->Scan(settings, callback.get(), folder); }
+};
+
+enum class SubmissionEnd { Started, Failed, Closed };
+
+// The wait lets no posted message through; the progress dialog's timers
+// (its marquee) are the ones it takes, for that window and its bar only.
+void MoveProgressMarquee() {
+    HWND progress = g_hProgressDialog;
+    if (!progress) return;
+    MSG message;
+    for (HWND window : {progress, GetDlgItem(progress, IDC_PROGRESS_BAR)}) {
+        while (window && PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&message);
+    }
+}
+
+// DeviceClientInterface::Scan (the client's job submission, with its connect
+// time-out and its retry over the other scheme) on a thread of its own,
+// while the dialog thread waits answering sent messages and painting; the
+// close box and Escape end the wait at once. result: Scan's, when it ended.
+SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& device, long& result) {
+    auto submission = std::make_shared<Submission>();
+    submission->client = extension->m_deviceClient;
+    submission->callback = extension->m_notifyCallback;
+    submission->settings = ScanSettings(extension, device);
+    submission->folder = extension->m_deviceFolder;
+    HANDLE submitted = nullptr;
+    const std::shared_ptr<void> thread =
+        StartEachOnItsOwnThread(1, [submission](size_t) { submission->Run(); }, &submitted);
+    if (!thread) {
+        result = submission->result;
+        return SubmissionEnd::Failed;
+    }
+    BusyCursor busy;
+    DialogInputHold holdInput(dialog);
+    // The progress dialog shows, in review mode, while the job starts; it
+    // takes no input, so the hold need not hold it.
+    if (extension->m_reviewMode) {
+        if (HWND progress = LaunchProgressDialog(dialog, extension)) UpdateWindow(progress);
+    }
+    const HANDLE wakes[2] = {submitted, extension->m_dialogEndingEvent};
+    const DWORD wakeCount = wakes[1] ? 2 : 1;
+    for (;;) {
+        const DWORD woken = WaitOnDialogThreadForClose(dialog, wakeCount, wakes, kSubmissionLookMs);
+        if (woken == WAIT_OBJECT_0) {
+            result = submission->result;
+            return result == 0 ? SubmissionEnd::Started : SubmissionEnd::Failed;
+        }
+        if (woken == WAIT_TIMEOUT) {
+            MoveProgressMarquee();
+            continue;
+        }
+        // The close box or Escape: with pages held the user is asked first,
+        // as at any close.
+        if (woken == kWaitCloseRequested && !MayCloseWithHeldPages(extension, dialog)) continue;
+        WriteLog(L"Job submission left to end on its own: the dialog is closing");
+        return SubmissionEnd::Closed;
+    }
 }
 
 }  // namespace
@@ -100,9 +180,20 @@ void OnScanCommand(CQRL_ScanDS* extension, HWND dialog) {
     if (extension->m_isLegacyWindows && !extension->m_reviewMode) extension->SetScanFolderOnDevice();
     ScanEvents events;
     extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
-    if (StartJob(extension, device) != 0) {
+    PrepareJob(extension, events);
+    long result = 0;
+    const SubmissionEnd end = SubmitJob(extension, dialog, device, result);
+    if (end == SubmissionEnd::Closed) {
+        // The job's hold stays with the submission until its last notification.
+        EndProgressDialog();
+        StopSessionNow(extension);
+        EndAfterHandOver(extension, dialog, S_OK);
+        return;
+    }
+    if (end == SubmissionEnd::Failed) {
+        EndProgressDialog();
         const QRL_FP_CALLBACK record = *extension->m_notifyCallback;
-        OnScanFailure(extension, dialog, record, events.scanComplete);
+        OnScanFailure(extension, dialog, record, events);
         // No thread was started: nothing calls into the record any more.
         LetJobGo(record.context);
         return;

@@ -42,10 +42,12 @@ ScanEvents::~ScanEvents() {
     if (scanComplete) CloseHandle(scanComplete);
 }
 
-void WaitForJobEnd(CQRL_ScanDS* extension, HANDLE scanComplete) {
+void WaitForJobEnd(CQRL_ScanDS* extension, const ScanEvents& events) {
     for (;;) {
-        const DWORD woken = WaitOnDialogThread(1, &scanComplete, kJobWaitSliceMs);
-        if (woken != WAIT_TIMEOUT || !extension->m_scanner->IsThreadRunning()) return;
+        const DWORD woken = WaitOnDialogThread(1, &events.scanComplete, kJobWaitSliceMs);
+        if (woken == WAIT_OBJECT_0 && extension->m_scanner->HasJobEnded(events.job)) return;
+        if (woken != WAIT_OBJECT_0 && woken != WAIT_TIMEOUT) return;  // a wait that failed
+        if (!extension->m_scanner->IsThreadRunning()) return;
     }
 }
 
@@ -84,7 +86,12 @@ void RunDirectContinuation(CQRL_ScanDS* extension, HWND dialog, const ScanEvents
                 closed = true;
                 break;
             }
-            if (woken != WAIT_OBJECT_0) break;  // the job's end, or a wait that failed
+            if (woken == WAIT_OBJECT_0 + 1) {
+                // An end signalled for another job than this one is not ours.
+                if (extension->m_scanner->HasJobEnded(events.job)) break;
+                continue;
+            }
+            if (woken != WAIT_OBJECT_0) break;  // a wait that failed
             TakeAnnouncedPage(extension, events, failure);
         }
     }
@@ -104,7 +111,8 @@ void RunDirectContinuation(CQRL_ScanDS* extension, HWND dialog, const ScanEvents
 void RunReviewContinuation(CQRL_ScanDS* extension, HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDC_SCAN_BUTTON), FALSE);
     extension->m_scanRunning = 0;
-    LaunchProgressDialog(dialog, extension);
+    // Shown already while the job started; a job that ended at once took it down.
+    if (!g_hProgressDialog) LaunchProgressDialog(dialog, extension);
     const INT_PTR result = ShowPreviewDialog(extension, dialog);
     if (IsScanDialogEnding()) return;
     if (result == kPreviewAccepted) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 class CQRL_ScanDS;
 
 // The dialog's own handles on the session's two named events, for one command.
@@ -14,11 +16,14 @@ struct ScanEvents {
     ScanEvents& operator=(const ScanEvents&) = delete;
     HANDLE imageScanned;
     HANDLE scanComplete;
+    // The job the command started (CQRL_Scanner::JobNumberOf): only its end
+    // ends the command's waits.
+    uint32_t job = 0;
 };
 
-// Waits, keeping the dialog alive, until the scan-complete event is set or
-// the session's thread has ended (then nothing would set it).
-void WaitForJobEnd(CQRL_ScanDS* extension, HANDLE scanComplete);
+// Waits, keeping the dialog alive, until the session has signalled the end
+// of the events' job or its thread has ended (then nothing would signal it).
+void WaitForJobEnd(CQRL_ScanDS* extension, const ScanEvents& events);
 
 void RunDirectContinuation(CQRL_ScanDS* extension, HWND dialog, const ScanEvents& events);
 void RunReviewContinuation(CQRL_ScanDS* extension, HWND dialog);

@@ -27,10 +27,7 @@ bool g_dialogEnding = false;
 // still running ends with it, at once.
 INT_PTR OnClose(CQRL_ScanDS* extension, HWND dialog) {
     g_scanMoreRequested = 0;
-    if (!extension->m_scannedImages.empty() &&
-        MessageBoxW(dialog, LoadLanguageString(kStrCloseQuestion).c_str(), LoadLanguageString(kStrCloseCaption).c_str(),
-                    MB_YESNO) == IDNO)
-        return FALSE;
+    if (!MayCloseWithHeldPages(extension, dialog)) return FALSE;
     StopSessionNow(extension);
     // Pages a direct-mode job handed over are the caller's all the same.
     EndAfterHandOver(extension, dialog, S_OK);
@@ -101,15 +98,25 @@ INT_PTR OnSetCursor(CQRL_ScanDS* extension, HWND dialog) {
 
 }  // namespace
 
+bool MayCloseWithHeldPages(CQRL_ScanDS* extension, HWND dialog) {
+    return extension->m_scannedImages.empty() ||
+           MessageBoxW(dialog, LoadLanguageString(kStrCloseQuestion).c_str(),
+                       LoadLanguageString(kStrCloseCaption).c_str(), MB_YESNO) != IDNO;
+}
+
 void EndScanDialog(HWND dialog, INT_PTR result) {
     if (g_dialogEnding) return;
     g_dialogEnding = true;
+    if (g_scanExtension && g_scanExtension->m_dialogEndingEvent) SetEvent(g_scanExtension->m_dialogEndingEvent);
     EndDialog(dialog, result);
 }
 
 bool IsScanDialogEnding() { return g_dialogEnding; }
 
-void ResetScanDialogEnding() { g_dialogEnding = false; }
+void ResetScanDialogEnding() {
+    g_dialogEnding = false;
+    if (g_scanExtension && g_scanExtension->m_dialogEndingEvent) ResetEvent(g_scanExtension->m_dialogEndingEvent);
+}
 
 bool CanScan(const CQRL_ScanDS* extension) {
     return extension && extension->m_startCompleted && !g_dialogEnding && extension->m_deviceClient &&

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "AddressLookup.h"
 #include "DeviceBase.h"
 #include "DeviceClientInterface.h"
 #include "DevicePanel.h"
@@ -179,6 +180,13 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
     if (IsScanDialogEnding()) return TRUE;
     // Without a protocol the dialog stays open, without panels or session:
     // the user can only close it.
+    // The WIA item's own record, when its address text names no usable
+    // address (no installed device matched it): it cannot be reached, no
+    // other device is taken in its place, and the text goes to no module.
+    if (!device.isUsb && CanonicalNumericAddress(device.address).empty()) {
+        extension->ShowNoConnectivityMessage(dialog);
+        return FALSE;
+    }
     if (!DetectScanProtocol(extension, device)) return FALSE;
     extension->m_deviceBase->InitializeResourceData(g_hLanguageModule);
     bool reached = true;

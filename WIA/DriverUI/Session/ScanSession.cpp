@@ -193,9 +193,22 @@ std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
     job->record.function = &CQRL_Scanner::QueueNotification;
     job->record.context = &job->context;
     m_generation = job->context.generation;
+    ResetEvent(m_hImageScannedEvent);
+    ResetEvent(m_hScanCompleteEvent);
     m_dropJobImages = false;
     m_jobRunning = true;
     return std::shared_ptr<QRL_FP_CALLBACK>(job, &job->record);
+}
+
+uint32_t CQRL_Scanner::JobNumberOf(const QRL_FP_CALLBACK* record) {
+    const auto* job = record ? static_cast<const SessionJobContext*>(record->context) : nullptr;
+    return job ? job->generation : 0;
+}
+
+void CQRL_Scanner::SignalJobEnd(uint32_t job) {
+    m_endedJob = job;
+    SetEvent(m_TransferDoneEvent);
+    SetEvent(m_hScanCompleteEvent);
 }
 
 int CQRL_Scanner::QueueNotification(ScanNotification* record, void* context) {
@@ -220,7 +233,7 @@ int CQRL_Scanner::QueueForJob(const ScanNotification& queuedRecord, const Sessio
         // No event means no session (never started, or stopped), and a
         // stopping session takes nothing more: the record has nobody to go to.
         if (!session->m_NotifyEvent || session->m_stopRequested) return 0;
-        session->m_dsNotifyList.push_back(*record);
+        session->m_dsNotifyList.push_back(QueuedNotification{*record, job.generation});
         SetEvent(session->m_NotifyEvent);
     }
 
@@ -256,15 +269,15 @@ DWORD CQRL_Scanner::ProcessNotifications() {
         // Records that come in once the session is stopping are late: a
         // client that goes on sending must not keep the thread from ending.
         while (!IsStopping()) {
-            ScanNotification record;
+            QueuedNotification queued;
             {
                 LockGuard lock(m_queueLock);
                 if (m_dsNotifyList.empty()) break;
                 WriteLog(L"Size of m_dsNotifyList: %d", static_cast<int>(m_dsNotifyList.size()));
-                record = m_dsNotifyList.front();
+                queued = m_dsNotifyList.front();
                 m_dsNotifyList.pop_front();
             }
-            if (!HandleNotification(record)) return 0;
+            if (!HandleNotification(queued.record, queued.job)) return 0;
         }
 
         LockGuard lock(m_queueLock);
@@ -274,7 +287,7 @@ DWORD CQRL_Scanner::ProcessNotifications() {
     return 0;
 }
 
-bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
+bool CQRL_Scanner::HandleNotification(const ScanNotification& record, uint32_t job) {
     switch (record.type) {
     case QRL_NOTIFY_SCANNERJAM:
     case QRL_NOTIFY_SCANNERJAM_RETRY:
@@ -285,11 +298,11 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
         break;
     case QRL_NOTIFY_CONNFAILURE:
         m_idle = 1;
-        HandleCloseRequest();
+        HandleCloseRequest(job);
         break;
     case QRL_NOTIFY_CLOSEDSREQ:
     case QRL_NOTIFY_SCANFAILED:
-        HandleCloseRequest();
+        HandleCloseRequest(job);
         break;
     case QRL_NOTIFY_XFERREADY:
         m_xferReadyReceived = 1;
@@ -305,7 +318,7 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
         HandleImageReady(record);
         break;
     case QRL_NOTIFY_XFERDONE:
-        return HandleTransferDone();
+        return HandleTransferDone(job);
     case QRL_NOTIFY_CLOSEUI:
         WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEUI");
         CallBack(SM_QRL_CLOSEUIMSG);
@@ -327,8 +340,7 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
         break;
     case QRL_NOTIFY_FAILURE_AND_DSCLOSE:
         WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_FAILURE_AND_DSCLOSE");
-        SetEvent(m_TransferDoneEvent);
-        SetEvent(m_hScanCompleteEvent);
+        SignalJobEnd(job);
         WriteLog(L"Closing opened DS @QRL_NOTIFY_FAILURE_AND_DSCLOSE");
         m_jobRunning = false;
         CallBack(SM_QRL_CLOSEDSMSG);
@@ -341,15 +353,14 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record) {
     return true;
 }
 
-void CQRL_Scanner::HandleCloseRequest() {
+void CQRL_Scanner::HandleCloseRequest(uint32_t job) {
     EndProgressDialog();
     for (size_t count = GetImageCount(); count != 0 && !IsStopping(); count = GetImageCount()) {
         WriteLog(L"NotificationProcessorThread:, Waiting in QRL_NOTIFY_CLOSEDSREQ, Count:%d", static_cast<int>(count));
         WaitForSingleObject(m_WakeEvent, kCloseRequestDrainWaitMs);
     }
     WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_CLOSEDSREQ");
-    SetEvent(m_TransferDoneEvent);
-    SetEvent(m_hScanCompleteEvent);
+    SignalJobEnd(job);
     // The dialog may scan again as soon as it hears of the end.
     m_jobRunning = false;
     CallBack(SM_QRL_CLOSEDSREQMSG);
@@ -404,9 +415,9 @@ void CQRL_Scanner::WaitUntilDialogTookImage() {
     SetEvent(m_hImageScannedEvent);
 }
 
-bool CQRL_Scanner::HandleTransferDone() {
+bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
     if (GetImageCount() == 0 && m_xferReadyReceived && !m_imageArrived) {
-        EndNoImageJob();
+        EndNoImageJob(job);
         return false;
     }
     for (size_t count = GetImageCount(); count != 0 && !IsStopping(); count = GetImageCount()) {
@@ -414,8 +425,7 @@ bool CQRL_Scanner::HandleTransferDone() {
         WaitForSingleObject(m_WakeEvent, static_cast<DWORD>(count) * kTransferDoneDrainWaitPerImageMs);
     }
     WriteLog(L"NotificationProcessorThread:,m_TransferDoneEvent is set@QRL_NOTIFY_XFERDONE");
-    SetEvent(m_TransferDoneEvent);
-    SetEvent(m_hScanCompleteEvent);
+    SignalJobEnd(job);
     m_jobRunning = false;
     CallBack(SM_QRL_XFERDONEMSG);
     {
@@ -429,7 +439,7 @@ bool CQRL_Scanner::HandleTransferDone() {
     return true;
 }
 
-void CQRL_Scanner::EndNoImageJob() {
+void CQRL_Scanner::EndNoImageJob(uint32_t job) {
     m_jobRunning = false;
     if (m_pUiCallback) {
         wchar_t text[kMessageTextChars] = {};
@@ -444,8 +454,7 @@ void CQRL_Scanner::EndNoImageJob() {
     m_newImageForPreview = 0;
     m_xferReadyReceived = 0;
     m_xferReadyDelivered = 0;
-    SetEvent(m_TransferDoneEvent);
-    SetEvent(m_hScanCompleteEvent);
+    SignalJobEnd(job);
 }
 
 int CQRL_Scanner::CallBack(unsigned message) {

@@ -38,6 +38,13 @@ struct SessionJobContext {
     uint32_t generation = 0;
 };
 
+// A queued record with the job it came from, so that the end a record
+// signals is known as that job's end.
+struct QueuedNotification {
+    ScanNotification record;
+    uint32_t job = 0;
+};
+
 class CQRL_Scanner {
 public:
     CQRL_Scanner();
@@ -52,7 +59,17 @@ public:
     // client ({QueueNotification, the job's context}, both in the returned
     // allocation) with a generation of its own, which drops every record of
     // earlier jobs. A thread that ended after a job without images starts anew.
+    // Both named events start the job clear: a signal left by an earlier
+    // job (one nobody waited for, as a discarded review job's end) must not
+    // end this job's waits.
     std::shared_ptr<QRL_FP_CALLBACK> BeginJob();
+
+    // The job a record of BeginJob stands for (0 for none).
+    static uint32_t JobNumberOf(const QRL_FP_CALLBACK* record);
+    // True once the session has signalled the end of job `job` (its
+    // scan-complete event was set for it). A waiter woken by the event asks
+    // this, so that a late end of an earlier job cannot end its wait.
+    bool HasJobEnded(uint32_t job) const { return job != 0 && m_endedJob.load() == job; }
 
     // The notification function of the QRL_FP_CALLBACK record, with a
     // SessionJobContext as context. Copies the record and returns at once. 0
@@ -107,7 +124,7 @@ public:
     std::atomic<uint8_t> m_xferReadyDelivered{0};
     std::list<std::string> m_imageList;
     std::atomic<uint32_t> m_lastNotification{0};
-    std::list<ScanNotification> m_dsNotifyList;
+    std::list<QueuedNotification> m_dsNotifyList;
     HANDLE m_hThread = nullptr;
     DWORD m_threadId = 0;
     HANDLE m_NotifyEvent = nullptr;
@@ -131,11 +148,13 @@ private:
     void RestartThreadIfEnded();
     DWORD ProcessNotifications();
     // False when the record ended the thread (a job that brought no image).
-    bool HandleNotification(const ScanNotification& record);
-    void HandleCloseRequest();
+    bool HandleNotification(const ScanNotification& record, uint32_t job);
+    void HandleCloseRequest(uint32_t job);
     void HandleImageReady(const ScanNotification& record);
-    bool HandleTransferDone();
-    void EndNoImageJob();
+    bool HandleTransferDone(uint32_t job);
+    void EndNoImageJob(uint32_t job);
+    // The end of job `job`: its number first, then the two end events.
+    void SignalJobEnd(uint32_t job);
     void WaitUntilDialogTookImage();
     int CallBack(unsigned message);
     void Enqueue(const ScanNotification& record);
@@ -153,6 +172,8 @@ private:
     // The current job's generation; records of any other are dropped.
     std::atomic<uint32_t> m_generation{0};
     std::atomic<bool> m_jobRunning{false};
+    // The job whose end the scan-complete event was last set for.
+    std::atomic<uint32_t> m_endedJob{0};
     // Set by DiscardJobImages for the rest of the running job.
     std::atomic<bool> m_dropJobImages{false};
 };

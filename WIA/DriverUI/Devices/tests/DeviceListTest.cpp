@@ -314,7 +314,7 @@ TEST_F(DeviceListTest, CurrentDeviceFromTheWiaRootItem) {
         {L"Kelvo Updated Traditional WIA", L"127.0.0.30", L"Kelvo scanner", 0, "127.0.0.30", L""},
         {L"Kelvo Updated Traditional WIA", L"localhost", nullptr, 0, nullptr, L""},
         {L"Kelvo Updated Traditional WIA", L"127.1", nullptr, 0, "127.0.0.1", L""},
-        {L"Kelvo Updated Traditional WIA", L"127.0.0.30 x", nullptr, 0, "", L""},
+        {L"Kelvo Updated Traditional WIA", L"127.0.0.30 x", nullptr, 0, "127.0.0.30 x", L""},  // kept, unusable
         {L"Kelvo Updated Traditional WIA", L"::1", nullptr, 0, "::1", L""},
         {L"Kelvo WIA USB", L"127.0.0.30", L"Kelvo Tern USB", 1, "", L"Kelvo Tern USB"},
         {L"US", L"127.0.0.30", L"x", 0, "127.0.0.30", L""},  // too short to be USB
@@ -434,7 +434,7 @@ TEST_F(NameLookupTest, CurrentDeviceNameIsLookedUpWithinTheBound) {
     extension->GetDeviceIP(&item.data, current);
     const ULONGLONG took = GetTickCount64() - start;
     EXPECT_LT(took, kNameLookupBudgetMs + 500);
-    EXPECT_EQ("", current.address) << "a name not resolved in time gives no address";
+    EXPECT_EQ("held.test", current.address) << "a name not resolved in time keeps the property text";
 }
 
 // The host-text filter: a text with characters no host name has never
@@ -458,7 +458,7 @@ TEST_F(NameLookupTest, TextsThatCannotNameAHostNeverReachTheResolver) {
     item.root->SetText(38920, L"scanner one.test");
     Device current;
     extension->GetDeviceIP(&item.data, current);
-    EXPECT_EQ("", current.address);
+    EXPECT_EQ("scanner one.test", current.address) << "the property text stays; no URL is built from it";
     for (const std::string& text : notHosts) EXPECT_FALSE(Asked(text)) << text << " reached the resolver";
 }
 

@@ -4,6 +4,8 @@
 // on answering messages. Then the base address, and the no-connectivity path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "DeviceClientInterface.h"
@@ -59,27 +61,31 @@ struct DetectionCase {
     const char* scheme;
     uint8_t isHttps;  // the device starts with 1, to show that probes leave it
     bool probedHttp;
-    bool probedHttps;
+    // The https probe goes out with the http one; once http answered it is
+    // not waited for, so whether it reached the device by then is open.
+    enum { kNo, kYes, kEither } probedHttps;
 };
 
 TEST_F(ProtocolDetectionTest, SnmpAnswerAndProbeAnswersChooseTheScheme) {
     const DetectionCase cases[] = {
-        {"TLS on", kSslEnabled, ResponderMode::VersionReply, ResponderMode::VersionReply, 1, "https://", 1, false, false},
-        {"TLS off", kSslDisabled, ResponderMode::VersionReply, ResponderMode::VersionReply, 1, "http://", 0, false, false},
+        {"TLS on", kSslEnabled, ResponderMode::VersionReply, ResponderMode::VersionReply, 1, "https://", 1, false,
+         DetectionCase::kNo},
+        {"TLS off", kSslDisabled, ResponderMode::VersionReply, ResponderMode::VersionReply, 1, "http://", 0, false,
+         DetectionCase::kNo},
         {"no connectivity", kSslNoConnectivity, ResponderMode::VersionReply, ResponderMode::VersionReply, 1,
-         "NoConnectivity", 0, false, false},
+         "NoConnectivity", 0, false, DetectionCase::kNo},
         {"another non-zero answer", 9, ResponderMode::VersionReply, ResponderMode::VersionReply, 1, "NoConnectivity", 0,
-         false, false},
+         false, DetectionCase::kNo},
         {"undecided, http answers", kSslUndecided, ResponderMode::VersionReply, ResponderMode::VersionReply, 1,
-         "http://", 1, true, false},
+         "http://", 1, true, DetectionCase::kEither},
         {"undecided, only https answers", kSslUndecided, ResponderMode::HttpError, ResponderMode::VersionReply, 1,
-         "https://", 1, true, true},
+         "https://", 1, true, DetectionCase::kYes},
         {"undecided, http closes, https answers", kSslUndecided, ResponderMode::CloseAtOnce,
-         ResponderMode::VersionReply, 1, "https://", 1, true, true},
+         ResponderMode::VersionReply, 1, "https://", 1, true, DetectionCase::kYes},
         {"undecided, neither answers", kSslUndecided, ResponderMode::CloseAtOnce, ResponderMode::HttpError, 1,
-         "NoConnectivity", 1, true, true},
+         "NoConnectivity", 1, true, DetectionCase::kYes},
         {"undecided, another protocol probes the bare host", kSslUndecided, ResponderMode::HttpError,
-         ResponderMode::VersionReply, 4, "https://", 1, true, true},
+         ResponderMode::VersionReply, 4, "https://", 1, true, DetectionCase::kYes},
     };
     const std::wstring expectedOid = extension->GetSslSysObjectId(L"Kelvo");
     for (const DetectionCase& c : cases) {
@@ -108,13 +114,20 @@ TEST_F(ProtocolDetectionTest, SnmpAnswerAndProbeAnswersChooseTheScheme) {
         const std::string path = c.scanProtocol == 1 ? kScanService : "";
         std::vector<std::string> expectedUrls;
         if (c.probedHttp) expectedUrls.push_back(std::string("http://127.0.0.30") + path);
-        if (c.probedHttps) expectedUrls.push_back(std::string("https://127.0.0.30") + path);
-        EXPECT_EQ(expectedUrls, ProbedUrls()) << c.what;
+        std::vector<std::string> probed = ProbedUrls();
+        const std::string httpsUrl = std::string("https://127.0.0.30") + path;
+        if (c.probedHttps == DetectionCase::kYes) expectedUrls.push_back(httpsUrl);
+        if (c.probedHttps == DetectionCase::kEither)
+            probed.erase(std::remove(probed.begin(), probed.end(), httpsUrl), probed.end());
+        std::sort(probed.begin(), probed.end());
+        std::sort(expectedUrls.begin(), expectedUrls.end());
+        EXPECT_EQ(expectedUrls, probed) << c.what;
         EXPECT_EQ(c.probedHttp ? 1u : 0u, http.Requests().size() + (c.http == ResponderMode::CloseAtOnce ? 1 : 0))
             << c.what;
         if (c.probedHttp && c.http != ResponderMode::CloseAtOnce)
             EXPECT_EQ(path.empty() ? "/" : path, http.Targets()[0]) << c.what;
-        EXPECT_EQ(c.probedHttps ? 1u : 0u, https.Requests().size()) << c.what;
+        if (c.probedHttps != DetectionCase::kEither)
+            EXPECT_EQ(c.probedHttps == DetectionCase::kYes ? 1u : 0u, https.Requests().size()) << c.what;
     }
 }
 
@@ -126,9 +139,11 @@ TEST_F(ProtocolDetectionTest, IPv6DeviceIsProbedInBrackets) {
     Device& device = MakeClient("::1", IPV_6);
     EXPECT_TRUE(extension->UpdateDeviceHTTPorHTTPSProtocol(device));
     EXPECT_EQ("https://", device.urlScheme);
+    std::vector<std::string> probed = ProbedUrls();
+    std::sort(probed.begin(), probed.end());  // asked at the same time
     EXPECT_EQ((std::vector<std::string>{"http://[::1]/webservices/ScanService/2",
                                         "https://[::1]/webservices/ScanService/2"}),
-              ProbedUrls());
+              probed);
 }
 
 // A window of this thread that notes the cursor whenever another thread asks it.
@@ -180,7 +195,7 @@ TEST_F(ProtocolDetectionTest, SilentDeviceCostsABoundedTimeAndTheWindowAnswers) 
     CloseHandle(asker);
     printf("[ INFO     ] a silent device held the detection for %llu ms\n", took);
     EXPECT_EQ("NoConnectivity", device.urlScheme);
-    EXPECT_LT(took, 2 * kVersionQueryBudgetMs + 1500) << "two bounded probes";
+    EXPECT_LT(took, kVersionQueryBudgetMs + 800) << "the two probes at the same time: one probe's bound";
     EXPECT_TRUE(watcher.answered);
     EXPECT_LT(watcher.answerMs, 500u) << "answered while the probes ran";
     EXPECT_TRUE(ProbeWatcher::s_busyWhenAsked) << "the busy cursor shows meanwhile";

@@ -18,15 +18,15 @@ struct EchoCase {
     const char* what;
 };
 
-TEST_F(ReachabilityTest, OnlyAnEchoReplyWithSuccessCounts) {
+TEST_F(ReachabilityTest, AnyEchoReplyCountsItsStatusIsOnlyLogged) {
     const EchoCase cases[] = {
         {kDeviceA, {1, IP_SUCCESS}, true, "IPv4 echo reply"},
         {kDeviceA, {2, IP_SUCCESS}, true, "IPv4, two replies"},
-        {kDeviceA, {1, IP_DEST_HOST_UNREACHABLE}, false, "IPv4 destination unreachable"},
-        {kDeviceA, {1, IP_TTL_EXPIRED_TRANSIT}, false, "IPv4 time to live expired"},
+        {kDeviceA, {1, IP_DEST_HOST_UNREACHABLE}, true, "IPv4 reply with destination unreachable"},
+        {kDeviceA, {1, IP_TTL_EXPIRED_TRANSIT}, true, "IPv4 reply with time to live expired"},
         {kDeviceA, {0, IP_SUCCESS, IP_REQ_TIMED_OUT}, false, "IPv4 time-out"},
         {"::1", {1, IP_SUCCESS}, true, "IPv6 echo reply"},
-        {"::1", {1, IP_DEST_HOST_UNREACHABLE}, false, "IPv6 destination unreachable"},
+        {"::1", {1, IP_DEST_HOST_UNREACHABLE}, true, "IPv6 reply with destination unreachable"},
         {"::1", {0, IP_SUCCESS, IP_REQ_TIMED_OUT}, false, "IPv6 time-out"},
         {"fe80::1%2", {1, IP_SUCCESS}, true, "IPv6 with a zone"},
     };

@@ -4,8 +4,12 @@
 // meanwhile it answered within 100 ms. Two cases: a device that accepts and
 // never answers (the verdict: the no-connectivity message), and a second
 // installed device whose host name never resolves, as with a name server
-// that does not answer (the verdict: Scan usable). Prints each run and the
-// medians.
+// that does not answer (the verdict: Scan usable). Both first with the
+// device client stand-in asking the device itself (its 1 s bound per probe),
+// then through the real scan client in this process (the device at ports 80
+// and 443 of its own loopback address): the silent device's verdict, and
+// how soon DeviceDialog returns when the user closes during the probes.
+// Prints each run and the medians.
 #include <windows.h>
 
 #include <algorithm>
@@ -95,6 +99,26 @@ Opening OpenOnce(WiaCaller& caller, Verdict verdict) {
     return opening;
 }
 
+// Closed once both probes are asked: DeviceDialog's return after the close.
+double CloseDuringProbesOnce(WiaCaller& caller, const LoopbackResponder& http, const LoopbackResponder& https) {
+    const size_t httpBefore = http.Requests().size();
+    const size_t httpsBefore = https.Requests().size();
+    ULONGLONG closedAt = 0;
+    {
+        User user([&](User& u) {
+            HWND dialog = u.VisibleDialog();
+            if (!dialog || !u.WaitUntil([&] {
+                    return http.Requests().size() > httpBefore && https.Requests().size() > httpsBefore;
+                }))
+                return;
+            closedAt = GetTickCount64();
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        });
+        caller.RunDialog();
+    }
+    return closedAt ? Since(closedAt) : -1;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -144,7 +168,35 @@ int main() {
         names.Hold(kUnresolvableName);
         Report("a name that does not resolve", "Scan usable", caller, UntilReady);
     }
+    // The real scan client: its URLs name the bare host, so the device takes
+    // the standard ports of an address of its own (root only).
+    DeviceClientInterface::ClearScripting();
+    {
+        const char address[] = "127.0.0.49";
+        const std::wstring host(address, address + sizeof(address) - 1);
+        LoopbackResponder http(address, ResponderMode::Silent, 80);
+        LoopbackResponder https(address, ResponderMode::Silent, 443);
+        if (!http.ok() || !https.ok()) {
+            printf("through the scan client: no figures, ports 80 and 443 of %s cannot be had here\n", address);
+        } else {
+            WiaCaller caller({NetworkEntry(host, kTestDeviceModel)}, host);
+            Report("silent device through the scan client", "told no connectivity", caller, UntilToldNoConnectivity);
+            std::vector<double> back;
+            for (int run = 0; run < kRuns; ++run) {
+                back.push_back(CloseDuringProbesOnce(caller, http, https));
+                printf("closed during the probes through the scan client, run %d: DeviceDialog back %.0f ms after "
+                       "the close\n",
+                       run + 1, back.back());
+                // The probes left behind end within their bound before the next run.
+                Sleep(6000);
+            }
+            printf("closed during the probes through the scan client, median of %d runs: DeviceDialog back %.0f ms "
+                   "after the close\n",
+                   kRuns, Median(back));
+        }
+    }
     CSNMPManager::SetSslResponder(nullptr);
     DeviceClientInterface::SetSchemePorts(0, 0);
+    DeviceClientInterface::ClearScripting();
     return 0;
 }

@@ -124,7 +124,9 @@ TEST_F(ScanDialogTest, DirectModeHandsEachPageToTheCaller) {
 // The user reorders and deletes pages in the preview: the caller gets what
 // was accepted, in the order shown.
 TEST_F(ScanDialogTest, ReviewModeHandsTheAcceptedPagesInOrder) {
-    const std::vector<std::string> pages = {caller.Page(L"review1.jpg", 30), caller.Page(L"review2.jpg", 90),
+    // The pages are the files the notifications name, whatever their names:
+    // a taken name's unique form ("... (2).jpg") as well.
+    const std::vector<std::string> pages = {caller.Page(L"review1.jpg", 30), caller.Page(L"review1 (2).jpg", 90),
                                             caller.Page(L"review3.jpg", 150)};
     ScanScript script = JobScript(pages);
     // Slow enough for a look at the progress dialog over the main dialog.

@@ -129,6 +129,33 @@ TEST_F(SessionJobsTest, RecordsOfAnotherJobAreDropped) {
     EXPECT_EQ(0u, CountOf(SM_QRL_XFERDONEMSG));
 }
 
+// A job's end is told to that job's waits only: an end nobody waited for
+// (the auto-reset event left set) is cleared when the next job begins, and
+// the end signalled for one job does not count as the next one's.
+TEST_F(SessionJobsTest, AJobsEndIsToldToThatJobOnly) {
+    StartDialog();
+    auto first = session->BeginJob();
+    const uint32_t firstJob = CQRL_Scanner::JobNumberOf(first.get());
+    ScriptedScanClient::Send(*first, 1004, "");
+    ScriptedScanClient::Send(*first, 1005, "C:\\scan\\page1.jpg");
+    session->DiscardJobImages();
+    ScriptedScanClient::Send(*first, 1006, "");
+    ASSERT_TRUE(WaitUntil([&] { return session->HasJobEnded(firstJob); }));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(session->m_hScanCompleteEvent, 0)) << "nobody took the end";
+    SetEvent(session->m_hScanCompleteEvent);  // it stays set, as it does for a review job nobody waits on
+    SetEvent(session->m_hImageScannedEvent);
+
+    auto second = session->BeginJob();
+    const uint32_t secondJob = CQRL_Scanner::JobNumberOf(second.get());
+    EXPECT_NE(firstJob, secondJob);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(session->m_hScanCompleteEvent, 0)) << "the earlier end is gone";
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(session->m_hImageScannedEvent, 0));
+    EXPECT_FALSE(session->HasJobEnded(secondJob));
+    ScriptedScanClient::Send(*second, 1002, "");
+    EXPECT_TRUE(WaitUntil([&] { return session->HasJobEnded(secondJob); }));
+    EXPECT_FALSE(session->HasJobEnded(firstJob));
+}
+
 // The client thread calls the record's function with its context until its
 // last notification; neither the final Release nor the next dialog may free
 // what it calls into before that.
