@@ -115,7 +115,7 @@ names=$(for code in 1001 1002 1004 1005 1006 1011 1013 1020 1021 1999; do notifi
 # A second run on one address: the device on it first, then a second device
 # and the script; both refuse at once with status 3. Ports 80 and 443 need
 # root here; this address is the test's own.
-readonly kTakenAddress=127.0.0.47
+readonly kTakenAddress=127.0.0.50
 server=$native/TestTools/SimulatedDevice/simulated_device_server
 if (($(id -u) != 0)) || [[ ! -x $server ]]; then
   echo "SKIPPED the taken address: needs root and $server"
