@@ -8,6 +8,7 @@
 #include "DialogLaunchers.h"
 #include "DialogThreadWait.h"
 #include "MainDialogSteps.h"
+#include "PageSet.h"
 #include "PreviewDialog.h"
 #include "ProgressDialog.h"
 #include "ScanDialogIds.h"
@@ -146,15 +147,25 @@ void OnShowPagesCommand(CQRL_ScanDS* extension, HWND dialog) {
 
 void DeliverHeldPagesAndEnd(CQRL_ScanDS* extension, HWND dialog) {
     HRESULT failure = S_OK;
+    PageSet& pages = extension->m_scannedImages;
     if (extension->m_isLegacyWindows) {
         // The legacy driver transfers the whole page set in one call.
         KeepFirstFailure(failure, HandOver(extension, std::string()));
+        if (SUCCEEDED(failure)) DiscardPages(pages);
     } else {
-        for (const auto& page : extension->m_scannedImages) {
+        std::vector<int> delivered;
+        for (const auto& page : pages) {
             KeepFirstFailure(failure, HandOver(extension, page.second.imagePath));
             if (FAILED(failure)) break;
+            delivered.push_back(page.first);
         }
+        // A page handed over is the caller's now. The page set lives on in
+        // the extension object, and a later dialog of the same object would
+        // otherwise show it again and hand it over a second time.
+        for (int key : delivered) RemovePage(pages, key);
+        RenumberPages(pages);
     }
+    extension->m_imageCount = static_cast<int>(pages.size());
     StopSessionNow(extension);
     EndAfterHandOver(extension, dialog, failure);
 }

@@ -863,3 +863,29 @@ TEST_F(ScanDialogTest, TheFrameHasOnlyTheCloseBox) {
     EXPECT_FALSE(style & WS_MINIMIZEBOX) << "Windows adds a disabled maximise box to a minimise box";
     EXPECT_FALSE(style & WS_THICKFRAME);
 }
+
+// Pages handed over are the caller's: a second dialog on the same extension
+// object neither shows them again nor hands them over a second time.
+TEST_F(ScanDialogTest, PagesHandedOverLeaveThePageSet) {
+    const std::vector<std::string> pages = {caller.Page(L"first.jpg", 40), caller.Page(L"second.jpg", 160)};
+    for (size_t round = 0; round < pages.size(); ++round) {
+        SCOPED_TRACE(round);
+        DeviceClientInterface::SetScanScript(JobScript({pages[round]}));
+        LRESULT shown = -1;
+        HRESULT hr = E_UNEXPECTED;
+        {
+            User user([&](User& u) {
+                ASSERT_NE(nullptr, u.StartScan(true));
+                HWND preview = u.PreviewWithPages(1);
+                ASSERT_NE(nullptr, preview);
+                ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_ACCEPT_PAGES)) != FALSE; }));
+                shown = u.PageCount(preview);
+                u.Click(preview, IDC_ACCEPT_PAGES);
+            });
+            hr = caller.RunDialog();
+        }
+        EXPECT_EQ(1, shown) << "the preview shows this dialog's page only";
+        EXPECT_EQ(S_OK, hr);
+        ExpectCallerGot({pages[round]});
+    }
+}
