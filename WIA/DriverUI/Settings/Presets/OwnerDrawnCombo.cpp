@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,18 @@ constexpr int kMaxItemChars = 255;
 // Subclass id of the keyboard handling (a themed look uses 0).
 constexpr UINT_PTR kKeysSubclassId = 1;
 
-// Set only while the closed combo moves its selection for a key or the
-// wheel: the selection before that move. A key that moves nothing (Up on the
-// first item) still gets a selection notice from some combo
-// implementations, which the owner must not take for a choice.
-std::optional<LRESULT> g_selectionBeforeMove;
+// What the keys of one closed combo keep: a property of the combo from
+// WatchClosedComboKeys until the combo is destroyed.
+struct ClosedComboKeys {
+    // Set only while the closed combo moves its selection for a key or the
+    // wheel: the selection before that move. A key that moves nothing (Up on
+    // the first item) still gets a selection notice from some combo
+    // implementations, which the owner must not take for a choice.
+    std::optional<LRESULT> selectionBeforeMove;
+};
+const wchar_t kKeysProp[] = L"KelvoClosedComboKeys";
+
+ClosedComboKeys* KeysOf(HWND combo) { return static_cast<ClosedComboKeys*>(GetPropW(combo, kKeysProp)); }
 
 void DrawSeparator(HDC dc, RECT& rect) {
     rect.bottom -= 1;
@@ -57,9 +65,11 @@ void DrawMark(HDC dc, HBITMAP mark, int x, int y) {
 // Moves the closed combo's selection as the default procedure does, with
 // the selection before the move known to the owner meanwhile.
 LRESULT MoveWithoutChoosing(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_selectionBeforeMove = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    ClosedComboKeys* keys = KeysOf(combo);
+    if (!keys) return DefSubclassProc(combo, message, wParam, lParam);
+    keys->selectionBeforeMove = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
-    g_selectionBeforeMove.reset();
+    keys->selectionBeforeMove.reset();
     return result;
 }
 
@@ -106,6 +116,7 @@ LRESULT CALLBACK ClosedComboKeysProc(HWND combo, UINT message, WPARAM wParam, LP
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(combo, ClosedComboKeysProc, kKeysSubclassId);
+        delete static_cast<ClosedComboKeys*>(RemovePropW(combo, kKeysProp));
         break;
     default:
         break;
@@ -140,6 +151,16 @@ void DrawComboItem(const DRAWITEMSTRUCT& item, const ComboItemLook& look) {
     if (look.mark && rect.left == 0) DrawMark(dc, look.mark, baseUnit, rect.top + 1);
 }
 
-void WatchClosedComboKeys(HWND combo) { SetWindowSubclass(combo, ClosedComboKeysProc, kKeysSubclassId, 0); }
+void WatchClosedComboKeys(HWND combo) {
+    if (!KeysOf(combo)) {
+        auto keys = std::make_unique<ClosedComboKeys>();
+        if (!SetPropW(combo, kKeysProp, keys.get())) return;
+        keys.release();
+    }
+    SetWindowSubclass(combo, ClosedComboKeysProc, kKeysSubclassId, 0);
+}
 
-std::optional<LRESULT> SelectionBeforeKeyMove(HWND) { return g_selectionBeforeMove; }
+std::optional<LRESULT> SelectionBeforeKeyMove(HWND combo) {
+    const ClosedComboKeys* keys = KeysOf(combo);
+    return keys ? keys->selectionBeforeMove : std::nullopt;
+}

@@ -2,6 +2,8 @@
 // carries out (PresetActions.cpp); the box itself is an OwnerDrawnCombo.
 #include "PresetCombo.h"
 
+#include <memory>
+
 #include "ComboItems.h"
 #include "DeviceBase.h"
 #include "DialogUtilities.h"
@@ -22,10 +24,26 @@ namespace {
 constexpr UINT kStrDefaults = 85;
 constexpr UINT kStrUiSettings = 86;
 
-HBITMAP g_markBitmap = nullptr;
-// An action item the selection landed on by a key or the wheel and that was
-// not carried out.
-bool g_restingOnAction = false;
+// What the preset combo of one panel keeps between messages: a property of
+// the panel from its start (FillPresetCombo) to its end
+// (ReleasePresetComboResources).
+struct PresetComboState {
+    // The mark of the current item, loaded at its first drawing and kept.
+    HBITMAP markBitmap = nullptr;
+    // An action item the selection landed on by a key or the wheel and that
+    // was not carried out.
+    bool restingOnAction = false;
+};
+const wchar_t kStateProp[] = L"KelvoPresetComboState";
+
+PresetComboState* StateOf(HWND panel) { return static_cast<PresetComboState*>(GetPropW(panel, kStateProp)); }
+
+PresetComboState* StartState(HWND panel) {
+    if (PresetComboState* state = StateOf(panel)) return state;
+    auto state = std::make_unique<PresetComboState>();
+    if (!SetPropW(panel, kStateProp, state.get())) return nullptr;
+    return state.release();
+}
 
 bool IsActionItem(int index) {
     return index == kPresetItemSaveAs || index == kPresetItemRename || index == kPresetItemDelete;
@@ -53,9 +71,9 @@ std::vector<std::wstring> ReadablePresetFiles(const UIManager* manager, const st
     return readable;
 }
 
-HBITMAP MarkBitmap(CQRL_ScanDS* extension) {
-    if (!g_markBitmap) LoadPngResource(extension, g_markBitmap, IDB_PRESET_MARK);
-    return g_markBitmap;
+HBITMAP MarkBitmap(CQRL_ScanDS* extension, PresetComboState& state) {
+    if (!state.markBitmap) LoadPngResource(extension, state.markBitmap, IDB_PRESET_MARK);
+    return state.markBitmap;
 }
 
 // Carries out the chosen item. False when the choice leaves the focus look alone.
@@ -84,12 +102,14 @@ void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::
         AddComboText(combo, preset);
     SelectPresetItem(panel, kPresetItemDefaults);
     g_lastPresetSelection = kPresetItemDefaults;
+    if (PresetComboState* state = StartState(panel)) state->restingOnAction = false;
 }
 
 void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification) {
-    if (notification == CBN_KILLFOCUS && g_restingOnAction) {
+    PresetComboState* state = StateOf(panel);
+    if (notification == CBN_KILLFOCUS && state && state->restingOnAction) {
         // Moved onto an action and left without carrying it out.
-        g_restingOnAction = false;
+        state->restingOnAction = false;
         SelectPresetItem(panel, g_lastPresetSelection);
     }
     if (notification == CBN_SELENDOK) {
@@ -101,8 +121,9 @@ void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification)
         if (beforeMove == selected) return;
         const int index = static_cast<int>(selected);
         // The item a key lands on is shown, never carried out when it is an action.
-        g_restingOnAction = beforeMove && IsActionItem(index);
-        if (g_restingOnAction) {
+        const bool restingOnAction = beforeMove && IsActionItem(index);
+        if (state) state->restingOnAction = restingOnAction;
+        if (restingOnAction) {
             RepaintPresetCombo(panel);
             return;
         }
@@ -118,7 +139,8 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
     ComboItemLook look;
     look.greyed = extension->m_noUserPreset == 1 && (index == kPresetItemRename || index == kPresetItemDelete);
     look.separatorBelow = index == kPresetItemUiSettings || index == kPresetItemDelete;
-    if (index == static_cast<int>(extension->m_presetMarkIndex)) look.mark = MarkBitmap(extension);
+    PresetComboState* state = StateOf(GetParent(item.hwndItem));
+    if (state && index == static_cast<int>(extension->m_presetMarkIndex)) look.mark = MarkBitmap(extension, *state);
     // Where a themed look paints the box, the themed subclass draws the focus cue.
     look.drawFocusCue = !extension->m_hTheme;
     DrawComboItem(item, look);
@@ -128,7 +150,7 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item) {
     }
 }
 
-void ReleasePresetComboResources() {
-    if (g_markBitmap) DeleteObject(g_markBitmap);
-    g_markBitmap = nullptr;
+void ReleasePresetComboResources(HWND panel) {
+    std::unique_ptr<PresetComboState> state(static_cast<PresetComboState*>(RemovePropW(panel, kStateProp)));
+    if (state && state->markBitmap) DeleteObject(state->markBitmap);
 }
