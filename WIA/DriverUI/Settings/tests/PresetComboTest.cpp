@@ -59,22 +59,21 @@ protected:
         return title.substr(0, title.size() - 3);
     }
 
-    // Save as with the given typed name, OK pressed.
-    void SaveAs(const std::wstring& name) {
-        DialogDriver driver(SaveTitle(), [&](HWND dialog) {
-            TypeText(dialog, IDC_SAVE_NAME_EDIT, name);
-            Click(dialog, IDC_SAVE_OK);
+    // Chooses the action item, types name into the name dialog it opens
+    // and presses OK.
+    void AnswerNameDialog(int item, const std::wstring& title, int edit, int ok, const std::wstring& name) {
+        DialogDriver driver(title, [&](HWND dialog) {
+            TypeText(dialog, edit, name);
+            Click(dialog, ok);
         });
-        host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+        host.Choose(IDC_PRESET_COMBO, item);
         EXPECT_TRUE(driver.Ran());
     }
+    void SaveAs(const std::wstring& name) {
+        AnswerNameDialog(kPresetItemSaveAs, SaveTitle(), IDC_SAVE_NAME_EDIT, IDC_SAVE_OK, name);
+    }
     void Rename(const std::wstring& name) {
-        DialogDriver driver(RenameTitle(), [&](HWND dialog) {
-            TypeText(dialog, IDC_RENAME_NAME_EDIT, name);
-            Click(dialog, IDC_RENAME_OK);
-        });
-        host.Choose(IDC_PRESET_COMBO, kPresetItemRename);
-        EXPECT_TRUE(driver.Ran());
+        AnswerNameDialog(kPresetItemRename, RenameTitle(), IDC_RENAME_NAME_EDIT, IDC_RENAME_OK, name);
     }
     bool Load(const std::wstring& preset) { return host.ChooseText(IDC_PRESET_COMBO, preset); }
     void SaveBlackAndWhiteAAndGrayscaleBThenLoadA() {
