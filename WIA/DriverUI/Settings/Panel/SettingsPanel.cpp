@@ -155,7 +155,7 @@ INT_PTR CALLBACK SettingsPanelProc(HWND panel, UINT message, WPARAM wParam, LPAR
         OnThemeChanged(extension, panel);
         return 0;
     case WM_DESTROY:
-        ReleasePresetComboResources();
+        ReleasePresetComboResources(panel);
         if (extension->m_hSettingsPanel == panel) extension->m_hSettingsPanel = nullptr;
         g_panelExtension = nullptr;
         g_panelParams = nullptr;

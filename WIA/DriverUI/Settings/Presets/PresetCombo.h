@@ -24,7 +24,8 @@ inline const char* const kPresetActionKeys[] = {"SaveAs", "Rename", "Delete"};
 extern int g_lastPresetSelection;
 
 // Fills the combo with the fixed items and the user presets of fileNames,
-// selects item 0 and resets the last selection (each panel start).
+// selects item 0 and resets the last selection (each panel start); from
+// here on the panel keeps the combo's state.
 void FillPresetCombo(CQRL_ScanDS* extension, HWND panel, const std::vector<std::wstring>& fileNames);
 
 // Lets arrow keys, typed letters and the wheel on the closed combo move its
@@ -38,5 +39,6 @@ void DrawPresetComboItem(CQRL_ScanDS* extension, const DRAWITEMSTRUCT& item);
 // WM_COMMAND of the preset combo; notification is the HIWORD of wParam.
 void OnPresetComboCommand(CQRL_ScanDS* extension, HWND panel, UINT notification);
 
-// Frees the mark picture kept between drawings (the panel's end).
-void ReleasePresetComboResources();
+// Frees the combo's state kept by the panel, its mark picture with it (the
+// panel's end).
+void ReleasePresetComboResources(HWND panel);

@@ -153,3 +153,15 @@ PresetRenameResult RenamePresetFile(const std::wstring& folder, const std::wstri
     }
     return PresetRenameResult::Renamed;
 }
+
+DWORD DeletePresetFile(const std::wstring& folder, const std::wstring& name) {
+    if (folder.empty()) return ERROR_SUCCESS;
+    std::wstring path;
+    // A path that does not fit would name another file: nothing is deleted.
+    if (!BuildPresetPath(folder, name, path)) return ERROR_FILENAME_EXCED_RANGE;
+    if (DeleteFileW(path.c_str())) return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return ERROR_SUCCESS;
+    WriteLog(L"Preset %s not deleted (error %lu)", name.c_str(), error);
+    return error;
+}

@@ -81,3 +81,7 @@ enum class PresetRenameResult {
 // old file must exist before anything happens.
 PresetRenameResult RenamePresetFile(const std::wstring& folder, const std::wstring& oldName,
                                     const std::wstring& newName, bool replace);
+
+// Deletes folder\name.xml: ERROR_SUCCESS when it is gone (or was never
+// there, or the folder is unknown), else the reason it stays.
+DWORD DeletePresetFile(const std::wstring& folder, const std::wstring& name);

@@ -59,22 +59,21 @@ protected:
         return title.substr(0, title.size() - 3);
     }
 
-    // Save as with the given typed name, OK pressed.
-    void SaveAs(const std::wstring& name) {
-        DialogDriver driver(SaveTitle(), [&](HWND dialog) {
-            TypeText(dialog, IDC_SAVE_NAME_EDIT, name);
-            Click(dialog, IDC_SAVE_OK);
+    // Chooses the action item, types name into the name dialog it opens
+    // and presses OK.
+    void AnswerNameDialog(int item, const std::wstring& title, int edit, int ok, const std::wstring& name) {
+        DialogDriver driver(title, [&](HWND dialog) {
+            TypeText(dialog, edit, name);
+            Click(dialog, ok);
         });
-        host.Choose(IDC_PRESET_COMBO, kPresetItemSaveAs);
+        host.Choose(IDC_PRESET_COMBO, item);
         EXPECT_TRUE(driver.Ran());
     }
+    void SaveAs(const std::wstring& name) {
+        AnswerNameDialog(kPresetItemSaveAs, SaveTitle(), IDC_SAVE_NAME_EDIT, IDC_SAVE_OK, name);
+    }
     void Rename(const std::wstring& name) {
-        DialogDriver driver(RenameTitle(), [&](HWND dialog) {
-            TypeText(dialog, IDC_RENAME_NAME_EDIT, name);
-            Click(dialog, IDC_RENAME_OK);
-        });
-        host.Choose(IDC_PRESET_COMBO, kPresetItemRename);
-        EXPECT_TRUE(driver.Ran());
+        AnswerNameDialog(kPresetItemRename, RenameTitle(), IDC_RENAME_NAME_EDIT, IDC_RENAME_OK, name);
     }
     bool Load(const std::wstring& preset) { return host.ChooseText(IDC_PRESET_COMBO, preset); }
     void SaveBlackAndWhiteAAndGrayscaleBThenLoadA() {
@@ -706,10 +705,13 @@ TEST_F(PresetComboTest, TheLastSelectionStartsAgainAtEachOpening) {
 
 namespace {
 
+constexpr int kItemWidth = 200, kItemHeight = 20;
+
 // Draws item index of the preset combo into a bitmap and counts the pixels
-// of colour; the item texts are drawn without smoothing in the system font.
-int PixelsOfColour(CQRL_ScanDS* extension, HWND combo, int index, COLORREF colour) {
-    constexpr int kWidth = 200, kHeight = 20;
+// of colour in its first columns; the item texts are drawn without
+// smoothing in the system font.
+int PixelsOfColour(CQRL_ScanDS* extension, HWND combo, int index, COLORREF colour, int columns = kItemWidth) {
+    constexpr int kWidth = kItemWidth, kHeight = kItemHeight;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
@@ -725,7 +727,7 @@ int PixelsOfColour(CQRL_ScanDS* extension, HWND combo, int index, COLORREF colou
     DrawPresetComboItem(extension, item);
     int count = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) count += GetPixel(dc, x, y) == colour;
+        for (int x = 0; x < columns; ++x) count += GetPixel(dc, x, y) == colour;
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -749,6 +751,24 @@ TEST_F(PresetComboTest, RenameAndDeleteAreGreyWithoutAUserPreset) {
     host.extension->m_noUserPreset = 0;
     EXPECT_EQ(0, PixelsOfColour(host.extension, combo, kPresetItemRename, grey));
     EXPECT_GT(PixelsOfColour(host.extension, combo, kPresetItemRename, text), 0);
+}
+
+// The mark stands left of the text of the current item only, in each panel
+// the combo is opened in.
+TEST_F(PresetComboTest, TheCurrentItemAloneCarriesTheMark) {
+    // The mark's columns: left of where the item texts start.
+    const int markColumns = LOWORD(GetDialogBaseUnits()) / 4 + 16;
+    const int allWhite = markColumns * kItemHeight;
+    const COLORREF white = GetSysColor(COLOR_WINDOW);
+    for (int opening = 0; opening < 2; ++opening) {
+        HWND combo = GetDlgItem(host.panel, IDC_PRESET_COMBO);
+        host.extension->m_presetMarkIndex = kPresetItemUiSettings;
+        EXPECT_LT(PixelsOfColour(host.extension, combo, kPresetItemUiSettings, white, markColumns), allWhite)
+            << "no mark, opening " << opening;
+        EXPECT_EQ(allWhite, PixelsOfColour(host.extension, combo, kPresetItemDefaults, white, markColumns))
+            << "a mark on another item, opening " << opening;
+        host.Open(OfficeDevice());
+    }
 }
 
 TEST_F(PresetComboTest, OpenListIsOwnerDrawn) {
