@@ -32,8 +32,6 @@ const wchar_t kPathAutoExposure[] = L"Input/ImageOptions/AutoExposure";
 // Paper sides are millimetres; nothing a scanner takes comes near this.
 constexpr unsigned long kMaxMediaMm = 100000;
 
-using wic::ComPtr;
-
 std::wstring Widen(const std::string& text) {
     if (text.empty()) return {};
     const int chars = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -76,7 +74,7 @@ unsigned long ParseMillimetres(const std::wstring& text) {
 // Every leaf text of the document by its path of local names below the root;
 // false when the file is not well-formed or its root is not a job model.
 bool ReadLeaves(IStream* stream, std::map<std::wstring, std::wstring>& leaves) {
-    ComPtr<xmllite::Reader> reader(xmllite::CreateReader(stream));
+    ComRef<xmllite::Reader> reader(xmllite::CreateReader(stream));
     if (!reader.get()) return false;
     std::vector<std::wstring> open;
     bool sawRoot = false;
@@ -149,7 +147,7 @@ int ReadPresetLeaves(const std::wstring& path, const std::wstring& fileName,
     if (readResult != 0) return readResult;
     // The reader reads from memory: a file stream would cost one system
     // call for each small read, and a dialog reads every preset at its start.
-    ComPtr<IStream> stream(
+    ComRef<IStream> stream(
         SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
     if (!stream.get() || !ReadLeaves(stream.get(), leaves)) {
         Log(L"XmlDOMLoader: preset %s is not a readable preset file (%x); it loads as no preset", fileName, E_FAIL);
@@ -255,11 +253,11 @@ int XmlDOMLoader::SaveItemsToTicket(const std::wstring& fileName, const KelvoSca
         // (a link itself, never what it points to); the new one is made
         // only as a file of its own, so nothing is written through a link.
         DeleteFileW(partial.c_str());
-        ComPtr<IStream> stream;
+        ComRef<IStream> stream;
         hr = SHCreateStreamOnFileEx(partial.c_str(), STGM_WRITE | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, TRUE,
                                     nullptr, stream.put());
         if (SUCCEEDED(hr)) {
-            ComPtr<xmllite::Writer> writer(xmllite::CreateWriter(stream.get()));
+            ComRef<xmllite::Writer> writer(xmllite::CreateWriter(stream.get()));
             hr = writer.get() ? WriteRecord(writer.get(), record) : E_NOINTERFACE;
         }
     }

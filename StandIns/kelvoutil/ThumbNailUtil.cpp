@@ -47,12 +47,12 @@ HBITMAP CopyIntoDibSection(IWICBitmapSource* source, UINT width, UINT height) {
 int CThumbNailUtil::GetThumbnailData(const std::wstring& imagePath, SIZE& size, HBITMAP& bitmap) {
     if (imagePath.empty()) return -1;
     wic::ComScope com;
-    wic::ComPtr<IWICImagingFactory> factory;
+    ComRef<IWICImagingFactory> factory;
     if (FAILED(wic::CreateFactory(factory))) return -1;
-    wic::ComPtr<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapDecoder> decoder;
     HRESULT hr = factory->CreateDecoderFromFilename(imagePath.c_str(), nullptr, GENERIC_READ,
                                                     WICDecodeMetadataCacheOnDemand, decoder.put());
-    wic::ComPtr<IWICBitmapFrameDecode> frame;
+    ComRef<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
     UINT width = 0, height = 0;
     if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
@@ -60,10 +60,10 @@ int CThumbNailUtil::GetThumbnailData(const std::wstring& imagePath, SIZE& size, 
 
     UINT fitWidth = 0, fitHeight = 0;
     FitIntoBox(width, height, fitWidth, fitHeight);
-    wic::ComPtr<IWICBitmapScaler> scaler;
+    ComRef<IWICBitmapScaler> scaler;
     hr = factory->CreateBitmapScaler(scaler.put());
     if (SUCCEEDED(hr)) hr = scaler->Initialize(frame.get(), fitWidth, fitHeight, WICBitmapInterpolationModeFant);
-    wic::ComPtr<IWICFormatConverter> converter;
+    ComRef<IWICFormatConverter> converter;
     if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.put());
     if (SUCCEEDED(hr))
         hr = converter->Initialize(scaler.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,

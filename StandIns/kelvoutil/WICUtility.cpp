@@ -12,8 +12,6 @@
 
 namespace {
 
-using wic::ComPtr;
-
 std::wstring Widen(const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
@@ -35,20 +33,20 @@ HRESULT WriteScaled(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, IWI
     double dpiX = 96.0, dpiY = 96.0;
     if (FAILED(frame->GetResolution(&dpiX, &dpiY)) || dpiX <= 0 || dpiY <= 0) dpiX = dpiY = 96.0;
 
-    ComPtr<IWICBitmapScaler> scaler;
+    ComRef<IWICBitmapScaler> scaler;
     hr = factory->CreateBitmapScaler(scaler.put());
     if (SUCCEEDED(hr))
         hr = scaler->Initialize(frame, static_cast<UINT>(newWidth), static_cast<UINT>(newHeight),
                                 WICBitmapInterpolationModeFant);
     GUID container = {};
     if (SUCCEEDED(hr)) hr = decoder->GetContainerFormat(&container);
-    ComPtr<IWICStream> stream;
+    ComRef<IWICStream> stream;
     if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
     if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(target.c_str(), GENERIC_WRITE);
-    ComPtr<IWICBitmapEncoder> encoder;
+    ComRef<IWICBitmapEncoder> encoder;
     if (SUCCEEDED(hr)) hr = factory->CreateEncoder(container, nullptr, encoder.put());
     if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
-    ComPtr<IWICBitmapFrameEncode> output;
+    ComRef<IWICBitmapFrameEncode> output;
     if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(output.put(), nullptr);
     if (SUCCEEDED(hr)) hr = output->Initialize(nullptr);
     if (SUCCEEDED(hr)) hr = output->SetSize(static_cast<UINT>(newWidth), static_cast<UINT>(newHeight));
@@ -71,15 +69,15 @@ bool WICUtility::ConvertImage(const std::string& imagePath, int factor) {
     const std::wstring converted = source + L".converting";
 
     wic::ComScope com;
-    ComPtr<IWICImagingFactory> factory;
+    ComRef<IWICImagingFactory> factory;
     HRESULT hr = wic::CreateFactory(factory);
     if (FAILED(hr)) return false;
     {
         // The decoder holds the source open: it must be gone before the swap.
-        ComPtr<IWICBitmapDecoder> decoder;
+        ComRef<IWICBitmapDecoder> decoder;
         hr = factory->CreateDecoderFromFilename(source.c_str(), nullptr, GENERIC_READ,
                                                 WICDecodeMetadataCacheOnDemand, decoder.put());
-        ComPtr<IWICBitmapFrameDecode> frame;
+        ComRef<IWICBitmapFrameDecode> frame;
         if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
         if (SUCCEEDED(hr)) hr = WriteScaled(factory.get(), decoder.get(), frame.get(), converted, factor);
     }

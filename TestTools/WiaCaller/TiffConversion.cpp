@@ -11,10 +11,10 @@ namespace {
 
 // The decoded frame written as the one frame of a TIFF into `target`.
 HRESULT EncodeFrameAsTiff(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, IStream* target) {
-    wic::ComPtr<IWICBitmapEncoder> encoder;
+    ComRef<IWICBitmapEncoder> encoder;
     HRESULT hr = factory->CreateEncoder(GUID_ContainerFormatTiff, nullptr, encoder.put());
     if (SUCCEEDED(hr)) hr = encoder->Initialize(target, WICBitmapEncoderNoCache);
-    wic::ComPtr<IWICBitmapFrameEncode> page;
+    ComRef<IWICBitmapFrameEncode> page;
     if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(page.put(), nullptr);
     if (SUCCEEDED(hr)) hr = page->Initialize(nullptr);
     UINT width = 0, height = 0;
@@ -51,21 +51,21 @@ HRESULT StreamBytes(IStream* stream, std::string& bytes) {
 
 TiffConversion ConvertToTiff(const std::string& imageBytes) {
     TiffConversion made;
-    wic::ComPtr<IWICImagingFactory> factory;
+    ComRef<IWICImagingFactory> factory;
     HRESULT hr = wic::CreateFactory(factory);
-    wic::ComPtr<IWICStream> source;
+    ComRef<IWICStream> source;
     if (SUCCEEDED(hr)) hr = factory->CreateStream(source.put());
     // WIC reads the caller's buffer in place; it outlives the decoder here.
     if (SUCCEEDED(hr))
         hr = source->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(imageBytes.data())),
                                           static_cast<DWORD>(imageBytes.size()));
-    wic::ComPtr<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapDecoder> decoder;
     if (SUCCEEDED(hr))
         hr = factory->CreateDecoderFromStream(source.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put());
-    wic::ComPtr<IWICBitmapFrameDecode> frame;
+    ComRef<IWICBitmapFrameDecode> frame;
     if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
     if (SUCCEEDED(hr)) hr = frame->GetSize(&made.width, &made.height);
-    wic::ComPtr<IStream> target;
+    ComRef<IStream> target;
     if (SUCCEEDED(hr)) hr = CreateStreamOnHGlobal(nullptr, TRUE, target.put());
     if (SUCCEEDED(hr)) hr = EncodeFrameAsTiff(factory.get(), frame.get(), target.get());
     if (SUCCEEDED(hr)) hr = StreamBytes(target.get(), made.tiff);

@@ -4,35 +4,44 @@
 
 #include <wincodec.h>
 
-#include <initializer_list>
 #include <vector>
+
+#include "ComRef.h"
+
+namespace {
+
+// The encoding itself, inside COM: its interfaces go when it returns.
+HRESULT EncodePixels(const std::wstring& path, const GUID& container, UINT width, UINT height,
+                     const GUID& pixelFormat, UINT stride, BYTE* pixels, double dpi) {
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICBitmap> bitmap;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapEncoder> encoder;
+    ComRef<IWICBitmapFrameEncode> frame;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  factory.put_void());
+    if (SUCCEEDED(hr))
+        hr = factory->CreateBitmapFromMemory(width, height, pixelFormat, stride, stride * height, pixels, bitmap.put());
+    if (SUCCEEDED(hr)) hr = bitmap->SetResolution(dpi, dpi);
+    if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
+    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
+    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(container, nullptr, encoder.put());
+    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.put(), nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr)) hr = frame->SetResolution(dpi, dpi);
+    if (SUCCEEDED(hr)) hr = frame->WriteSource(bitmap.get(), nullptr);
+    if (SUCCEEDED(hr)) hr = frame->Commit();
+    if (SUCCEEDED(hr)) hr = encoder->Commit();
+    return hr;
+}
+
+}  // namespace
 
 bool WritePixelsAsImage(const std::wstring& path, const GUID& container, UINT width, UINT height,
                         const GUID& pixelFormat, UINT stride, BYTE* pixels, double dpi) {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmap* bitmap = nullptr;
-    IWICStream* stream = nullptr;
-    IWICBitmapEncoder* encoder = nullptr;
-    IWICBitmapFrameEncode* frame = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(hr))
-        hr = factory->CreateBitmapFromMemory(width, height, pixelFormat, stride, stride * height, pixels, &bitmap);
-    if (SUCCEEDED(hr)) hr = bitmap->SetResolution(dpi, dpi);
-    if (SUCCEEDED(hr)) hr = factory->CreateStream(&stream);
-    if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
-    if (SUCCEEDED(hr)) hr = factory->CreateEncoder(container, nullptr, &encoder);
-    if (SUCCEEDED(hr)) hr = encoder->Initialize(stream, WICBitmapEncoderNoCache);
-    if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, nullptr);
-    if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
-    if (SUCCEEDED(hr)) hr = frame->SetResolution(dpi, dpi);
-    if (SUCCEEDED(hr)) hr = frame->WriteSource(bitmap, nullptr);
-    if (SUCCEEDED(hr)) hr = frame->Commit();
-    if (SUCCEEDED(hr)) hr = encoder->Commit();
-    for (IUnknown* object : std::initializer_list<IUnknown*>{frame, encoder, stream, bitmap, factory}) {
-        if (object) object->Release();
-    }
+    const HRESULT hr = EncodePixels(path, container, width, height, pixelFormat, stride, pixels, dpi);
     if (SUCCEEDED(com)) CoUninitialize();
     return SUCCEEDED(hr);
 }

@@ -131,6 +131,11 @@ long JobSetup::RunJob(CScanSoapClient& client, NotificationRecorder& recorder)
     return result;
 }
 
+DeviceJob::DeviceJob(const std::string& name, int usingOwnUI, bool withDictionary) : JobSetup(name)
+{
+    Configure(client, device, usingOwnUI, withDictionary);
+}
+
 namespace {
 
 std::string OpenTestLog()

@@ -96,6 +96,21 @@ public:
     std::wstring settingsFolder = L"settings";
 };
 
+// The set-up most job tests share: a job against the simulated device, the
+// client configured for it in the host's calling order, and the recorder of
+// the job's notifications. The test scripts the device, then runs the job.
+class DeviceJob : public JobSetup {
+public:
+    explicit DeviceJob(const std::string& name, int usingOwnUI = 1, bool withDictionary = true);
+
+    // Scan, then wait until the job's thread (if any) has ended.
+    long Run() { return RunJob(client, recorder); }
+
+    simdevice::SimulatedDevice device;
+    CScanSoapClient client;
+    NotificationRecorder recorder;
+};
+
 // The messages the library logged since this object was made (the process
 // log goes to a folder of the test's own).
 class LogCapture {

@@ -74,23 +74,19 @@ size_t FaultLogEntries(const JobSetup& job)
 TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
 {
     for (const FaultCase& c : kFaultCases) {
-        JobSetup job("submitfault");
+        DeviceJob job("submitfault");
         fs::create_directories(job.appData / "Kelvo");  // the fault log's parent; no "*.xml" in it
         TwainDataSource twain;
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(true, {{"0x2201", "feeder", "Jam"}});
-        SimulatedDevice device;
-        device.ScriptJobReplies({FaultReply(ServiceFault(c.name))});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.ScriptJobReplies({FaultReply(ServiceFault(c.name))});
 
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(job.RunJob(client, recorder), 1);
+        EXPECT_EQ(job.Run(), 1);
 
         // The fault mapping has no callback during a submission.
-        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
         std::vector<std::wstring> expectedBoxes;
         if (c.boxText >= 0)
             expectedBoxes.push_back(ErrorText(c.boxText));
@@ -102,12 +98,12 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
             EXPECT_EQ(box.style, MB_OK | MB_TOPMOST);
         }
         EXPECT_EQ(alerts.hostsAsked(), c.deviceAlert ? std::vector<std::wstring>{platform::WidenByChar(
-                                                           device.hostAndPort())}
+                                                           job.device.hostAndPort())}
                                                      : std::vector<std::wstring>{});
         EXPECT_EQ(fs::exists(TemplateCopy(job)), c.restoresTemplate);
         EXPECT_EQ(FaultLogEntries(job), 1u);
-        EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);  // a fault is never retried
-        EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+        EXPECT_EQ(job.device.received("InitiateScanWithTicketRequest").size(), 1u);  // a fault is never retried
+        EXPECT_TRUE(job.device.received("GetImageFileRequest").empty());
     }
 }
 
@@ -115,22 +111,18 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
 // fault mapping throw; the start still ends as a failed one.
 TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode)
 {
-    JobSetup job("shortsubcode");
+    DeviceJob job("shortsubcode");
     LogCapture log;
     BoxScript boxes;
-    SimulatedDevice device;
     FaultSpec fault = ServiceFault("DeviceBusy");
     fault.subcode = " ";
-    device.ScriptJobReplies({FaultReply(fault)});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.ScriptJobReplies({FaultReply(fault)});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_EQ(job.Run(), 1);
+    EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
     EXPECT_TRUE(log.Contains("Exception::ScanV2TicketCallback"));
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+    EXPECT_TRUE(job.device.received("GetImageFileRequest").empty());
 }
 
 TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
@@ -142,17 +134,13 @@ TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
         {false, {}, ErrorText(kTextAlertsUnreadable)},
     };
     for (const Case& c : cases) {
-        JobSetup job("alerts");
+        DeviceJob job("alerts");
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(c.readable, c.alerts);
-        SimulatedDevice device;
-        device.ScriptJobReplies({FaultReply(ServiceFault("DeviceBusy"))});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.ScriptJobReplies({FaultReply(ServiceFault("DeviceBusy"))});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 1);
+        EXPECT_EQ(job.Run(), 1);
         EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{c.text});
     }
 }
@@ -161,18 +149,14 @@ TEST(SubmissionFault, WithoutOwnInterfaceOrDictionaryNoBoxIsShown)
 {
     struct Case { int ownUI; bool dictionary; } cases[] = {{0, true}, {1, false}};
     for (const Case& c : cases) {
-        JobSetup job("quiet");
+        DeviceJob job("quiet", c.ownUI, c.dictionary);
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(true, {{"X", "", "alert"}});
-        SimulatedDevice device;
-        device.ScriptJobReplies({FaultReply(ServiceFault("IncorrectJobToken"))});
-        CScanSoapClient client;
-        job.Configure(client, device, c.ownUI, c.dictionary);
-        NotificationRecorder recorder;
+        job.device.ScriptJobReplies({FaultReply(ServiceFault("IncorrectJobToken"))});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 1);
-        EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+        EXPECT_EQ(job.Run(), 1);
+        EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_TRUE(alerts.hostsAsked().empty());
     }
@@ -206,32 +190,24 @@ TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
 // host append to a file of its choice.
 TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed)
 {
-    JobSetup job("faultlink");
+    DeviceJob job("faultlink", 0);
     fs::create_directories(job.appData / "Kelvo" / "Logs");
     const fs::path victim = job.root.path() / "victim.txt";
     std::ofstream(victim) << "mine";
     fs::create_symlink(victim, FaultLogPath(job.appData));
-    SimulatedDevice device;
-    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
-    CScanSoapClient client;
-    job.Configure(client, device, 0);
-    NotificationRecorder recorder;
+    job.device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(job.Run(), 1);
     EXPECT_EQ(ReadFile(victim), "mine");
     EXPECT_TRUE(fs::is_symlink(FaultLogPath(job.appData)));
 }
 
 TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
 {
-    JobSetup job("nomaker");
-    SimulatedDevice device;
-    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
-    CScanSoapClient client;
-    job.Configure(client, device, 0);
-    NotificationRecorder recorder;
+    DeviceJob job("nomaker", 0);
+    job.device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(job.Run(), 1);
     EXPECT_FALSE(fs::exists(job.appData / "Kelvo"));  // one level only is created
 }
 
@@ -260,27 +236,24 @@ TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten)
 TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
 {
     for (const FaultCase& c : kFaultCases) {
-        JobSetup job("imagefault");
+        DeviceJob job("imagefault");
         fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(false, {});
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("1.jpg", "a"), FaultReply(ServiceFault(c.name)), ImageReply("2.jpg", "b")});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies(
+            {ImageReply("1.jpg", "a"), FaultReply(ServiceFault(c.name)), ImageReply("2.jpg", "b")});
 
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, c.imageJobEnd}));
+        EXPECT_EQ(job.Run(), 0);
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, c.imageJobEnd}));
         std::vector<std::wstring> expectedBoxes;
         if (c.boxText >= 0)
             expectedBoxes.push_back(ErrorText(c.boxText));
         if (c.deviceAlert)
             expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_EQ(job.device.received("GetImageFileRequest").size(), 2u);
         EXPECT_EQ(FaultLogEntries(job), 1u);  // the failed request, not the good one
         EXPECT_NE(ReadFile(FaultLogPath(job.appData)).find(c.name), std::string::npos);
     }
@@ -293,22 +266,18 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
         {IDCANCEL, {kCloseProgress, kClose}, 1},
     };
     for (const Case& c : cases) {
-        JobSetup job("jam");
+        DeviceJob job("jam");
         BoxScript boxes;
         boxes.Answer({c.answer});
-        SimulatedDevice device;
-        device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a")});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a")});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
-        EXPECT_EQ(recorder.codes(), c.codes);
+        EXPECT_EQ(job.Run(), 0);
+        EXPECT_EQ(job.recorder.codes(), c.codes);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(kTextJam));
         EXPECT_EQ(boxes.shown()[0].caption, ErrorText(kCaptionJam));
         EXPECT_EQ(boxes.shown()[0].style, MB_RETRYCANCEL | MB_TOPMOST);
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), c.imageRequests);
+        EXPECT_EQ(job.device.received("GetImageFileRequest").size(), c.imageRequests);
     }
 }
 
@@ -316,24 +285,20 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
 // instant request; the job goes on for as long as the device keeps it going.
 TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 {
-    JobSetup job("busy");
+    DeviceJob job("busy");
     LogCapture log;
     BoxScript boxes;
     boxes.Answer({IDOK, IDRETRY});  // the busy device's alerts, then the jam
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
-    device.QueueImageReplies({FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
-                              FaultReply(ServiceFault("DeviceBusy")), ImageReply("1.jpg", "a")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
+                                  FaultReply(ServiceFault("DeviceBusy")), ImageReply("1.jpg", "a")});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kJamRetry, kCloseProgress, kReady,
-                                                  kImage, kDone}));
-    auto requests = device.received("GetImageFileRequest");
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kJamRetry, kCloseProgress,
+                                                      kReady, kImage, kDone}));
+    auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 5u);
     auto gap = [&](size_t i) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count();
@@ -350,26 +315,22 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 // asked again after the pause; a new run is told again.
 TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce)
 {
-    JobSetup job("busyrun");
+    DeviceJob job("busyrun");
     fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
     const Reply busy = FaultReply(ServiceFault("DeviceBusy"));
-    device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), busy, busy, busy, busy,
-                              ImageReply("3.jpg", "c"), busy});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), busy, busy, busy, busy,
+                                  ImageReply("3.jpg", "c"), busy});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(),
+    EXPECT_EQ(job.recorder.codes(),
               (std::vector<int>{kReady, kImage, kImage, kCloseProgress, kImage, kCloseProgress, kDone}));
     EXPECT_EQ(boxes.shown().size(), 2u);  // one per run of busy replies
     EXPECT_EQ(FaultLogEntries(job), 2u) << ReadFile(FaultLogPath(job.appData));
-    auto requests = device.received("GetImageFileRequest");
+    auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 9u);
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[5].when - requests[4].when).count(),
               1000);  // still asked again only after the pause
@@ -379,41 +340,33 @@ TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce)
 // cleared by a written page and by "NoReadyImages".
 TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam)
 {
-    JobSetup job("reconnected");
+    DeviceJob job("reconnected");
     LogCapture log;
     BoxScript boxes;
     boxes.Answer({IDRETRY, IDOK, IDRETRY, IDOK});
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
-    device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a"),
-                              FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
-                              NoReadyImages(), FaultReply(ServiceFault("DeviceBusy"))});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({FaultReply(ServiceFault("ScannerJammed")), ImageReply("1.jpg", "a"),
+                                  FaultReply(ServiceFault("DeviceBusy")), FaultReply(ServiceFault("ScannerJammed")),
+                                  NoReadyImages(), FaultReply(ServiceFault("DeviceBusy"))});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kJamRetry, kReady, kImage, kCloseProgress,
-                                                  kCloseProgress, kJamRetry, kCloseProgress, kDone}));
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kJamRetry, kReady, kImage, kCloseProgress,
+                                                      kCloseProgress, kJamRetry, kCloseProgress, kDone}));
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 0u);
 }
 
 TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
 {
-    JobSetup job("noready");
+    DeviceJob job("noready");
     LogCapture log;
-    SimulatedDevice device;
-    device.QueueImageReplies({NoReadyImages(), NoReadyImages(), ImageReply("1.jpg", "a")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({NoReadyImages(), NoReadyImages(), ImageReply("1.jpg", "a")});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
-    auto requests = device.received("GetImageFileRequest");
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+    auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 4u);
     for (size_t i = 0; i < 2; ++i)
         EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count(),
@@ -430,19 +383,15 @@ TEST(ImageFault, RepliesWithoutAUsableImageEndTheJobNormally)
         {FileReturnedWithoutImage(), "Received NULL image data!"},
     };
     for (const Case& c : cases) {
-        JobSetup job("noimage");
+        DeviceJob job("noimage");
         LogCapture log;
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply, ImageReply("2.jpg", "b")});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply, ImageReply("2.jpg", "b")});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
         SCOPED_TRACE(c.reply.label);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
         EXPECT_TRUE(log.Contains(c.logLine));
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), 2u);
+        EXPECT_EQ(job.device.received("GetImageFileRequest").size(), 2u);
     }
 }
 
@@ -454,40 +403,32 @@ TEST(ImageFault, WithoutOwnInterfaceAFaultEndsWithConnectionFailureThenDone)
         {DropConnection(), {kConnFailure}},
     };
     for (const Case& c : cases) {
-        JobSetup job("noui");
+        DeviceJob job("noui", 0);
         BoxScript boxes;
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply});
-        CScanSoapClient client;
-        job.Configure(client, device, 0);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({ImageReply("1.jpg", "a"), c.reply});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
         SCOPED_TRACE(c.reply.label);
         std::vector<int> expected{kReady, kImage};
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
-        EXPECT_EQ(recorder.codes(), expected);
+        EXPECT_EQ(job.recorder.codes(), expected);
         EXPECT_TRUE(boxes.shown().empty());
     }
 }
 
 TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
 {
-    JobSetup job("dropped");
+    DeviceJob job("dropped");
     LogCapture log;
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
-    device.QueueImageReplies({DropConnection()});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({DropConnection()});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
     // No fault object: no device alerts, the error's category (end of input, tcp).
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure}));
     // The job was accepted: the connection was lost, the device was reached.
     EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});
     EXPECT_EQ(boxes.shown()[0].caption, ErrorText(8));
@@ -502,21 +443,18 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
 // not left behind, and the job ends on the transport error.
 TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
 {
-    JobSetup job("cut");
+    DeviceJob job("cut");
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
     Reply page = ImageReply("2.jpg", PageBytes(2, 300000), Transfer::Mtom);
     const size_t half = page.body.size() / 2;
-    device.QueueImageReplies({ImageReply("1.jpg", "a", Transfer::Mtom), CutShort(page, half), ImageReply("3.jpg", "c")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies(
+        {ImageReply("1.jpg", "a", Transfer::Mtom), CutShort(page, half), ImageReply("3.jpg", "c")});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
     EXPECT_EQ(BoxTexts(boxes), std::vector<std::wstring>{ErrorText(3)});  // end of input: the connection lost
     EXPECT_TRUE(alerts.hostsAsked().empty());
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
@@ -524,19 +462,15 @@ TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
 
 TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)
 {
-    JobSetup job("tokenfault");
-    SimulatedDevice device;
-    device.QueueImageReplies({NoReadyImages(), ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    ScanClientTestAccess::SetSimulateTokenFault(client, true);
-    NotificationRecorder recorder;
+    DeviceJob job("tokenfault");
+    job.device.QueueImageReplies({NoReadyImages(), ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b")});
+    ScanClientTestAccess::SetSimulateTokenFault(job.client, true);
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    auto requests = device.received("GetImageFileRequest");
+    auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 4u);
-    const std::string token = device.received("InitiateScanWithTicketRequest")[0].token;
+    const std::string token = job.device.received("InitiateScanWithTicketRequest")[0].token;
     EXPECT_EQ(requests[0].token, token);
     EXPECT_EQ(requests[1].token, token);
     EXPECT_NE(requests[2].token, token);
@@ -552,21 +486,17 @@ TEST(ImageFault, AnUnreadableFaultIsReportedByItsErrorCategory)
     // The call gives the reply's HTTP status, 200 included: the http category.
     struct Case { int httpStatus; int categoryText; } cases[] = {{500, 14}, {200, 14}};
     for (const Case& c : cases) {
-        JobSetup job("unreadable");
+        DeviceJob job("unreadable");
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(false, {});
         FaultSpec fault = ServiceFault("InvalidEmailAddress");  // its required EmailAddress is missing
         fault.httpStatus = c.httpStatus;
-        SimulatedDevice device;
-        device.QueueImageReplies({FaultReply(fault)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({FaultReply(fault)});
 
         SCOPED_TRACE(c.httpStatus);
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kConnFailure}));
+        EXPECT_EQ(job.Run(), 0);
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kConnFailure}));
         EXPECT_EQ(BoxTexts(boxes), (std::vector<std::wstring>{ErrorText(kTextAlertsUnreadable), ErrorText(c.categoryText)}));
         EXPECT_EQ(alerts.hostsAsked().size(), 1u);
     }

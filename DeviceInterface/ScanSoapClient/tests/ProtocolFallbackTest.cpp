@@ -178,34 +178,26 @@ TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched)
 
 TEST(ProtocolFallback, AFaultFromTheDeviceIsNeverResent)
 {
-    JobSetup job("noresend");
+    DeviceJob job("noresend", 0);
     LogCapture log;
-    SimulatedDevice device;
-    device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
-    CScanSoapClient client;
-    job.Configure(client, device, 0);
-    NotificationRecorder recorder;
+    job.device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_EQ(device.received("InitiateScanWithTicketRequest").size(), 1u);
+    EXPECT_EQ(job.Run(), 1);
+    EXPECT_EQ(job.device.received("InitiateScanWithTicketRequest").size(), 1u);
     EXPECT_FALSE(log.Contains("Switching to different protocol."));
 }
 
 TEST(ProtocolFallback, ARefusedConnectionShowsOnlyTheErrorCategoryBox)
 {
-    JobSetup job("refused");
+    DeviceJob job("refused");
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(false, {});
-    SimulatedDevice device;
-    device.stop();  // nothing listens on either scheme
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.stop();  // nothing listens on either scheme
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
+    EXPECT_EQ(job.Run(), 1);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kConnFailure, kStartFailed}));
     EXPECT_TRUE(alerts.hostsAsked().empty());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, ErrorText(23));  // tcp

@@ -37,23 +37,19 @@ TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
     constexpr uint64_t kTestBound = 100000;
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         scanclient::SetMaxReplyBytesForTesting(kTestBound);
-        JobSetup job("bound");
+        DeviceJob job("bound");
         BoxScript boxes;
         AlertScript alerts;
         alerts.Answer(false, {});
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("1.jpg", PageBytes(1, 1000), transfer),
-                                  ImageReply("2.jpg", PageBytes(2, 3 * kTestBound), transfer),
-                                  ImageReply("3.jpg", "c", transfer)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({ImageReply("1.jpg", PageBytes(1, 1000), transfer),
+                                      ImageReply("2.jpg", PageBytes(2, 3 * kTestBound), transfer),
+                                      ImageReply("3.jpg", "c", transfer)});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
         scanclient::SetMaxReplyBytesForTesting(0);
 
         SCOPED_TRACE(TransferName(transfer));
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, kConnFailure}));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(3));  // end of input: the connection lost mid-job
         EXPECT_TRUE(alerts.hostsAsked().empty());

@@ -15,26 +15,22 @@ using namespace simdevice;
 
 TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
 {
-    JobSetup job("pages");
-    SimulatedDevice device;
+    DeviceJob job("pages");
     const std::string page1 = PageBytes(1, 1000), page2 = PageBytes(2, 70001), page3 = PageBytes(3, 1);
-    device.QueueImageReplies({ImageReply("scan-1.jpg", page1), ImageReply("scan-2.jpg", page2, Transfer::Mtom),
-                              ImageReply("scan-3.jpg", page3)});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({ImageReply("scan-1.jpg", page1), ImageReply("scan-2.jpg", page2, Transfer::Mtom),
+                                  ImageReply("scan-3.jpg", page3)});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
-    const std::vector<std::string> paths = recorder.texts(kImage);
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
+    const std::vector<std::string> paths = job.recorder.texts(kImage);
     ASSERT_EQ(paths.size(), 3u);
     EXPECT_EQ(paths[0], (job.jobFolder / "scan-1.jpg").string());
     EXPECT_EQ(paths[1], (job.jobFolder / "scan-2.jpg").string());
     EXPECT_EQ(ReadFile(paths[0]), page1);
     EXPECT_EQ(ReadFile(paths[1]), page2);
     EXPECT_EQ(ReadFile(paths[2]), page3);
-    for (const ScanNotification& n : recorder.records()) {
+    for (const ScanNotification& n : job.recorder.records()) {
         EXPECT_EQ(n.priority, QRL_NOTIF_PRIORITY_STANDARD);
         if (n.type != kImage)
             EXPECT_EQ(n.text[0], '\0');
@@ -43,19 +39,15 @@ TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
 
 TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire)
 {
-    JobSetup job("wire");
-    SimulatedDevice device;
-    device.ScriptJobReplies({JobAccepted("job <42>")});
-    device.QueueImageReplies({ImageReply("a.jpg", "abc")});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    DeviceJob job("wire");
+    job.device.ScriptJobReplies({JobAccepted("job <42>")});
+    job.device.QueueImageReplies({ImageReply("a.jpg", "abc")});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
     std::string expectedTicket;
     XmlDOMLoader().GetXMLTicketAsString(L"ColorA4.xml", expectedTicket, job.jobFolder.wstring());
-    auto submissions = device.received("InitiateScanWithTicketRequest");
+    auto submissions = job.device.received("InitiateScanWithTicketRequest");
     ASSERT_EQ(submissions.size(), 1u);
     EXPECT_EQ(submissions[0].ticket, expectedTicket);
     EXPECT_EQ(submissions[0].target, "/webservices/ScanService/2");
@@ -63,7 +55,7 @@ TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire)
     EXPECT_TRUE(submissions[0].hasToken);
     EXPECT_EQ(submissions[0].token.size(), 16u);
 
-    auto images = device.received("GetImageFileRequest");
+    auto images = job.device.received("GetImageFileRequest");
     ASSERT_EQ(images.size(), 2u);  // the page, then "no more images"
     for (const ReceivedRequest& request : images) {
         EXPECT_EQ(request.jobId, "job <42>");
@@ -98,16 +90,12 @@ TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
 
 TEST(ScanJob, TheJobTokenIsAFixedSettingThatNoEnvironmentChanges)
 {
-    JobSetup job("token");
-    SimulatedDevice device;
-    CScanSoapClient client;
-    job.Configure(client, device);
+    DeviceJob job("token");
     ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token-0042", 1);
-    NotificationRecorder recorder;
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
     ::unsetenv("KELVO_SCAN_JOB_TOKEN");
 
-    auto requests = device.received();
+    auto requests = job.device.received();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].token.size(), 16u);
     for (const auto& request : requests)
@@ -123,25 +111,21 @@ TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
         {" x", true}, {"nullable", true}, {"null ", true}, {"7", true},
     };
     for (const Case& c : cases) {
-        JobSetup job("jobid");
+        DeviceJob job("jobid");
         LogCapture log;
-        SimulatedDevice device;
-        device.ScriptJobReplies({JobAccepted(c.jobId)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.ScriptJobReplies({JobAccepted(c.jobId)});
 
-        long result = job.RunJob(client, recorder);
+        long result = job.Run();
 
         SCOPED_TRACE(std::string("job id '") + c.jobId + "'");
         EXPECT_EQ(result, c.started ? 0 : 1);
-        EXPECT_EQ(recorder.codes(), c.started ? std::vector<int>{kDone} : std::vector<int>{kStartFailed});
-        EXPECT_EQ(device.received("GetImageFileRequest").empty(), !c.started);
+        EXPECT_EQ(job.recorder.codes(), c.started ? std::vector<int>{kDone} : std::vector<int>{kStartFailed});
+        EXPECT_EQ(job.device.received("GetImageFileRequest").empty(), !c.started);
         if (!c.started)
             EXPECT_TRUE(log.Contains("JobId is empty in ScanSoapClient, hence driver UI will be closed once we "
                                      "show Unknow error to user\n"));
         else
-            EXPECT_EQ(device.received("GetImageFileRequest")[0].jobId, c.jobId);
+            EXPECT_EQ(job.device.received("GetImageFileRequest")[0].jobId, c.jobId);
     }
 }
 
@@ -188,35 +172,27 @@ TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
 
 TEST(ScanJob, APresetThatGivesNoTicketSendsNothing)
 {
-    JobSetup job("noticket");
+    DeviceJob job("noticket");
     job.settings.presetName = L"Missing.xml";
-    SimulatedDevice device;
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
 
-    EXPECT_EQ(job.RunJob(client, recorder), 1);
-    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
-    EXPECT_TRUE(device.received().empty());
+    EXPECT_EQ(job.Run(), 1);
+    EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_TRUE(job.device.received().empty());
 }
 
 TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
 {
-    JobSetup job("nothread");
+    DeviceJob job("nothread");
     LogCapture log;
-    SimulatedDevice device;
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
 
     platform::FailNextThreadStartsForTesting(1, 11);  // out of threads (EAGAIN)
-    long result = job.RunJob(client, recorder);
+    long result = job.Run();
 
     EXPECT_EQ(static_cast<uint32_t>(result), 0x8007000Bu);
-    EXPECT_EQ(recorder.codes(), std::vector<int>{kStartFailed});
+    EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
     EXPECT_TRUE(log.Contains("failed _beginthreadex in ScanV2TicketCallback"));
-    EXPECT_EQ(ScanClientTestAccess::ThreadParam(client), nullptr);
-    EXPECT_TRUE(device.received("GetImageFileRequest").empty());
+    EXPECT_EQ(ScanClientTestAccess::ThreadParam(job.client), nullptr);
+    EXPECT_TRUE(job.device.received("GetImageFileRequest").empty());
 }
 
 // A name the job has written already is never replaced: the second page
@@ -224,20 +200,16 @@ TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
 TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName)
 {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
-        JobSetup job("names");
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first", transfer),
-                                  ImageReply("scan 10:42:07.jpg", "second", transfer)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        DeviceJob job("names");
+        job.device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first", transfer),
+                                      ImageReply("scan 10:42:07.jpg", "second", transfer)});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
 
         SCOPED_TRACE(TransferName(transfer));
         const std::string first = (job.jobFolder / "scan 104207.jpg").string();
         const std::string second = (job.jobFolder / "scan 104207 (2).jpg").string();
-        EXPECT_EQ(recorder.texts(kImage), (std::vector<std::string>{first, second}));
+        EXPECT_EQ(job.recorder.texts(kImage), (std::vector<std::string>{first, second}));
         EXPECT_EQ(ReadFile(first), "first");
         EXPECT_EQ(ReadFile(second), "second");
         EXPECT_EQ(FolderNames(job.jobFolder),
@@ -250,18 +222,15 @@ TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName)
 // but the pages is left in the folder.
 TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
 {
-    JobSetup job("streamed");
-    SimulatedDevice device;
+    DeviceJob job("streamed");
     const std::string small = PageBytes(1, 1), buffer = PageBytes(2, 65536), large = PageBytes(3, 3 * 65536 + 7);
-    device.QueueImageReplies({ImageReply("1.jpg", small, Transfer::Mtom), ImageReply("2.jpg", buffer, Transfer::Mtom),
-                              ImageReply("3.jpg", large, Transfer::Mtom)});
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    job.device.QueueImageReplies({ImageReply("1.jpg", small, Transfer::Mtom),
+                                  ImageReply("2.jpg", buffer, Transfer::Mtom),
+                                  ImageReply("3.jpg", large, Transfer::Mtom)});
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
+    EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
     EXPECT_EQ(ReadFile(job.jobFolder / "1.jpg"), small);
     EXPECT_EQ(ReadFile(job.jobFolder / "2.jpg"), buffer);
     EXPECT_EQ(ReadFile(job.jobFolder / "3.jpg"), large);
@@ -275,19 +244,15 @@ TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives)
     // Files made: the page's; ahead of the body, the first part's too.
     struct Case { size_t before, after, files; } cases[] = {{0, 20000, 1}, {1000, 1000, 2}};
     for (const Case& c : cases) {
-        JobSetup job("strays");
+        DeviceJob job("strays");
         FileCreations creations(job.jobFolder);
-        SimulatedDevice device;
         const std::string bytes = PageBytes(1, 100000);
-        device.QueueImageReplies({MtomImageWithStrays("1.jpg", bytes, c.before, c.after)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({MtomImageWithStrays("1.jpg", bytes, c.before, c.after)});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
 
         SCOPED_TRACE(c.before);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
         EXPECT_EQ(creations.count(), c.files);
         EXPECT_EQ(ReadFile(job.jobFolder / "1.jpg"), bytes);
         EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
@@ -306,18 +271,14 @@ TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
         {"sub/dir/deep.jpg", "deep.jpg"},
     };
     for (const Case& c : cases) {
-        JobSetup job("unsafe");
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply(c.name, "data")});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        DeviceJob job("unsafe");
+        job.device.QueueImageReplies({ImageReply(c.name, "data")});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
 
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
-        EXPECT_EQ(recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / c.written).string()});
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kDone}));
+        EXPECT_EQ(job.recorder.texts(kImage), std::vector<std::string>{(job.jobFolder / c.written).string()});
         EXPECT_EQ(ReadFile(job.jobFolder / c.written), "data");
         EXPECT_FALSE(fs::exists(job.root.path() / "outside.jpg"));
     }
@@ -327,17 +288,13 @@ TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
 TEST(ScanJob, ANameWithNothingUsableLeftBecomesPageAndTheJobGoesOn)
 {
     for (const char* name : {"..", "sub/..", "dir/", "::"}) {
-        JobSetup job("unusable");
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply(name, "data"), ImageReply("next.jpg", "x")});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        DeviceJob job("unusable");
+        job.device.QueueImageReplies({ImageReply(name, "data"), ImageReply("next.jpg", "x")});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
 
         SCOPED_TRACE(name);
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
         EXPECT_EQ(ReadFile(job.jobFolder / "page"), "data");
         EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"ColorA4.xml", "next.jpg", "page"}));
     }
@@ -385,16 +342,12 @@ TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther)
 // file, and the job goes on.
 TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm)
 {
-    JobSetup job("latin1");
-    SimulatedDevice device;
-    device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x"), ImageReply("2.jpg", "y")});  // UTF-8 on the wire
-    CScanSoapClient client;
-    job.Configure(client, device);
-    NotificationRecorder recorder;
+    DeviceJob job("latin1");
+    job.device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x"), ImageReply("2.jpg", "y")});  // UTF-8 on the wire
 
-    EXPECT_EQ(job.RunJob(client, recorder), 0);
-    EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
-    EXPECT_EQ(recorder.texts(kImage)[0], (job.jobFolder / "b_r.jpg").string());
+    EXPECT_EQ(job.Run(), 0);
+    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kDone}));
+    EXPECT_EQ(job.recorder.texts(kImage)[0], (job.jobFolder / "b_r.jpg").string());
     EXPECT_EQ(ReadFile(job.jobFolder / "b_r.jpg"), "x");
 }
 
@@ -403,19 +356,15 @@ TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm)
 TEST(ScanJob, AFolderUnderAPagesNameStaysAndThePageTakesANumberedName)
 {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
-        JobSetup job("nowrite");
+        DeviceJob job("nowrite");
         fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
-        SimulatedDevice device;
-        device.QueueImageReplies({ImageReply("1.jpg", "a", transfer), ImageReply("2.jpg", "b", transfer),
-                                  ImageReply("3.jpg", "c", transfer)});
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies({ImageReply("1.jpg", "a", transfer), ImageReply("2.jpg", "b", transfer),
+                                      ImageReply("3.jpg", "c", transfer)});
 
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
         SCOPED_TRACE(TransferName(transfer));
-        EXPECT_EQ(recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
-        EXPECT_EQ(recorder.texts(kImage)[1], (job.jobFolder / "2 (2).jpg").string());
+        EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kImage, kImage, kDone}));
+        EXPECT_EQ(job.recorder.texts(kImage)[1], (job.jobFolder / "2 (2).jpg").string());
         EXPECT_TRUE(fs::is_directory(job.jobFolder / "2.jpg"));  // what stood in the way stays
         EXPECT_EQ(ReadFile(job.jobFolder / "2 (2).jpg"), "b");
         EXPECT_EQ(FolderNames(job.jobFolder),

@@ -51,25 +51,21 @@ TEST(ImageThread, WithoutAProxyItEndsTheJobWithAConnectionFailure)
          "Error: image thread could not reconnect after a scanner jam", 1},
     };
     for (const Case& c : cases) {
-        JobSetup job("earlyend");
+        DeviceJob job("earlyend");
         LogCapture log;
         BoxScript boxes;
         boxes.Answer({IDRETRY});
-        SimulatedDevice device;
-        device.QueueImageReplies(c.replies);
-        CScanSoapClient client;
-        job.Configure(client, device);
-        NotificationRecorder recorder;
+        job.device.QueueImageReplies(c.replies);
 
         g_failProxyAllocation = c.failingProxy;
-        EXPECT_EQ(job.RunJob(client, recorder), 0);
+        EXPECT_EQ(job.Run(), 0);
         g_failProxyAllocation = 0;
 
         SCOPED_TRACE(c.logLine);
-        EXPECT_EQ(recorder.codes(), c.codes);
+        EXPECT_EQ(job.recorder.codes(), c.codes);
         EXPECT_TRUE(log.Contains(c.logLine));
-        EXPECT_EQ(device.received("GetImageFileRequest").size(), c.requests);
-        EXPECT_EQ(ScanClientTestAccess::ThreadParam(client), nullptr);  // released by the ending thread
+        EXPECT_EQ(job.device.received("GetImageFileRequest").size(), c.requests);
+        EXPECT_EQ(ScanClientTestAccess::ThreadParam(job.client), nullptr);  // released by the ending thread
         ASSERT_FALSE(boxes.shown().empty());  // the user is told why the job ended
         EXPECT_EQ(boxes.shown().back().text, ErrorText(5) + L" (error 20)");
     }

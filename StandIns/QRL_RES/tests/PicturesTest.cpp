@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ComRef.h"
 #include "PreviewDialogIds.h"
 #include "ResourceIds.h"
 #include "ScanDialogIds.h"
@@ -23,29 +24,28 @@ struct Decoded {
 };
 
 bool DecodePng(const void* data, DWORD size, Decoded& picture) {
-    IWICImagingFactory* factory = nullptr;
-    IWICStream* stream = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
+    ComRef<IWICFormatConverter> converter;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(hr)) hr = factory->CreateStream(&stream);
+                                  factory.put_void());
+    if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.put());
     if (SUCCEEDED(hr)) hr = stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), size);
-    if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&picture.width, &picture.height);
-    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
     if (SUCCEEDED(hr))
-        hr = converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+        hr = factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put());
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&picture.width, &picture.height);
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.put());
+    if (SUCCEEDED(hr))
+        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom);
     if (SUCCEEDED(hr)) {
         picture.bgra.resize(static_cast<size_t>(picture.width) * picture.height * 4);
         hr = converter->CopyPixels(nullptr, picture.width * 4, static_cast<UINT>(picture.bgra.size()),
                                    picture.bgra.data());
     }
-    for (IUnknown* object : std::vector<IUnknown*>{converter, frame, decoder, stream, factory})
-        if (object) object->Release();
     return SUCCEEDED(hr);
 }
 

@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "WICUtility.h"
+#include "WicSupport.h"
 
 namespace {
 
@@ -18,18 +19,11 @@ constexpr UINT kHeight = 30;
 constexpr double kDpi = 300.0;
 const BYTE kBlue = 200, kGreen = 120, kRed = 40;  // one colour survives every format
 
-class Wic {
-public:
-    Wic() {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                         reinterpret_cast<void**>(&factory));
-    }
-    ~Wic() {
-        if (factory) factory->Release();
-        CoUninitialize();
-    }
-    IWICImagingFactory* factory = nullptr;
+// COM kept initialised and the imaging factory, for one test.
+struct Wic {
+    wic::ComScope com;  // first made, last gone: the factory is released inside it
+    ComRef<IWICImagingFactory> factory;
+    Wic() { wic::CreateFactory(factory); }
 };
 
 struct ImageFacts {
@@ -40,18 +34,18 @@ struct ImageFacts {
 };
 
 bool ReadImage(IWICImagingFactory* factory, const std::wstring& path, ImageFacts& facts) {
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
+    ComRef<IWICFormatConverter> converter;
     HRESULT hr = factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder);
+                                                    WICDecodeMetadataCacheOnDemand, decoder.put());
     if (SUCCEEDED(hr)) hr = decoder->GetContainerFormat(&facts.container);
-    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
     if (SUCCEEDED(hr)) hr = frame->GetSize(&facts.width, &facts.height);
     if (SUCCEEDED(hr)) hr = frame->GetResolution(&facts.dpiX, &facts.dpiY);
-    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr)) hr = factory->CreateFormatConverter(converter.put());
     if (SUCCEEDED(hr))
-        hr = converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+        hr = converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
                                    WICBitmapPaletteTypeCustom);
     BYTE pixel[3] = {};
     WICRect centre = {static_cast<INT>(facts.width / 2), static_cast<INT>(facts.height / 2), 1, 1};
@@ -59,9 +53,6 @@ bool ReadImage(IWICImagingFactory* factory, const std::wstring& path, ImageFacts
     facts.blue = pixel[0];
     facts.green = pixel[1];
     facts.red = pixel[2];
-    if (converter) converter->Release();
-    if (frame) frame->Release();
-    if (decoder) decoder->Release();
     return SUCCEEDED(hr);
 }
 
@@ -82,7 +73,7 @@ const FormatCase kFormats[] = {
 
 TEST(WICUtilityTest, ImageIsScaledInPlaceKeepingItsFormat) {
     Wic wic;
-    ASSERT_NE(nullptr, wic.factory);
+    ASSERT_NE(nullptr, wic.factory.get());
     ScratchFolder folder;
     for (const FormatCase& format : kFormats) {
         SCOPED_TRACE(format.name);
@@ -92,7 +83,7 @@ TEST(WICUtilityTest, ImageIsScaledInPlaceKeepingItsFormat) {
         EXPECT_TRUE(WICUtility().ConvertImage(Narrow(path), 2));
 
         ImageFacts facts;
-        ASSERT_TRUE(ReadImage(wic.factory, path, facts));
+        ASSERT_TRUE(ReadImage(wic.factory.get(), path, facts));
         EXPECT_TRUE(IsEqualGUID(*format.container, facts.container));
         EXPECT_EQ(2 * kWidth, facts.width);
         EXPECT_EQ(2 * kHeight, facts.height);

@@ -6,28 +6,10 @@
 #include <shlwapi.h>
 #include <strsafe.h>
 
+#include "ComRef.h"
 #include "WiaTransferCallback.h"
 
 namespace {
-
-// Releases an interface pointer when the scope ends.
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ~ComRef() {
-        if (m_p) m_p->Release();
-    }
-    T** put() { return &m_p; }
-    void** put_void() { return reinterpret_cast<void**>(&m_p); }
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
 
 const wchar_t kTiffExtension[] = L".TIF";
 
