@@ -18,7 +18,7 @@
 
 TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    TestWatchdog watchdog{120000, "ScanSettingsSave"};
+    TestWatchdog watchdog{kDialogTestWatchdogMs, "ScanSettingsSave"};
     CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
     DeviceClientInterface::ClearRecordedCalls();
     WiaCaller caller;
