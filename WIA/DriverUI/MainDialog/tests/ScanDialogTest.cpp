@@ -235,9 +235,12 @@ TEST_F(ScanDialogTest, ScanFailureNamesThePresetAlsoAfterAJobWithoutImages) {
 }
 
 // No device installed: only the root item's own address, of no model.
-TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
-    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    TestWatchdog watchdog{kDialogTestWatchdogMs, "ScanDialogWithoutDevice"};
+class ScanDialogWithoutDevice : public MainDialogTest {
+protected:
+    ScanDialogWithoutDevice() : MainDialogTest("ScanDialogWithoutDevice") {}
+};
+
+TEST_F(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
     WiaCaller bare(false);
     ASSERT_TRUE(bare.ok());
     MessageBoxAnswerer noDeviceBox(Text(111), IDOK);
