@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
-// Settings panel -> main dialog (sent; wParam: the panel's dialog) after a
-// sides, resolution or colour choice. The main dialog does not act on it.
+// Main dialog -> its parent window (sent; wParam: the main dialog) after a
+// sides, resolution or colour choice in the settings panel. Nothing in this
+// extension answers it, the main dialog included.
 constexpr UINT SM_QRL_SETTINGSCHANGEDMSG = WM_USER + 104;
 
 // Scan session -> main dialog's callback: the device is ready, or the first
