@@ -1,6 +1,7 @@
 // The About box: centred over its owner, its three texts drawn after every
 // paint in fonts derived from the dialog's own, closed by a click.
 #include "AboutDialog.h"
+#include "DialogMessages.h"
 #include "DialogUtilities.h"
 
 #include <strsafe.h>
@@ -152,9 +153,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     }
     case WM_PAINT:
-        PostMessageW(dialog, kDrawAboutTextsMsg, 0, 0);
+        PostMessageW(dialog, SM_QRL_DRAWABOUTTEXTSMSG, 0, 0);
         return FALSE;
-    case kDrawAboutTextsMsg:
+    case SM_QRL_DRAWABOUTTEXTSMSG:
         DrawAboutTexts(dialog);
         return TRUE;
     case WM_CTLCOLORDLG:

@@ -6,10 +6,6 @@
 
 class CQRL_ScanDS;
 
-// Posted by the box to itself after each paint, so that the texts are drawn
-// over the freshly painted background.
-constexpr UINT kDrawAboutTextsMsg = WM_APP + 0x69;
-
 // Colours (besides the scan dialogs' background): white statics and texts.
 constexpr COLORREF kAboutStaticBackground = RGB(255, 255, 255);
 constexpr COLORREF kAboutTextColour = RGB(255, 255, 255);

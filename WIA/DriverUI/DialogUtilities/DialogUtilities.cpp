@@ -1,9 +1,24 @@
-// Small helpers that the scan dialogs share: window placement and tooltips.
+// Small helpers that the scan dialogs share: window placement, tooltips and
+// the extension object a dialog works for.
 #include "DialogUtilities.h"
 
 #include <commctrl.h>
 
 #include "ResourceModules.h"
+
+namespace {
+
+const wchar_t kDialogExtensionProp[] = L"KelvoDialogExtension";
+
+}  // namespace
+
+void KeepDialogExtension(HWND dialog, CQRL_ScanDS* extension) { SetPropW(dialog, kDialogExtensionProp, extension); }
+
+CQRL_ScanDS* DialogExtension(HWND dialog) {
+    return static_cast<CQRL_ScanDS*>(GetPropW(dialog, kDialogExtensionProp));
+}
+
+void ForgetDialogExtension(HWND dialog) { RemovePropW(dialog, kDialogExtensionProp); }
 
 void CenterOnScreen(CQRL_ScanDS*, HWND window) {
     RECT desktop = {};

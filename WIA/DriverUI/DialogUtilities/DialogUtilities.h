@@ -1,5 +1,6 @@
-// Small helpers that the scan dialogs share: placing a window, tooltips, and
-// the resource module's PNG pictures as bitmaps and icons.
+// Small helpers that the scan dialogs share: placing a window, tooltips, the
+// extension object a dialog works for, and the resource module's PNG
+// pictures as bitmaps and icons.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,13 @@ void CenterOnScreen(CQRL_ScanDS* extension, HWND window);
 // 0, no dialog, no text, or a control the dialog lacks. The tooltip window is
 // owned by the dialog and goes with it. The extension object is not used.
 BOOL AddToolTip(CQRL_ScanDS* extension, int id, HWND dialog, const wchar_t* text);
+
+// The extension object a dialog was opened for, kept on the dialog window:
+// its procedure gets it only with WM_INITDIALOG. Keep it there, forget it on
+// WM_DESTROY; DialogExtension is null before, after, and on other windows.
+void KeepDialogExtension(HWND dialog, CQRL_ScanDS* extension);
+CQRL_ScanDS* DialogExtension(HWND dialog);
+void ForgetDialogExtension(HWND dialog);
 
 // Resource type of the pictures in the resource module.
 constexpr wchar_t kPngResourceType[] = L"PNG";

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "DialogMessages.h"
 #include "ScanDialogParams.h"
 
 class CQRL_ScanDS;
@@ -20,15 +21,6 @@ constexpr INT_PTR kScanDialogFailed = 2;     // no device, a page not handed ove
 // WIA's "no device available" (WIA_S_NO_DEVICE_AVAILABLE, an error despite
 // its name), which mingw's headers lack.
 constexpr HRESULT kWiaNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
-
-// Enables Scan again. Its lParam is ignored: any process on the desktop can
-// send it, so it can name no object.
-constexpr UINT SM_QRL_ENABLESCANMSG = WM_APP + 0x6A;
-// Posted by OnSessionNotification to act on the dialog thread; wParam is the
-// session's message.
-constexpr UINT kSessionNotificationMsg = WM_APP + 0x73;
-// The settings panel's change message, which this dialog does not act on.
-constexpr UINT kSettingsChangedMsg = WM_USER + 104;
 
 INT_PTR CALLBACK ScanDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

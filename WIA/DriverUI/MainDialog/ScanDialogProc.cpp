@@ -57,7 +57,7 @@ void OnSettingsCombo(CQRL_ScanDS* extension, HWND dialog, int id, HWND combo) {
         }
     }
     if (id != IDC_PAPER_COMBO)
-        SendMessageW(GetParent(dialog), kSettingsChangedMsg, reinterpret_cast<WPARAM>(dialog), 0);
+        SendMessageW(GetParent(dialog), SM_QRL_SETTINGSCHANGEDMSG, reinterpret_cast<WPARAM>(dialog), 0);
 }
 
 INT_PTR OnCommand(CQRL_ScanDS* extension, HWND dialog, WPARAM wParam, LPARAM lParam) {
@@ -169,7 +169,7 @@ INT_PTR CALLBACK ScanDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         // The object is the open dialog's own, never one named by the sender.
         EnableScanButton(extension, extension->m_hMainDialog.load());
         return TRUE;
-    case kSessionNotificationMsg:
+    case SM_QRL_SESSIONNOTIFYMSG:
         OnSessionMessage(extension, dialog, static_cast<unsigned>(wParam));
         return TRUE;
     case WM_DESTROY:

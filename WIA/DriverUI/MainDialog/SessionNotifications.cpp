@@ -8,12 +8,9 @@
 #include "PreviewDialog.h"
 #include "ScanExtension.h"
 #include "ScanSession.h"
-#include "SessionUiMessages.h"
+#include "DialogMessages.h"
 
 namespace {
-
-// Sent by nothing today; the dialogs react to it as to a jam.
-constexpr unsigned kJobEndedOtherMsg = WM_APP + 0x6D;
 
 // The job ended in a way that leaves the pages where they are: the preview
 // may take more or accept what it holds, and Scan is there again.
@@ -30,7 +27,7 @@ int OnSessionNotification(ScanDialogParams* context, unsigned message) {
     // Enabling or ending windows from here would wait for the dialog thread,
     // which may itself be waiting for this one.
     if (HWND dialog = context->extension->m_hMainDialog.load())
-        PostMessageW(dialog, kSessionNotificationMsg, static_cast<WPARAM>(message), 0);
+        PostMessageW(dialog, SM_QRL_SESSIONNOTIFYMSG, static_cast<WPARAM>(message), 0);
     return 1;
 }
 
@@ -55,7 +52,7 @@ void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message) {
         OnJobEnded(extension, dialog);
         break;
     case SM_QRL_SCANNERJAMMSG:
-    case kJobEndedOtherMsg:
+    case SM_QRL_JOBENDEDOTHERMSG:
         // The job goes on (the scanner retries, or the user cancels there):
         // the preview may take more or accept, but no second job may start.
         NotifyPreviewJobEnded();

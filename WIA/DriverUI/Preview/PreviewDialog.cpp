@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "AboutDialog.h"
+#include "DialogMessages.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "PageListView.h"
@@ -245,10 +246,10 @@ INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_CLOSE:
         if (extension) OnClose(dialog, *extension);
         return TRUE;
-    case kEndPreviewDialogMsg:
+    case SM_QRL_ENDPREVIEWMSG:
         EndDialog(dialog, static_cast<INT_PTR>(wParam));
         return TRUE;
-    case kPreviewJobEndedMsg:
+    case SM_QRL_PREVIEWJOBENDEDMSG:
         if (extension) OnJobEnded(dialog, *extension);
         return TRUE;
     case WM_DESTROY:
@@ -260,9 +261,9 @@ INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 void EndPreviewDialog(INT_PTR result) {
-    if (HWND dialog = g_hPreviewDialog.load()) PostMessageW(dialog, kEndPreviewDialogMsg, static_cast<WPARAM>(result), 0);
+    if (HWND dialog = g_hPreviewDialog.load()) PostMessageW(dialog, SM_QRL_ENDPREVIEWMSG, static_cast<WPARAM>(result), 0);
 }
 
 void NotifyPreviewJobEnded() {
-    if (HWND dialog = g_hPreviewDialog.load()) PostMessageW(dialog, kPreviewJobEndedMsg, 0, 0);
+    if (HWND dialog = g_hPreviewDialog.load()) PostMessageW(dialog, SM_QRL_PREVIEWJOBENDEDMSG, 0, 0);
 }

@@ -20,11 +20,6 @@ constexpr INT_PTR kPreviewAccepted = 0;
 constexpr INT_PTR kPreviewNotAccepted = 1;  // scan more, close, discard
 constexpr INT_PTR kPreviewEndedByJob = 2;
 
-// Posted to the preview so that it acts on its own thread: a thread that
-// enabled or ended its windows directly would wait for the dialog thread.
-constexpr UINT kEndPreviewDialogMsg = WM_APP + 0x71;  // wParam: the result
-constexpr UINT kPreviewJobEndedMsg = WM_APP + 0x72;
-
 // The preview's timer takes the waiting pages this often.
 constexpr UINT_PTR kPreviewTimerId = 1;
 constexpr UINT kPreviewTimerMs = 500;

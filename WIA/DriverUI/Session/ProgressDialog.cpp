@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
+#include "DialogMessages.h"
 #include "DialogUtilities.h"
 #include "LanguageText.h"
 #include "ProgressDialogIds.h"
@@ -39,7 +40,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lP
         if (!g_progressExtension) return FALSE;
         SetUpProgressDialog(dialog);
         return TRUE;
-    case kEndProgressDialogMsg:
+    case SM_QRL_ENDPROGRESSMSG:
         EndDialog(dialog, 0);
         return TRUE;
     case WM_DESTROY: {
@@ -55,7 +56,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lP
 }
 
 void EndProgressDialog() {
-    if (HWND dialog = g_hProgressDialog.load()) PostMessageW(dialog, kEndProgressDialogMsg, 0, 0);
+    if (HWND dialog = g_hProgressDialog.load()) PostMessageW(dialog, SM_QRL_ENDPROGRESSMSG, 0, 0);
 }
 
 HWND LaunchProgressDialog(HWND owner, CQRL_ScanDS* extension) {

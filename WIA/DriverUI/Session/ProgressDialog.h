@@ -12,11 +12,6 @@ class CQRL_ScanDS;
 // client's, the session's), so it is atomic and cleared when the window goes.
 extern std::atomic<HWND> g_hProgressDialog;
 
-// Posted to the dialog to make it end itself on its own thread. Ending it
-// from another thread directly would block that thread until the dialog
-// thread handled the messages that EndDialog sends.
-constexpr UINT kEndProgressDialogMsg = WM_APP + 0x70;
-
 // Bar colour and marquee period of the progress bar.
 constexpr COLORREF kProgressBarColor = 0x000100;
 constexpr UINT kProgressMarqueeMs = 50;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ScanNotification.h"
-#include "SessionUiMessages.h"
+#include "SessionUiCallback.h"
 
 class CQRL_ScanDS;
 class CQRL_Scanner;

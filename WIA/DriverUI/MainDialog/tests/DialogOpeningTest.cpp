@@ -26,25 +26,9 @@
 
 namespace {
 
-constexpr DWORD kWatchdogMs = 120000;
-constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
-
-std::wstring Text(UINT id) { return LoadLanguageString(id); }
-
-class DialogOpeningTest : public ::testing::Test {
+class DialogOpeningTest : public MainDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    }
-    void SetUp() override {
-        DeviceClientInterface::ClearRecordedCalls();
-        DeviceClientInterface::SetScanScript(ScanScript{});
-    }
-    void TearDown() override {
-        CSNMPManager::SetSslResponder(nullptr);
-        DeviceClientInterface::SetSchemePorts(0, 0);
-    }
-    TestWatchdog watchdog{kWatchdogMs, "DialogOpeningTest"};
+    DialogOpeningTest() : MainDialogTest("DialogOpeningTest") {}
 };
 
 TEST_F(DialogOpeningTest, SilentDeviceIsReportedAndNothingIsHandedToTheClient) {

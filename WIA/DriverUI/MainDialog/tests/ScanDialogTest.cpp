@@ -23,26 +23,14 @@
 
 namespace {
 
-constexpr DWORD kWatchdogMs = 120000;
-// HRESULT of a dialog that found no device.
-constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
-
-std::wstring Text(UINT id) { return LoadLanguageString(id); }
-
-class ScanDialogTest : public ::testing::Test {
+class ScanDialogTest : public MainDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    }
+    ScanDialogTest() : MainDialogTest("ScanDialogTest") {}
     void SetUp() override {
+        MainDialogTest::SetUp();
         // The device speaks plain http: no version probes needed.
         CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
-        DeviceClientInterface::ClearRecordedCalls();
         ASSERT_TRUE(caller.ok()) << "the COM class could not be created";
-    }
-    void TearDown() override {
-        CSNMPManager::SetSslResponder(nullptr);
-        DeviceClientInterface::SetScanScript(ScanScript{});
     }
     void ExpectCallerGot(const std::vector<std::string>& pages) {
         const std::vector<std::wstring> files = caller.ReportedFiles();
@@ -64,7 +52,6 @@ protected:
         return caller.RunDialog();
     }
 
-    TestWatchdog watchdog{kWatchdogMs, "ScanDialogTest"};
     WiaCaller caller;
 };
 
@@ -248,9 +235,12 @@ TEST_F(ScanDialogTest, ScanFailureNamesThePresetAlsoAfterAJobWithoutImages) {
 }
 
 // No device installed: only the root item's own address, of no model.
-TEST(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
-    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    TestWatchdog watchdog{kWatchdogMs, "ScanDialogWithoutDevice"};
+class ScanDialogWithoutDevice : public MainDialogTest {
+protected:
+    ScanDialogWithoutDevice() : MainDialogTest("ScanDialogWithoutDevice") {}
+};
+
+TEST_F(ScanDialogWithoutDevice, NoDeviceIsAFailureForTheCaller) {
     WiaCaller bare(false);
     ASSERT_TRUE(bare.ok());
     MessageBoxAnswerer noDeviceBox(Text(111), IDOK);
@@ -292,7 +282,7 @@ TEST(ScanDialogHandOver, FailureIsToldAndTheCallerGetsExactlyItsPages) {
     CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
     for (const HandOverCase& c : kHandOverCases) {
         SCOPED_TRACE(c.name);
-        TestWatchdog watchdog{kWatchdogMs, "ScanDialogHandOver"};
+        TestWatchdog watchdog{kDialogTestWatchdogMs, "ScanDialogHandOver"};
         WiaCaller caller;
         ASSERT_TRUE(caller.ok());
         std::vector<std::string> pages;

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "ExtensionClassId.h"
+#include "LanguageText.h"
 #include "PreviewDialogIds.h"
+#include "ResourceModules.h"
+#include "SNMPManager.h"
 #include "ScanDialogIds.h"
 #include "Screenshot.h"
 #include "SystemQueries.h"
@@ -321,4 +324,21 @@ ScanScript FailingScanScript() {
     ScanScript script;
     script.result = 1;
     return script;
+}
+
+std::wstring Text(UINT id) { return LoadLanguageString(id); }
+
+void MainDialogTest::SetUpTestSuite() {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
+}
+
+void MainDialogTest::SetUp() {
+    DeviceClientInterface::ClearRecordedCalls();
+    DeviceClientInterface::SetScanScript(ScanScript{});
+}
+
+void MainDialogTest::TearDown() {
+    CSNMPManager::SetSslResponder(nullptr);
+    DeviceClientInterface::SetScanScript(ScanScript{});
+    DeviceClientInterface::SetSchemePorts(0, 0);
 }

@@ -1,9 +1,12 @@
-// What the main dialog's tests share: the WIA caller (the registered COM
-// class, a device in the registry, a WIA item tree, the caller's folder) and
-// the user's hands on the dialogs, from a thread of their own.
+// What the main dialog's tests share: the state each test starts from, the
+// WIA caller (the registered COM class, a device in the registry, a WIA item
+// tree, the caller's folder) and the user's hands on the dialogs, from a
+// thread of their own.
 #pragma once
 
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -16,11 +19,35 @@
 #include "FakeWiaItem.h"
 #include "ImagingClassKeys.h"
 #include "ScratchFolder.h"
+#include "TestWatchdog.h"
 #include "WiaInterfaces.h"
 
 // The device of these tests: on loopback, of a model the catalogue knows.
 constexpr wchar_t kTestDeviceAddress[] = L"127.0.0.1";
 constexpr wchar_t kTestDeviceModel[] = L"Kelvo,Kelvo Aurivo 7125";
+
+// A run of the main dialog that has not ended by then hangs.
+constexpr DWORD kDialogTestWatchdogMs = 120000;
+// HRESULT of a dialog that found no device.
+constexpr HRESULT kNoDeviceAvailable = static_cast<HRESULT>(0x80210015);
+
+// A language string of the English language module.
+std::wstring Text(UINT id);
+
+// The state each main-dialog test starts from and leaves behind: the English
+// language module loaded, the device client stand-in with no recorded calls,
+// no script and the standard ports, the TLS question left to each test; and
+// a watchdog, named after the suite, that ends a run that hangs.
+class MainDialogTest : public ::testing::Test {
+protected:
+    explicit MainDialogTest(const char* suite) : m_watchdog(kDialogTestWatchdogMs, suite) {}
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    TestWatchdog m_watchdog;
+};
 
 // The WIA side of one DeviceDialog call.
 class WiaCaller {

@@ -14,13 +14,18 @@
 #include "ScanDialogIds.h"
 #include "ScanDialogTestSupport.h"
 #include "TestFiles.h"
-#include "TestWatchdog.h"
 
-TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
-    if (!g_hLanguageModule) g_hLanguageModule = LoadLibraryW(L"qrlscn_QRL_ENU.dll");
-    TestWatchdog watchdog{120000, "ScanSettingsSave"};
+namespace {
+
+class ScanSettingsSave : public MainDialogTest {
+protected:
+    ScanSettingsSave() : MainDialogTest("ScanSettingsSave") {}
+};
+
+}  // namespace
+
+TEST_F(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
     CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
-    DeviceClientInterface::ClearRecordedCalls();
     WiaCaller caller;
     ASSERT_TRUE(caller.ok());
     const std::string page = caller.Page(L"never.jpg", 80);
@@ -52,8 +57,6 @@ TEST(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
         });
         hr = caller.RunDialog();
     }
-    CSNMPManager::SetSslResponder(nullptr);
-    DeviceClientInterface::SetScanScript(ScanScript{});
     EXPECT_EQ(S_FALSE, hr);
     EXPECT_NE(std::wstring::npos, boxText.find(lastUsed)) << "the box names the file";
     EXPECT_TRUE(scanStillUsable) << "the user may try again";

@@ -7,14 +7,14 @@
 
 #include "ScanDialog.h"
 #include "ScanExtension.h"
-#include "SessionUiMessages.h"
+#include "DialogMessages.h"
 
 namespace {
 
 // Every message the session sends, and the one it never sends.
 const unsigned kSessionMessages[] = {SM_QRL_XFERREADYMSG,  SM_QRL_CLOSEUIMSG,    SM_QRL_USERCANCELMSG,
                                      SM_QRL_CLOSEDSMSG,    SM_QRL_XFERDONEMSG,   SM_QRL_SCANNERJAMMSG,
-                                     WM_APP + 0x6D,        SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG};
+                                     SM_QRL_JOBENDEDOTHERMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG};
 
 }  // namespace
 
@@ -36,13 +36,13 @@ TEST(SessionCallback, WithoutExtensionObjectEveryMessageAnswersZero) {
         EXPECT_EQ(0, OnSessionNotification(nullptr, message));
         EXPECT_EQ(0, OnSessionNotification(&withoutExtension, message));
         MSG posted = {};
-        EXPECT_FALSE(PeekMessageW(&posted, nullptr, kSessionNotificationMsg, kSessionNotificationMsg, PM_REMOVE))
+        EXPECT_FALSE(PeekMessageW(&posted, nullptr, SM_QRL_SESSIONNOTIFYMSG, SM_QRL_SESSIONNOTIFYMSG, PM_REMOVE))
             << "nothing handed over";
 
         EXPECT_EQ(1, OnSessionNotification(&withExtension, message));
-        ASSERT_TRUE(PeekMessageW(&posted, dialog, kSessionNotificationMsg, kSessionNotificationMsg, PM_REMOVE));
+        ASSERT_TRUE(PeekMessageW(&posted, dialog, SM_QRL_SESSIONNOTIFYMSG, SM_QRL_SESSIONNOTIFYMSG, PM_REMOVE));
         EXPECT_EQ(message, posted.wParam);
-        EXPECT_FALSE(PeekMessageW(&posted, nullptr, kSessionNotificationMsg, kSessionNotificationMsg, PM_REMOVE))
+        EXPECT_FALSE(PeekMessageW(&posted, nullptr, SM_QRL_SESSIONNOTIFYMSG, SM_QRL_SESSIONNOTIFYMSG, PM_REMOVE))
             << "one message each";
     }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr DWORD kWatchdogMs = 120000;
-
 // A USB entry whose hardware id holds the product id of a catalogue row.
 ImagingEntry CatalogueUsbEntry() {
     ImagingEntry entry = UsbEntry(L"Kelvo USB scanner");
@@ -47,7 +45,7 @@ TelemetryUtil::Properties ScanEvent(const TelemetryCase& c, const wchar_t* userA
 }  // namespace
 
 TEST(ScanDialogTelemetry, RunAndScanEventsCarryTheirContextAndActionIds) {
-    TestWatchdog watchdog{kWatchdogMs, "ScanDialogTelemetry"};
+    TestWatchdog watchdog{kDialogTestWatchdogMs, "ScanDialogTelemetry"};
     // The device speaks plain http: no version probes needed.
     CSNMPManager::SetSslResponder([](const std::wstring&, const std::wstring&) { return kSslDisabled; });
     const TelemetryCase cases[] = {

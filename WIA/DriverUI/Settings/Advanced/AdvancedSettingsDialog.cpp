@@ -31,7 +31,6 @@ constexpr WPARAM kMaxTypedChars = 4;
 constexpr LPARAM kLineSize = 200;
 const wchar_t kOffValue[] = L"Off";
 const wchar_t kOnValue[] = L"On";
-const wchar_t kExtensionProp[] = L"KelvoAdvancedExtension";
 
 std::wstring InParentheses(const std::wstring& text) { return L"(" + text + L")"; }
 
@@ -45,7 +44,7 @@ void SetUpTrackbar(HWND dialog, int trackbarId, int editId, const wchar_t* value
 }
 
 void Init(HWND dialog, CQRL_ScanDS* extension) {
-    SetPropW(dialog, kExtensionProp, extension);
+    KeepDialogExtension(dialog, extension);
     LoadResourceModules();
     SetWindowTextW(dialog, LoadLanguageString(kStrTitle).c_str());
     const std::pair<int, UINT> texts[] = {{IDC_ADV1_LABEL, kStrFirstLabel}, {IDC_ADV2_LABEL, kStrSecondLabel},
@@ -118,7 +117,7 @@ int StepAdvancedValue(CQRL_ScanDS&, HWND trackbar, HWND edit, int up) {
 }
 
 INT_PTR CALLBACK AdvancedSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    CQRL_ScanDS* extension = static_cast<CQRL_ScanDS*>(GetPropW(dialog, kExtensionProp));
+    CQRL_ScanDS* extension = DialogExtension(dialog);
     switch (message) {
     case WM_INITDIALOG:
         if (!lParam) return FALSE;
@@ -149,7 +148,7 @@ INT_PTR CALLBACK AdvancedSettingsProc(HWND dialog, UINT message, WPARAM wParam, 
         EndDialog(dialog, 1);
         return TRUE;
     case WM_DESTROY:
-        RemovePropW(dialog, kExtensionProp);
+        ForgetDialogExtension(dialog);
         return FALSE;
     default:
         return FALSE;

@@ -42,15 +42,10 @@ constexpr WPARAM kMaxPresetNameChars = 50;
 // The dialog titles end in "..." that the title bar does not show.
 constexpr size_t kTitleEllipsisChars = 3;
 
-const wchar_t kExtensionProp[] = L"KelvoPresetNameExtension";
 const wchar_t kIconProp[] = L"KelvoPresetNameIcon";
 
-CQRL_ScanDS* Extension(HWND dialog) {
-    return static_cast<CQRL_ScanDS*>(GetPropW(dialog, kExtensionProp));
-}
-
 void Init(HWND dialog, const NameDialog& d, CQRL_ScanDS* extension) {
-    SetPropW(dialog, kExtensionProp, extension);
+    KeepDialogExtension(dialog, extension);
     std::wstring title = LoadLanguageString(d.titleString);
     if (title.size() >= kTitleEllipsisChars) title.resize(title.size() - kTitleEllipsisChars);
     SetWindowTextW(dialog, title.c_str());
@@ -151,7 +146,7 @@ INT_PTR HandleNameDialog(const NameDialog& d, HWND dialog, UINT message, WPARAM 
         Init(dialog, d, reinterpret_cast<CQRL_ScanDS*>(lParam));
         return TRUE;
     case WM_COMMAND: {
-        CQRL_ScanDS* extension = Extension(dialog);
+        CQRL_ScanDS* extension = DialogExtension(dialog);
         const int id = LOWORD(wParam);
         if (id == d.edit) {
             if (SendDlgItemMessageW(dialog, d.edit, EM_GETMODIFY, 0, 0)) EnableWindow(GetDlgItem(dialog, d.ok), TRUE);
@@ -167,7 +162,7 @@ INT_PTR HandleNameDialog(const NameDialog& d, HWND dialog, UINT message, WPARAM 
         return TRUE;
     case WM_DESTROY:
         if (HICON icon = static_cast<HICON>(RemovePropW(dialog, kIconProp))) DestroyIcon(icon);
-        RemovePropW(dialog, kExtensionProp);
+        ForgetDialogExtension(dialog);
         return FALSE;
     default:
         return FALSE;
