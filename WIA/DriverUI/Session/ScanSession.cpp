@@ -77,6 +77,41 @@ private:
     CRITICAL_SECTION& m_section;
 };
 
+uint64_t PackJob(SessionJob job) {
+    return (static_cast<uint64_t>(job.generation) << 32) | static_cast<uint64_t>(job.state);
+}
+
+SessionJob UnpackJob(uint64_t packed) {
+    return SessionJob{static_cast<uint32_t>(packed >> 32), static_cast<SessionJobState>(packed & 0xFF)};
+}
+
+bool IsStoppedOrStopping(SessionJobState state) {
+    return state == SessionJobState::Stopped || state == SessionJobState::Stopping;
+}
+
+// Which moves the job state allows: one place for the rules.
+bool MayMove(SessionJob from, SessionJobState to, uint32_t generation) {
+    const bool sameJob = from.generation == generation;
+    switch (to) {
+    case SessionJobState::Ready:
+        // InitializeScanner starts afresh whatever came before.
+        return true;
+    case SessionJobState::Running:
+        // A stopped session hears no job: it must be started first.
+        return !IsStoppedOrStopping(from.state);
+    case SessionJobState::Discarding:
+        return sameJob && from.state == SessionJobState::Running;
+    case SessionJobState::Ended:
+        // The end of an earlier job, handled late, ends nothing of the current one.
+        return sameJob && (from.state == SessionJobState::Running || from.state == SessionJobState::Discarding);
+    case SessionJobState::Stopping:
+        return !IsStoppedOrStopping(from.state);
+    case SessionJobState::Stopped:
+        return from.state != SessionJobState::Stopped;
+    }
+    return false;
+}
+
 HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
     return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
 }
@@ -87,6 +122,24 @@ void CloseAndClear(HANDLE& handle) {
 }
 
 }  // namespace
+
+const wchar_t* SessionJobStateName(SessionJobState state) {
+    switch (state) {
+    case SessionJobState::Stopped:
+        return L"Stopped";
+    case SessionJobState::Ready:
+        return L"Ready";
+    case SessionJobState::Running:
+        return L"Running";
+    case SessionJobState::Discarding:
+        return L"Discarding";
+    case SessionJobState::Ended:
+        return L"Ended";
+    case SessionJobState::Stopping:
+        return L"Stopping";
+    }
+    return L"Unknown";
+}
 
 CQRL_Scanner::CQRL_Scanner() {
     InitializeCriticalSection(&m_queueLock);
@@ -139,9 +192,8 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_pContext = context;
     m_pExtension = context ? context->extension : nullptr;
     if (m_pExtension) m_pExtension->m_sessionStopping = 0;
-    m_stopRequested = false;
-    m_jobRunning = false;
-    m_dropJobImages = false;
+    // A new dialog: whatever an earlier dialog's job still sends is not ours.
+    MoveJobState(SessionJobState::Ready, NextGeneration());
 
     ClearImageList();
     {
@@ -153,8 +205,6 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_TransferDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_WakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateNamedEvents();
-    // A new dialog: whatever an earlier dialog's job still sends is not ours.
-    m_generation = NextGeneration();
 
     StartThread();
     m_idle = 1;
@@ -192,11 +242,9 @@ std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
     job->context.generation = NextGeneration();
     job->record.function = &CQRL_Scanner::QueueNotification;
     job->record.context = &job->context;
-    m_generation = job->context.generation;
+    MoveJobState(SessionJobState::Running, job->context.generation);
     ResetEvent(m_hImageScannedEvent);
     ResetEvent(m_hScanCompleteEvent);
-    m_dropJobImages = false;
-    m_jobRunning = true;
     return std::shared_ptr<QRL_FP_CALLBACK>(job, &job->record);
 }
 
@@ -205,8 +253,27 @@ uint32_t CQRL_Scanner::JobNumberOf(const QRL_FP_CALLBACK* record) {
     return job ? job->generation : 0;
 }
 
+SessionJob CQRL_Scanner::CurrentJob() const { return UnpackJob(m_job.load()); }
+
+bool CQRL_Scanner::MoveJobState(SessionJobState to, uint32_t generation) {
+    uint64_t seen = m_job.load();
+    const uint64_t wanted = PackJob(SessionJob{generation, to});
+    SessionJob from;
+    do {
+        from = UnpackJob(seen);
+        if (seen == wanted || !MayMove(from, to, generation)) return false;
+    } while (!m_job.compare_exchange_weak(seen, wanted));
+    WriteLog(L"Scan session: job state %s -> %s (job %u -> %u)", SessionJobStateName(from.state),
+             SessionJobStateName(to), from.generation, generation);
+    return true;
+}
+
 void CQRL_Scanner::SignalJobEnd(uint32_t job) {
-    m_endedJob = job;
+    MoveJobState(SessionJobState::Ended, job);
+    SetJobEndEvents();
+}
+
+void CQRL_Scanner::SetJobEndEvents() {
     SetEvent(m_TransferDoneEvent);
     SetEvent(m_hScanCompleteEvent);
 }
@@ -226,13 +293,13 @@ int CQRL_Scanner::QueueForJob(const ScanNotification& queuedRecord, const Sessio
     // The session's address is only compared until it is known to be alive.
     CQRL_Scanner* session = job.session;
     if (!g_liveSessions.count(session)) return 0;
-    if (job.generation != session->m_generation.load()) return 0;
+    if (job.generation != session->CurrentJob().generation) return 0;
 
     {
         LockGuard lock(session->m_queueLock);
         // No event means no session (never started, or stopped), and a
         // stopping session takes nothing more: the record has nobody to go to.
-        if (!session->m_NotifyEvent || session->m_stopRequested) return 0;
+        if (!session->m_NotifyEvent || IsStoppedOrStopping(session->CurrentJob().state)) return 0;
         session->m_dsNotifyList.push_back(QueuedNotification{*record, job.generation});
         SetEvent(session->m_NotifyEvent);
     }
@@ -342,7 +409,6 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record, uint32_t j
         WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_FAILURE_AND_DSCLOSE");
         SignalJobEnd(job);
         WriteLog(L"Closing opened DS @QRL_NOTIFY_FAILURE_AND_DSCLOSE");
-        m_jobRunning = false;
         CallBack(SM_QRL_CLOSEDSMSG);
         m_lastNotification = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
         break;
@@ -360,9 +426,8 @@ void CQRL_Scanner::HandleCloseRequest(uint32_t job) {
         WaitForSingleObject(m_WakeEvent, kCloseRequestDrainWaitMs);
     }
     WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_CLOSEDSREQ");
-    SignalJobEnd(job);
     // The dialog may scan again as soon as it hears of the end.
-    m_jobRunning = false;
+    SignalJobEnd(job);
     CallBack(SM_QRL_CLOSEDSREQMSG);
     WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEDSREQ - image list empty");
     m_lastNotification = QRL_NOTIFY_SCANFAILED;
@@ -372,7 +437,7 @@ void CQRL_Scanner::HandleCloseRequest(uint32_t job) {
 void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
     m_imageArrived = 1;
     const std::string path(record.text, strnlen(record.text, kScanNotificationTextSize - 1));
-    if (m_dropJobImages) {
+    if (CurrentJob().state == SessionJobState::Discarding) {
         // The file stays in the working folder until the clean-up.
         WriteLog(L"NotificationProcessorThread:, Dropped Image %S, the job's pages were discarded", path.c_str());
         return;
@@ -426,7 +491,6 @@ bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
     }
     WriteLog(L"NotificationProcessorThread:,m_TransferDoneEvent is set@QRL_NOTIFY_XFERDONE");
     SignalJobEnd(job);
-    m_jobRunning = false;
     CallBack(SM_QRL_XFERDONEMSG);
     {
         LockGuard lock(m_queueLock);
@@ -440,7 +504,9 @@ bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
 }
 
 void CQRL_Scanner::EndNoImageJob(uint32_t job) {
-    m_jobRunning = false;
+    // The job is over before the box: the dialog may scan again once it
+    // hears of the end, and that comes before the end events here.
+    MoveJobState(SessionJobState::Ended, job);
     if (m_pUiCallback) {
         wchar_t text[kMessageTextChars] = {};
         StringCchCopyW(text, kMessageTextChars, LoadLanguageString(kStrNoImage).c_str());
@@ -454,7 +520,7 @@ void CQRL_Scanner::EndNoImageJob(uint32_t job) {
     m_newImageForPreview = 0;
     m_xferReadyReceived = 0;
     m_xferReadyDelivered = 0;
-    SignalJobEnd(job);
+    SetJobEndEvents();
 }
 
 int CQRL_Scanner::CallBack(unsigned message) {
@@ -462,7 +528,7 @@ int CQRL_Scanner::CallBack(unsigned message) {
 }
 
 bool CQRL_Scanner::IsStopping() const {
-    return m_stopRequested || (m_pExtension && m_pExtension->m_sessionStopping.load());
+    return IsStoppedOrStopping(CurrentJob().state) || (m_pExtension && m_pExtension->m_sessionStopping.load());
 }
 
 bool CQRL_Scanner::IsReviewMode() const { return !m_pExtension || m_pExtension->m_reviewMode.load() != 0; }
@@ -531,14 +597,15 @@ int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& di
 }
 
 void CQRL_Scanner::DiscardJobImages() {
-    if (m_jobRunning) m_dropJobImages = true;
+    const SessionJob current = CurrentJob();
+    if (current.state == SessionJobState::Running) MoveJobState(SessionJobState::Discarding, current.generation);
     ClearImageList();
 }
 
 void CQRL_Scanner::StopJobAndRestart() {
     const SessionUiCallback callback = m_pUiCallback;
     ScanDialogParams* const context = m_pContext;
-    m_stopRequested = true;
+    MoveJobState(SessionJobState::Stopping, CurrentJob().generation);
     StopScanner();
     InitializeScanner(callback, context);
 }
@@ -552,7 +619,7 @@ void CQRL_Scanner::StopScanner() {
         for (int wait = 0; wait < kStopIdleWaits && m_idle == 0 && !IsStopping(); ++wait)
             WaitOnDialogThread(0, nullptr, kStopIdleWaitMs);
 
-        m_stopRequested = true;
+        MoveJobState(SessionJobState::Stopping, CurrentJob().generation);
         if (m_pExtension) m_pExtension->m_sessionStopping = 1;
         if (m_hThread) {
             SetEvent(m_WakeEvent);
@@ -565,7 +632,7 @@ void CQRL_Scanner::StopScanner() {
     // Only now that the thread is gone may its events go.
     CloseEvents();
     m_idle = 1;
-    m_jobRunning = false;
+    MoveJobState(SessionJobState::Stopped, CurrentJob().generation);
     ReleaseEndedJobs();
 }
 

@@ -45,6 +45,30 @@ struct QueuedNotification {
     uint32_t job = 0;
 };
 
+// Where the session stands with its current job. The members named after the
+// scan client's codes (m_idle, m_xferReadyReceived, m_imageArrived, ...) keep
+// the transfer's own account; this one state says which job is the session's
+// and whether it runs, and it changes only through one function that logs
+// each change.
+enum class SessionJobState : uint8_t {
+    Stopped,     // no session runs: before InitializeScanner, after StopScanner
+    Ready,       // the session runs and no job was begun yet
+    Running,     // from BeginJob until the session has handled the job's end
+    Discarding,  // running, and its pages are dropped (DiscardJobImages)
+    Ended,       // the session handled the job's end; the job sends no more
+    Stopping,    // StopScanner is ending the session; nothing more is taken
+};
+
+// The state's name as the log writes it.
+const wchar_t* SessionJobStateName(SessionJobState state);
+
+struct SessionJob {
+    // The generation of the records the session takes: the current job's,
+    // or, before a dialog's first job, one that no job carries.
+    uint32_t generation = 0;
+    SessionJobState state = SessionJobState::Stopped;
+};
+
 class CQRL_Scanner {
 public:
     CQRL_Scanner();
@@ -66,10 +90,18 @@ public:
 
     // The job a record of BeginJob stands for (0 for none).
     static uint32_t JobNumberOf(const QRL_FP_CALLBACK* record);
-    // True once the session has signalled the end of job `job` (its
-    // scan-complete event was set for it). A waiter woken by the event asks
-    // this, so that a late end of an earlier job cannot end its wait.
-    bool HasJobEnded(uint32_t job) const { return job != 0 && m_endedJob.load() == job; }
+
+    // The current job and its state, read at once.
+    SessionJob CurrentJob() const;
+
+    // True once the session has signalled the end of job `job`, the current
+    // one (its scan-complete event was set for it). A waiter woken by the
+    // event asks this, so that a late end of an earlier job cannot end its
+    // wait.
+    bool HasJobEnded(uint32_t job) const {
+        const SessionJob current = CurrentJob();
+        return job != 0 && current.generation == job && current.state == SessionJobState::Ended;
+    }
 
     // The notification function of the QRL_FP_CALLBACK record, with a
     // SessionJobContext as context. Copies the record and returns at once. 0
@@ -93,7 +125,10 @@ public:
     // True from BeginJob until the session has handled the job's end: its
     // end of transfer, a close request, a failure, a job without images, or
     // a stop. A jam is not an end: the job goes on.
-    bool IsJobRunning() const { return m_jobRunning.load(); }
+    bool IsJobRunning() const {
+        const SessionJobState state = CurrentJob().state;
+        return state == SessionJobState::Running || state == SessionJobState::Discarding;
+    }
 
     // The user discarded the running job's pages: the image list is emptied,
     // and the images the job still sends are dropped until it ends, so that
@@ -153,8 +188,13 @@ private:
     void HandleImageReady(const ScanNotification& record);
     bool HandleTransferDone(uint32_t job);
     void EndNoImageJob(uint32_t job);
-    // The end of job `job`: its number first, then the two end events.
+    // The end of job `job`: its state first, then the two end events.
     void SignalJobEnd(uint32_t job);
+    void SetJobEndEvents();
+    // The one way the job state changes: to `to` for job `generation`, when
+    // the current state allows it (an end counts for the current job only,
+    // a stopped session begins no job). Logs the change; false when none.
+    bool MoveJobState(SessionJobState to, uint32_t generation);
     void WaitUntilDialogTookImage();
     int CallBack(unsigned message);
     void Enqueue(const ScanNotification& record);
@@ -166,14 +206,9 @@ private:
 
     CRITICAL_SECTION m_queueLock;
     CRITICAL_SECTION m_imageListLock;
-    // Set by StopScanner as well as the extension's flag, so that a session
-    // whose context names no extension can still be stopped.
-    std::atomic<bool> m_stopRequested{false};
-    // The current job's generation; records of any other are dropped.
-    std::atomic<uint32_t> m_generation{0};
-    std::atomic<bool> m_jobRunning{false};
-    // The job whose end the scan-complete event was last set for.
-    std::atomic<uint32_t> m_endedJob{0};
-    // Set by DiscardJobImages for the rest of the running job.
-    std::atomic<bool> m_dropJobImages{false};
+    // A SessionJob in one word, so that the client's, the thread's and the
+    // dialog's threads each see the generation and the state together.
+    // Stopping (beside the extension's flag) lets a session whose context
+    // names no extension be stopped too.
+    std::atomic<uint64_t> m_job{0};
 };

@@ -536,6 +536,12 @@ namespace {
 // The process-wide log, pointed at a folder of the tests' own.
 std::wstring OpenSessionTestLog() { return OpenTestLog(L"session_test_logs", &OpenModuleLog); }
 
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 }  // namespace
 
 TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
@@ -568,4 +574,39 @@ TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
     session->CleanUp(empty.Path());
     const std::string frame = ReadFileFrom(log, second);
     EXPECT_EQ(2, std::count(frame.begin(), frame.end(), '\n')) << frame;
+}
+
+// One line for every change of the job state, in the order they happen.
+TEST_F(ScanSessionTest, EachJobStateChangeIsLogged) {
+    const std::wstring log = OpenSessionTestLog();
+    ASSERT_NE(nullptr, ModuleLogger());
+    const LONGLONG before = FileSize(log);
+    StartSession();
+    const uint32_t number = CQRL_Scanner::JobNumberOf(job.get());
+    EXPECT_EQ(SessionJobState::Running, session->CurrentJob().state);
+    EXPECT_EQ(number, session->CurrentJob().generation);
+    ScriptedScanClient client(Callback());
+    client.Start({{1004, ""}, {1005, kPage1}, {1006, ""}});
+    ASSERT_TRUE(WaitUntil([&] {
+        if (session->GetImageCount() > 0) TakeImage(session);
+        return ui.Has(SM_QRL_XFERDONEMSG);
+    }));
+    EXPECT_EQ(SessionJobState::Ended, session->CurrentJob().state);
+    session->StopScanner();
+    EXPECT_EQ(SessionJobState::Stopped, session->CurrentJob().state);
+    // Nothing would ever end a job of a stopped session.
+    job = session->BeginJob();
+    EXPECT_FALSE(session->IsJobRunning());
+    const std::string written = ReadFileFrom(log, before);
+
+    const std::string ended =
+        "Scan session: job state Running -> Ended (job " + std::to_string(number) + " -> " + std::to_string(number);
+    size_t at = 0;
+    for (const std::string& line :
+         {std::string("Scan session: job state Stopped -> Ready"), std::string("job state Ready -> Running"), ended,
+          std::string("job state Ended -> Stopping"), std::string("job state Stopping -> Stopped")}) {
+        at = written.find(line, at);
+        ASSERT_NE(std::string::npos, at) << line << "\nin:\n" << written;
+    }
+    EXPECT_EQ(5, CountOf(written, "Scan session: job state")) << "a refused move is no change: " << written;
 }

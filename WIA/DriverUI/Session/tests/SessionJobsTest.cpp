@@ -129,6 +129,47 @@ TEST_F(SessionJobsTest, RecordsOfAnotherJobAreDropped) {
     EXPECT_EQ(0u, CountOf(SM_QRL_XFERDONEMSG));
 }
 
+namespace {
+
+// A dialog that is slow to take the first job's ready message: meanwhile the
+// first job's end is queued and the next job begins.
+HANDLE g_releaseReady = nullptr;
+HANDLE g_inReady = nullptr;
+
+int HoldOnReady(ScanDialogParams* context, unsigned message) {
+    RecordMessage(context, message);
+    if (message == SM_QRL_XFERREADYMSG && CountOf(SM_QRL_XFERREADYMSG) == 1) {
+        SetEvent(g_inReady);
+        WaitForSingleObject(g_releaseReady, kWaitMs);
+    }
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(SessionJobsTest, AnEarlierJobsLateEndLeavesTheCurrentJobRunning) {
+    g_inReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_releaseReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    session->InitializeScanner(HoldOnReady, &params);
+    auto first = session->BeginJob();
+    ScriptedScanClient::Send(*first, 1004, "");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_inReady, kWaitMs));
+    ScriptedScanClient::Send(*first, 1002, "");
+
+    auto second = session->BeginJob();
+    const uint32_t secondJob = CQRL_Scanner::JobNumberOf(second.get());
+    SetEvent(g_releaseReady);
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_CLOSEUIMSG) == 1; })) << "the first job's close request";
+    EXPECT_TRUE(session->IsJobRunning()) << "the first job's end ended the second";
+    EXPECT_FALSE(session->HasJobEnded(secondJob));
+
+    ScriptedScanClient::Send(*second, 1002, "");
+    EXPECT_TRUE(WaitUntil([&] { return session->HasJobEnded(secondJob); }));
+    EXPECT_FALSE(session->IsJobRunning());
+    CloseHandle(g_inReady);
+    CloseHandle(g_releaseReady);
+}
+
 // A job's end is told to that job's waits only: an end nobody waited for
 // (the auto-reset event left set) is cleared when the next job begins, and
 // the end signalled for one job does not count as the next one's.
@@ -337,6 +378,7 @@ TEST_F(SessionJobsTest, JobRunsUntilItsEndAndAJamIsNoEnd) {
         ScriptedScanClient::Send(*job, row.end, "");
         ASSERT_TRUE(WaitUntil([&] { return CountOf(row.heard) >= 1; }));
         EXPECT_FALSE(session->IsJobRunning());
+        EXPECT_EQ(SessionJobState::Ended, session->CurrentJob().state);
     }
 }
 
