@@ -15,6 +15,7 @@
 #include "ModuleLog.h"
 #include "ProgressDialog.h"
 #include "ScanExtension.h"
+#include "SessionFileCleanUp.h"
 #include "WICUtility.h"
 
 namespace {
@@ -397,6 +398,8 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record, uint32_t j
         m_lastNotification = QRL_NOTIFY_USERCANCEL;
         break;
     case QRL_NOTIFY_CANCELCLEAR:
+        // Logged with the cancel's line: the text the log has always had
+        // for the clear, kept for those who read the log by its lines.
         WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_USERCANCEL");
         ClearImageList();
         CallBack(SM_QRL_CLOSEDSMSG);
@@ -550,6 +553,7 @@ int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
     while (GetImageCount() == 0) {
         const DWORD waited = WaitForSingleObject(m_ImageListEvent, kImageWaitSliceMs);
         if (waited == WAIT_OBJECT_0) {
+            // The line keeps the name this wait had in the log from the start.
             WriteLog(L"Image arrived in GetBMPImageHandle, m_ImageListEvent is set");
             ResetEvent(m_ImageListEvent);
             break;
@@ -638,53 +642,6 @@ void CQRL_Scanner::StopScanner() {
 
 void CQRL_Scanner::CleanUp(std::wstring folder) {
     WriteLog(L"Entered - CQRL_Scanner::CleanUp");
-    if (folder.empty()) {
-        WriteLog(L"Exit - CQRL_Scanner::CleanUp");
-        return;
-    }
-
-    struct FileKind {
-        const wchar_t* pattern;
-        const wchar_t* deletedFormat;
-        const wchar_t* firstFailureFormat;
-        const wchar_t* failureFormat;
-    };
-    static const FileKind kinds[] = {
-        {L"*.jpg", L"Deleted DataFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete DataFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete DataFile %s---Delete Return val: %d\r\n"},
-        {L"*.tmb", L"Deleted ThumbFile %s---Delete Return val: %d", L"Cannot delete ThumbFile %s---Delete Return val: %d",
-         L"Cannot delete ThumbFile %s---Delete Return val: %d\r\n"},
-        {L"*.tif", L"Deleted TiffFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n"},
-    };
-
-    // All three finds are opened before the first file goes.
-    HANDLE finds[3];
-    WIN32_FIND_DATAW found[3];
-    for (int kind = 0; kind < 3; ++kind) {
-        wchar_t pattern[MAX_PATH] = {};
-        finds[kind] = INVALID_HANDLE_VALUE;
-        if (SUCCEEDED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%s", folder.c_str(), kinds[kind].pattern)))
-            finds[kind] = FindFirstFileW(pattern, &found[kind]);
-    }
-
-    for (int kind = 0; kind < 3; ++kind) {
-        if (finds[kind] == INVALID_HANDLE_VALUE) continue;
-        bool first = true;
-        do {
-            wchar_t path[MAX_PATH] = {};
-            BOOL deleted = FALSE;
-            if (SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s", folder.c_str(), found[kind].cFileName)))
-                deleted = DeleteFileW(path);
-            const wchar_t* format = deleted ? kinds[kind].deletedFormat
-                                    : first ? kinds[kind].firstFailureFormat
-                                            : kinds[kind].failureFormat;
-            WriteLog(format, found[kind].cFileName, deleted ? 1 : 0);
-            first = false;
-        } while (FindNextFileW(finds[kind], &found[kind]));
-        FindClose(finds[kind]);
-    }
+    DeleteSessionFiles(folder);
     WriteLog(L"Exit - CQRL_Scanner::CleanUp");
 }
