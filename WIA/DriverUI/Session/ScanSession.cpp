@@ -78,41 +78,6 @@ private:
     CRITICAL_SECTION& m_section;
 };
 
-uint64_t PackJob(SessionJob job) {
-    return (static_cast<uint64_t>(job.generation) << 32) | static_cast<uint64_t>(job.state);
-}
-
-SessionJob UnpackJob(uint64_t packed) {
-    return SessionJob{static_cast<uint32_t>(packed >> 32), static_cast<SessionJobState>(packed & 0xFF)};
-}
-
-bool IsStoppedOrStopping(SessionJobState state) {
-    return state == SessionJobState::Stopped || state == SessionJobState::Stopping;
-}
-
-// Which moves the job state allows: one place for the rules.
-bool MayMove(SessionJob from, SessionJobState to, uint32_t generation) {
-    const bool sameJob = from.generation == generation;
-    switch (to) {
-    case SessionJobState::Ready:
-        // InitializeScanner starts afresh whatever came before.
-        return true;
-    case SessionJobState::Running:
-        // A stopped session hears no job: it must be started first.
-        return !IsStoppedOrStopping(from.state);
-    case SessionJobState::Discarding:
-        return sameJob && from.state == SessionJobState::Running;
-    case SessionJobState::Ended:
-        // The end of an earlier job, handled late, ends nothing of the current one.
-        return sameJob && (from.state == SessionJobState::Running || from.state == SessionJobState::Discarding);
-    case SessionJobState::Stopping:
-        return !IsStoppedOrStopping(from.state);
-    case SessionJobState::Stopped:
-        return from.state != SessionJobState::Stopped;
-    }
-    return false;
-}
-
 HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
     return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
 }
@@ -123,24 +88,6 @@ void CloseAndClear(HANDLE& handle) {
 }
 
 }  // namespace
-
-const wchar_t* SessionJobStateName(SessionJobState state) {
-    switch (state) {
-    case SessionJobState::Stopped:
-        return L"Stopped";
-    case SessionJobState::Ready:
-        return L"Ready";
-    case SessionJobState::Running:
-        return L"Running";
-    case SessionJobState::Discarding:
-        return L"Discarding";
-    case SessionJobState::Ended:
-        return L"Ended";
-    case SessionJobState::Stopping:
-        return L"Stopping";
-    }
-    return L"Unknown";
-}
 
 CQRL_Scanner::CQRL_Scanner() {
     InitializeCriticalSection(&m_queueLock);
@@ -254,15 +201,15 @@ uint32_t CQRL_Scanner::JobNumberOf(const QRL_FP_CALLBACK* record) {
     return job ? job->generation : 0;
 }
 
-SessionJob CQRL_Scanner::CurrentJob() const { return UnpackJob(m_job.load()); }
+SessionJob CQRL_Scanner::CurrentJob() const { return UnpackSessionJob(m_job.load()); }
 
 bool CQRL_Scanner::MoveJobState(SessionJobState to, uint32_t generation) {
     uint64_t seen = m_job.load();
-    const uint64_t wanted = PackJob(SessionJob{generation, to});
+    const uint64_t wanted = PackSessionJob(SessionJob{generation, to});
     SessionJob from;
     do {
-        from = UnpackJob(seen);
-        if (seen == wanted || !MayMove(from, to, generation)) return false;
+        from = UnpackSessionJob(seen);
+        if (seen == wanted || !MayMoveJobState(from, to, generation)) return false;
     } while (!m_job.compare_exchange_weak(seen, wanted));
     WriteLog(L"Scan session: job state %s -> %s (job %u -> %u)", SessionJobStateName(from.state),
              SessionJobStateName(to), from.generation, generation);

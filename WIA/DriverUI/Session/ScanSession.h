@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ScanNotification.h"
+#include "SessionJobState.h"
 #include "SessionUiMessages.h"
 
 class CQRL_ScanDS;
@@ -43,30 +44,6 @@ struct SessionJobContext {
 struct QueuedNotification {
     ScanNotification record;
     uint32_t job = 0;
-};
-
-// Where the session stands with its current job. The members named after the
-// scan client's codes (m_idle, m_xferReadyReceived, m_imageArrived, ...) keep
-// the transfer's own account; this one state says which job is the session's
-// and whether it runs, and it changes only through one function that logs
-// each change.
-enum class SessionJobState : uint8_t {
-    Stopped,     // no session runs: before InitializeScanner, after StopScanner
-    Ready,       // the session runs and no job was begun yet
-    Running,     // from BeginJob until the session has handled the job's end
-    Discarding,  // running, and its pages are dropped (DiscardJobImages)
-    Ended,       // the session handled the job's end; the job sends no more
-    Stopping,    // StopScanner is ending the session; nothing more is taken
-};
-
-// The state's name as the log writes it.
-const wchar_t* SessionJobStateName(SessionJobState state);
-
-struct SessionJob {
-    // The generation of the records the session takes: the current job's,
-    // or, before a dialog's first job, one that no job carries.
-    uint32_t generation = 0;
-    SessionJobState state = SessionJobState::Stopped;
 };
 
 class CQRL_Scanner {
@@ -206,9 +183,8 @@ private:
 
     CRITICAL_SECTION m_queueLock;
     CRITICAL_SECTION m_imageListLock;
-    // A SessionJob in one word, so that the client's, the thread's and the
-    // dialog's threads each see the generation and the state together.
-    // Stopping (beside the extension's flag) lets a session whose context
-    // names no extension be stopped too.
+    // The job state (SessionJobState.h) in one word. Its stopping states,
+    // beside the extension's flag, let a session whose context names no
+    // extension be stopped too.
     std::atomic<uint64_t> m_job{0};
 };

@@ -129,6 +129,41 @@ TEST_F(SessionJobsTest, RecordsOfAnotherJobAreDropped) {
     EXPECT_EQ(0u, CountOf(SM_QRL_XFERDONEMSG));
 }
 
+// The rules of the job state, each row a move the session makes or refuses.
+TEST(SessionJobStateTest, MovesFollowTheRules) {
+    using S = SessionJobState;
+    constexpr uint32_t kJob = 7;
+    constexpr uint32_t kOtherJob = 8;
+    struct Row {
+        const char* move;
+        SessionJob from;
+        S to;
+        uint32_t generation;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"a dialog's session starts", {0, S::Stopped}, S::Ready, kJob, true},
+        {"a job begins", {kJob, S::Ready}, S::Running, kOtherJob, true},
+        {"the next job begins after an end", {kJob, S::Ended}, S::Running, kOtherJob, true},
+        {"a stopped session begins no job", {kJob, S::Stopped}, S::Running, kOtherJob, false},
+        {"a stopping session begins no job", {kJob, S::Stopping}, S::Running, kOtherJob, false},
+        {"the running job is discarded", {kJob, S::Running}, S::Discarding, kJob, true},
+        {"an ended job is not discarded", {kJob, S::Ended}, S::Discarding, kJob, false},
+        {"the running job ends", {kJob, S::Running}, S::Ended, kJob, true},
+        {"the discarded job ends", {kJob, S::Discarding}, S::Ended, kJob, true},
+        {"an earlier job's end ends nothing", {kOtherJob, S::Running}, S::Ended, kJob, false},
+        {"no end without a job", {kJob, S::Ready}, S::Ended, kJob, false},
+        {"no end once stopping", {kJob, S::Stopping}, S::Ended, kJob, false},
+        {"a running session stops", {kJob, S::Running}, S::Stopping, kJob, true},
+        {"a stopped session is not stopped again", {kJob, S::Stopped}, S::Stopping, kJob, false},
+        {"the stop completes", {kJob, S::Stopping}, S::Stopped, kJob, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.allowed, MayMoveJobState(row.from, row.to, row.generation))
+            << row.move << ": " << static_cast<int>(row.from.state) << " -> " << static_cast<int>(row.to);
+    }
+}
+
 namespace {
 
 // A dialog that is slow to take the first job's ready message: meanwhile the
