@@ -4,7 +4,6 @@
 
 #include <strsafe.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -67,17 +66,6 @@ struct SessionJobCallback {
     SessionJobContext context;
 };
 
-class LockGuard {
-public:
-    explicit LockGuard(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~LockGuard() { LeaveCriticalSection(&m_section); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
 HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
     return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
 }
@@ -90,8 +78,6 @@ void CloseAndClear(HANDLE& handle) {
 }  // namespace
 
 CQRL_Scanner::CQRL_Scanner() {
-    InitializeCriticalSection(&m_queueLock);
-    InitializeCriticalSection(&m_imageListLock);
     CreateNamedEvents();
     std::lock_guard<std::mutex> lock(g_liveSessionsLock);
     g_liveSessions.insert(this);
@@ -106,8 +92,6 @@ CQRL_Scanner::~CQRL_Scanner() {
     }
     if (m_hThread) StopScanner();
     CloseEvents();
-    DeleteCriticalSection(&m_imageListLock);
-    DeleteCriticalSection(&m_queueLock);
 }
 
 void CQRL_Scanner::CreateNamedEvents() {
@@ -120,7 +104,7 @@ void CQRL_Scanner::CreateNamedEvents() {
 void CQRL_Scanner::CloseEvents() {
     {
         // QueueNotification signals this event under the same lock.
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         CloseAndClear(m_NotifyEvent);
     }
     CloseAndClear(m_ImageListEvent);
@@ -145,7 +129,7 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
 
     ClearImageList();
     {
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_dsNotifyList.clear();
         m_NotifyEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     }
@@ -169,7 +153,7 @@ void CQRL_Scanner::RestartThreadIfEnded() {
     CloseAndClear(m_hThread);
     {
         // Records still queued belong to the job that ended the thread.
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_dsNotifyList.clear();
     }
     m_xferReadyReceived = 0;
@@ -244,7 +228,7 @@ int CQRL_Scanner::QueueForJob(const ScanNotification& queuedRecord, const Sessio
     if (job.generation != session->CurrentJob().generation) return 0;
 
     {
-        LockGuard lock(session->m_queueLock);
+        std::lock_guard<std::mutex> lock(session->m_queueLock);
         // No event means no session (never started, or stopped), and a
         // stopping session takes nothing more: the record has nobody to go to.
         if (!session->m_NotifyEvent || IsStoppedOrStopping(session->CurrentJob().state)) return 0;
@@ -286,7 +270,7 @@ DWORD CQRL_Scanner::ProcessNotifications() {
         while (!IsStopping()) {
             QueuedNotification queued;
             {
-                LockGuard lock(m_queueLock);
+                std::lock_guard<std::mutex> lock(m_queueLock);
                 if (m_dsNotifyList.empty()) break;
                 WriteLog(L"Size of m_dsNotifyList: %d", static_cast<int>(m_dsNotifyList.size()));
                 queued = m_dsNotifyList.front();
@@ -295,7 +279,7 @@ DWORD CQRL_Scanner::ProcessNotifications() {
             if (!HandleNotification(queued.record, queued.job)) return 0;
         }
 
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
     }
     WriteLog(L"NotificationProcessorThread:, Exiting");
@@ -412,7 +396,7 @@ void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
     if (!IsReviewMode()) WaitUntilDialogTookImage();
 
     {
-        LockGuard lock(m_imageListLock);
+        std::lock_guard<std::mutex> lock(m_imageListLock);
         m_imageList.push_back(path);
     }
     WriteLog(L"NotificationProcessorThread:, Added Image %S", path.c_str());
@@ -443,7 +427,7 @@ bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
     SignalJobEnd(job);
     CallBack(SM_QRL_XFERDONEMSG);
     {
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
     }
     // m_newImageForPreview stays: the thumbnail loader has not seen it yet.
@@ -484,12 +468,12 @@ bool CQRL_Scanner::IsStopping() const {
 bool CQRL_Scanner::IsReviewMode() const { return !m_pExtension || m_pExtension->m_reviewMode.load() != 0; }
 
 size_t CQRL_Scanner::GetImageCount() {
-    LockGuard lock(m_imageListLock);
+    std::lock_guard<std::mutex> lock(m_imageListLock);
     return m_imageList.size();
 }
 
 void CQRL_Scanner::ClearImageList() {
-    LockGuard lock(m_imageListLock);
+    std::lock_guard<std::mutex> lock(m_imageListLock);
     m_imageList.clear();
 }
 
@@ -512,7 +496,7 @@ int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
 
     std::string path;
     {
-        LockGuard lock(m_imageListLock);
+        std::lock_guard<std::mutex> lock(m_imageListLock);
         if (m_imageList.empty()) {
             WriteLog(L"GetCurrentImageFilename: Transferring FileMode %S", m_currentImageFile.c_str());
             return kNoImageWaiting;

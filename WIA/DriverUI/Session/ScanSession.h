@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ScanNotification.h"
@@ -181,8 +182,10 @@ private:
     void CreateNamedEvents();
     void CloseEvents();
 
-    CRITICAL_SECTION m_queueLock;
-    CRITICAL_SECTION m_imageListLock;
+    // One lock for each list, never held together, nor across a callback,
+    // a box or a wait.
+    std::mutex m_queueLock;
+    std::mutex m_imageListLock;
     // The job state (SessionJobState.h) in one word. Its stopping states,
     // beside the extension's flag, let a session whose context names no
     // extension be stopped too.
