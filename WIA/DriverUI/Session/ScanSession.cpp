@@ -4,7 +4,6 @@
 
 #include <strsafe.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -15,6 +14,7 @@
 #include "ModuleLog.h"
 #include "ProgressDialog.h"
 #include "ScanExtension.h"
+#include "SessionFileCleanUp.h"
 #include "WICUtility.h"
 
 namespace {
@@ -66,17 +66,6 @@ struct SessionJobCallback {
     SessionJobContext context;
 };
 
-class LockGuard {
-public:
-    explicit LockGuard(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~LockGuard() { LeaveCriticalSection(&m_section); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
 HANDLE CreateNamedEvent(const wchar_t* name, bool manualReset) {
     return CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
 }
@@ -89,8 +78,6 @@ void CloseAndClear(HANDLE& handle) {
 }  // namespace
 
 CQRL_Scanner::CQRL_Scanner() {
-    InitializeCriticalSection(&m_queueLock);
-    InitializeCriticalSection(&m_imageListLock);
     CreateNamedEvents();
     std::lock_guard<std::mutex> lock(g_liveSessionsLock);
     g_liveSessions.insert(this);
@@ -105,8 +92,6 @@ CQRL_Scanner::~CQRL_Scanner() {
     }
     if (m_hThread) StopScanner();
     CloseEvents();
-    DeleteCriticalSection(&m_imageListLock);
-    DeleteCriticalSection(&m_queueLock);
 }
 
 void CQRL_Scanner::CreateNamedEvents() {
@@ -119,7 +104,7 @@ void CQRL_Scanner::CreateNamedEvents() {
 void CQRL_Scanner::CloseEvents() {
     {
         // QueueNotification signals this event under the same lock.
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         CloseAndClear(m_NotifyEvent);
     }
     CloseAndClear(m_ImageListEvent);
@@ -139,13 +124,12 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_pContext = context;
     m_pExtension = context ? context->extension : nullptr;
     if (m_pExtension) m_pExtension->m_sessionStopping = 0;
-    m_stopRequested = false;
-    m_jobRunning = false;
-    m_dropJobImages = false;
+    // A new dialog: whatever an earlier dialog's job still sends is not ours.
+    MoveJobState(SessionJobState::Ready, NextGeneration());
 
     ClearImageList();
     {
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_dsNotifyList.clear();
         m_NotifyEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     }
@@ -153,8 +137,6 @@ void CQRL_Scanner::InitializeScanner(SessionUiCallback callback, ScanDialogParam
     m_TransferDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_WakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateNamedEvents();
-    // A new dialog: whatever an earlier dialog's job still sends is not ours.
-    m_generation = NextGeneration();
 
     StartThread();
     m_idle = 1;
@@ -171,7 +153,7 @@ void CQRL_Scanner::RestartThreadIfEnded() {
     CloseAndClear(m_hThread);
     {
         // Records still queued belong to the job that ended the thread.
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         m_dsNotifyList.clear();
     }
     m_xferReadyReceived = 0;
@@ -192,11 +174,9 @@ std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
     job->context.generation = NextGeneration();
     job->record.function = &CQRL_Scanner::QueueNotification;
     job->record.context = &job->context;
-    m_generation = job->context.generation;
+    MoveJobState(SessionJobState::Running, job->context.generation);
     ResetEvent(m_hImageScannedEvent);
     ResetEvent(m_hScanCompleteEvent);
-    m_dropJobImages = false;
-    m_jobRunning = true;
     return std::shared_ptr<QRL_FP_CALLBACK>(job, &job->record);
 }
 
@@ -205,8 +185,27 @@ uint32_t CQRL_Scanner::JobNumberOf(const QRL_FP_CALLBACK* record) {
     return job ? job->generation : 0;
 }
 
+SessionJob CQRL_Scanner::CurrentJob() const { return UnpackSessionJob(m_job.load()); }
+
+bool CQRL_Scanner::MoveJobState(SessionJobState to, uint32_t generation) {
+    uint64_t seen = m_job.load();
+    const uint64_t wanted = PackSessionJob(SessionJob{generation, to});
+    SessionJob from;
+    do {
+        from = UnpackSessionJob(seen);
+        if (seen == wanted || !MayMoveJobState(from, to, generation)) return false;
+    } while (!m_job.compare_exchange_weak(seen, wanted));
+    WriteLog(L"Scan session: job state %s -> %s (job %u -> %u)", SessionJobStateName(from.state),
+             SessionJobStateName(to), from.generation, generation);
+    return true;
+}
+
 void CQRL_Scanner::SignalJobEnd(uint32_t job) {
-    m_endedJob = job;
+    MoveJobState(SessionJobState::Ended, job);
+    SetJobEndEvents();
+}
+
+void CQRL_Scanner::SetJobEndEvents() {
     SetEvent(m_TransferDoneEvent);
     SetEvent(m_hScanCompleteEvent);
 }
@@ -226,13 +225,13 @@ int CQRL_Scanner::QueueForJob(const ScanNotification& queuedRecord, const Sessio
     // The session's address is only compared until it is known to be alive.
     CQRL_Scanner* session = job.session;
     if (!g_liveSessions.count(session)) return 0;
-    if (job.generation != session->m_generation.load()) return 0;
+    if (job.generation != session->CurrentJob().generation) return 0;
 
     {
-        LockGuard lock(session->m_queueLock);
+        std::lock_guard<std::mutex> lock(session->m_queueLock);
         // No event means no session (never started, or stopped), and a
         // stopping session takes nothing more: the record has nobody to go to.
-        if (!session->m_NotifyEvent || session->m_stopRequested) return 0;
+        if (!session->m_NotifyEvent || IsStoppedOrStopping(session->CurrentJob().state)) return 0;
         session->m_dsNotifyList.push_back(QueuedNotification{*record, job.generation});
         SetEvent(session->m_NotifyEvent);
     }
@@ -271,7 +270,7 @@ DWORD CQRL_Scanner::ProcessNotifications() {
         while (!IsStopping()) {
             QueuedNotification queued;
             {
-                LockGuard lock(m_queueLock);
+                std::lock_guard<std::mutex> lock(m_queueLock);
                 if (m_dsNotifyList.empty()) break;
                 WriteLog(L"Size of m_dsNotifyList: %d", static_cast<int>(m_dsNotifyList.size()));
                 queued = m_dsNotifyList.front();
@@ -280,7 +279,7 @@ DWORD CQRL_Scanner::ProcessNotifications() {
             if (!HandleNotification(queued.record, queued.job)) return 0;
         }
 
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
     }
     WriteLog(L"NotificationProcessorThread:, Exiting");
@@ -330,6 +329,8 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record, uint32_t j
         m_lastNotification = QRL_NOTIFY_USERCANCEL;
         break;
     case QRL_NOTIFY_CANCELCLEAR:
+        // Logged with the cancel's line: the text the log has always had
+        // for the clear, kept for those who read the log by its lines.
         WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_USERCANCEL");
         ClearImageList();
         CallBack(SM_QRL_CLOSEDSMSG);
@@ -342,7 +343,6 @@ bool CQRL_Scanner::HandleNotification(const ScanNotification& record, uint32_t j
         WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_FAILURE_AND_DSCLOSE");
         SignalJobEnd(job);
         WriteLog(L"Closing opened DS @QRL_NOTIFY_FAILURE_AND_DSCLOSE");
-        m_jobRunning = false;
         CallBack(SM_QRL_CLOSEDSMSG);
         m_lastNotification = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
         break;
@@ -360,9 +360,8 @@ void CQRL_Scanner::HandleCloseRequest(uint32_t job) {
         WaitForSingleObject(m_WakeEvent, kCloseRequestDrainWaitMs);
     }
     WriteLog(L"NotificationProcessorThread:, m_TransferDoneEvent is set@QRL_NOTIFY_CLOSEDSREQ");
-    SignalJobEnd(job);
     // The dialog may scan again as soon as it hears of the end.
-    m_jobRunning = false;
+    SignalJobEnd(job);
     CallBack(SM_QRL_CLOSEDSREQMSG);
     WriteLog(L"NotificationProcessorThread:, QRL_NOTIFY_CLOSEDSREQ - image list empty");
     m_lastNotification = QRL_NOTIFY_SCANFAILED;
@@ -372,7 +371,7 @@ void CQRL_Scanner::HandleCloseRequest(uint32_t job) {
 void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
     m_imageArrived = 1;
     const std::string path(record.text, strnlen(record.text, kScanNotificationTextSize - 1));
-    if (m_dropJobImages) {
+    if (CurrentJob().state == SessionJobState::Discarding) {
         // The file stays in the working folder until the clean-up.
         WriteLog(L"NotificationProcessorThread:, Dropped Image %S, the job's pages were discarded", path.c_str());
         return;
@@ -397,7 +396,7 @@ void CQRL_Scanner::HandleImageReady(const ScanNotification& record) {
     if (!IsReviewMode()) WaitUntilDialogTookImage();
 
     {
-        LockGuard lock(m_imageListLock);
+        std::lock_guard<std::mutex> lock(m_imageListLock);
         m_imageList.push_back(path);
     }
     WriteLog(L"NotificationProcessorThread:, Added Image %S", path.c_str());
@@ -426,10 +425,9 @@ bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
     }
     WriteLog(L"NotificationProcessorThread:,m_TransferDoneEvent is set@QRL_NOTIFY_XFERDONE");
     SignalJobEnd(job);
-    m_jobRunning = false;
     CallBack(SM_QRL_XFERDONEMSG);
     {
-        LockGuard lock(m_queueLock);
+        std::lock_guard<std::mutex> lock(m_queueLock);
         if (m_dsNotifyList.empty()) ResetEvent(m_NotifyEvent);
     }
     // m_newImageForPreview stays: the thumbnail loader has not seen it yet.
@@ -440,7 +438,9 @@ bool CQRL_Scanner::HandleTransferDone(uint32_t job) {
 }
 
 void CQRL_Scanner::EndNoImageJob(uint32_t job) {
-    m_jobRunning = false;
+    // The job is over before the box: the dialog may scan again once it
+    // hears of the end, and that comes before the end events here.
+    MoveJobState(SessionJobState::Ended, job);
     if (m_pUiCallback) {
         wchar_t text[kMessageTextChars] = {};
         StringCchCopyW(text, kMessageTextChars, LoadLanguageString(kStrNoImage).c_str());
@@ -454,7 +454,7 @@ void CQRL_Scanner::EndNoImageJob(uint32_t job) {
     m_newImageForPreview = 0;
     m_xferReadyReceived = 0;
     m_xferReadyDelivered = 0;
-    SignalJobEnd(job);
+    SetJobEndEvents();
 }
 
 int CQRL_Scanner::CallBack(unsigned message) {
@@ -462,18 +462,18 @@ int CQRL_Scanner::CallBack(unsigned message) {
 }
 
 bool CQRL_Scanner::IsStopping() const {
-    return m_stopRequested || (m_pExtension && m_pExtension->m_sessionStopping.load());
+    return IsStoppedOrStopping(CurrentJob().state) || (m_pExtension && m_pExtension->m_sessionStopping.load());
 }
 
 bool CQRL_Scanner::IsReviewMode() const { return !m_pExtension || m_pExtension->m_reviewMode.load() != 0; }
 
 size_t CQRL_Scanner::GetImageCount() {
-    LockGuard lock(m_imageListLock);
+    std::lock_guard<std::mutex> lock(m_imageListLock);
     return m_imageList.size();
 }
 
 void CQRL_Scanner::ClearImageList() {
-    LockGuard lock(m_imageListLock);
+    std::lock_guard<std::mutex> lock(m_imageListLock);
     m_imageList.clear();
 }
 
@@ -484,6 +484,7 @@ int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
     while (GetImageCount() == 0) {
         const DWORD waited = WaitForSingleObject(m_ImageListEvent, kImageWaitSliceMs);
         if (waited == WAIT_OBJECT_0) {
+            // The line keeps the name this wait had in the log from the start.
             WriteLog(L"Image arrived in GetBMPImageHandle, m_ImageListEvent is set");
             ResetEvent(m_ImageListEvent);
             break;
@@ -495,7 +496,7 @@ int CQRL_Scanner::GetCurrentImageFilename(char* buffer, unsigned bufferSize) {
 
     std::string path;
     {
-        LockGuard lock(m_imageListLock);
+        std::lock_guard<std::mutex> lock(m_imageListLock);
         if (m_imageList.empty()) {
             WriteLog(L"GetCurrentImageFilename: Transferring FileMode %S", m_currentImageFile.c_str());
             return kNoImageWaiting;
@@ -531,14 +532,15 @@ int CQRL_Scanner::IsSpecialResolution(const std::wstring& text, std::wstring& di
 }
 
 void CQRL_Scanner::DiscardJobImages() {
-    if (m_jobRunning) m_dropJobImages = true;
+    const SessionJob current = CurrentJob();
+    if (current.state == SessionJobState::Running) MoveJobState(SessionJobState::Discarding, current.generation);
     ClearImageList();
 }
 
 void CQRL_Scanner::StopJobAndRestart() {
     const SessionUiCallback callback = m_pUiCallback;
     ScanDialogParams* const context = m_pContext;
-    m_stopRequested = true;
+    MoveJobState(SessionJobState::Stopping, CurrentJob().generation);
     StopScanner();
     InitializeScanner(callback, context);
 }
@@ -552,7 +554,7 @@ void CQRL_Scanner::StopScanner() {
         for (int wait = 0; wait < kStopIdleWaits && m_idle == 0 && !IsStopping(); ++wait)
             WaitOnDialogThread(0, nullptr, kStopIdleWaitMs);
 
-        m_stopRequested = true;
+        MoveJobState(SessionJobState::Stopping, CurrentJob().generation);
         if (m_pExtension) m_pExtension->m_sessionStopping = 1;
         if (m_hThread) {
             SetEvent(m_WakeEvent);
@@ -565,59 +567,12 @@ void CQRL_Scanner::StopScanner() {
     // Only now that the thread is gone may its events go.
     CloseEvents();
     m_idle = 1;
-    m_jobRunning = false;
+    MoveJobState(SessionJobState::Stopped, CurrentJob().generation);
     ReleaseEndedJobs();
 }
 
 void CQRL_Scanner::CleanUp(std::wstring folder) {
     WriteLog(L"Entered - CQRL_Scanner::CleanUp");
-    if (folder.empty()) {
-        WriteLog(L"Exit - CQRL_Scanner::CleanUp");
-        return;
-    }
-
-    struct FileKind {
-        const wchar_t* pattern;
-        const wchar_t* deletedFormat;
-        const wchar_t* firstFailureFormat;
-        const wchar_t* failureFormat;
-    };
-    static const FileKind kinds[] = {
-        {L"*.jpg", L"Deleted DataFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete DataFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete DataFile %s---Delete Return val: %d\r\n"},
-        {L"*.tmb", L"Deleted ThumbFile %s---Delete Return val: %d", L"Cannot delete ThumbFile %s---Delete Return val: %d",
-         L"Cannot delete ThumbFile %s---Delete Return val: %d\r\n"},
-        {L"*.tif", L"Deleted TiffFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n",
-         L"Cannot delete TiffFile %s---Delete Return val: %d\r\n"},
-    };
-
-    // All three finds are opened before the first file goes.
-    HANDLE finds[3];
-    WIN32_FIND_DATAW found[3];
-    for (int kind = 0; kind < 3; ++kind) {
-        wchar_t pattern[MAX_PATH] = {};
-        finds[kind] = INVALID_HANDLE_VALUE;
-        if (SUCCEEDED(StringCchPrintfW(pattern, MAX_PATH, L"%s\\%s", folder.c_str(), kinds[kind].pattern)))
-            finds[kind] = FindFirstFileW(pattern, &found[kind]);
-    }
-
-    for (int kind = 0; kind < 3; ++kind) {
-        if (finds[kind] == INVALID_HANDLE_VALUE) continue;
-        bool first = true;
-        do {
-            wchar_t path[MAX_PATH] = {};
-            BOOL deleted = FALSE;
-            if (SUCCEEDED(StringCchPrintfW(path, MAX_PATH, L"%s\\%s", folder.c_str(), found[kind].cFileName)))
-                deleted = DeleteFileW(path);
-            const wchar_t* format = deleted ? kinds[kind].deletedFormat
-                                    : first ? kinds[kind].firstFailureFormat
-                                            : kinds[kind].failureFormat;
-            WriteLog(format, found[kind].cFileName, deleted ? 1 : 0);
-            first = false;
-        } while (FindNextFileW(finds[kind], &found[kind]));
-        FindClose(finds[kind]);
-    }
+    DeleteSessionFiles(folder);
     WriteLog(L"Exit - CQRL_Scanner::CleanUp");
 }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ScanNotification.h"
+#include "SessionJobState.h"
 #include "SessionUiCallback.h"
 
 class CQRL_ScanDS;
@@ -66,10 +68,18 @@ public:
 
     // The job a record of BeginJob stands for (0 for none).
     static uint32_t JobNumberOf(const QRL_FP_CALLBACK* record);
-    // True once the session has signalled the end of job `job` (its
-    // scan-complete event was set for it). A waiter woken by the event asks
-    // this, so that a late end of an earlier job cannot end its wait.
-    bool HasJobEnded(uint32_t job) const { return job != 0 && m_endedJob.load() == job; }
+
+    // The current job and its state, read at once.
+    SessionJob CurrentJob() const;
+
+    // True once the session has signalled the end of job `job`, the current
+    // one (its scan-complete event was set for it). A waiter woken by the
+    // event asks this, so that a late end of an earlier job cannot end its
+    // wait.
+    bool HasJobEnded(uint32_t job) const {
+        const SessionJob current = CurrentJob();
+        return job != 0 && current.generation == job && current.state == SessionJobState::Ended;
+    }
 
     // The notification function of the QRL_FP_CALLBACK record, with a
     // SessionJobContext as context. Copies the record and returns at once. 0
@@ -93,7 +103,10 @@ public:
     // True from BeginJob until the session has handled the job's end: its
     // end of transfer, a close request, a failure, a job without images, or
     // a stop. A jam is not an end: the job goes on.
-    bool IsJobRunning() const { return m_jobRunning.load(); }
+    bool IsJobRunning() const {
+        const SessionJobState state = CurrentJob().state;
+        return state == SessionJobState::Running || state == SessionJobState::Discarding;
+    }
 
     // The user discarded the running job's pages: the image list is emptied,
     // and the images the job still sends are dropped until it ends, so that
@@ -153,8 +166,13 @@ private:
     void HandleImageReady(const ScanNotification& record);
     bool HandleTransferDone(uint32_t job);
     void EndNoImageJob(uint32_t job);
-    // The end of job `job`: its number first, then the two end events.
+    // The end of job `job`: its state first, then the two end events.
     void SignalJobEnd(uint32_t job);
+    void SetJobEndEvents();
+    // The one way the job state changes: to `to` for job `generation`, when
+    // the current state allows it (an end counts for the current job only,
+    // a stopped session begins no job). Logs the change; false when none.
+    bool MoveJobState(SessionJobState to, uint32_t generation);
     void WaitUntilDialogTookImage();
     int CallBack(unsigned message);
     void Enqueue(const ScanNotification& record);
@@ -164,16 +182,12 @@ private:
     void CreateNamedEvents();
     void CloseEvents();
 
-    CRITICAL_SECTION m_queueLock;
-    CRITICAL_SECTION m_imageListLock;
-    // Set by StopScanner as well as the extension's flag, so that a session
-    // whose context names no extension can still be stopped.
-    std::atomic<bool> m_stopRequested{false};
-    // The current job's generation; records of any other are dropped.
-    std::atomic<uint32_t> m_generation{0};
-    std::atomic<bool> m_jobRunning{false};
-    // The job whose end the scan-complete event was last set for.
-    std::atomic<uint32_t> m_endedJob{0};
-    // Set by DiscardJobImages for the rest of the running job.
-    std::atomic<bool> m_dropJobImages{false};
+    // One lock for each list, never held together, nor across a callback,
+    // a box or a wait.
+    std::mutex m_queueLock;
+    std::mutex m_imageListLock;
+    // The job state (SessionJobState.h) in one word. Its stopping states,
+    // beside the extension's flag, let a session whose context names no
+    // extension be stopped too.
+    std::atomic<uint64_t> m_job{0};
 };

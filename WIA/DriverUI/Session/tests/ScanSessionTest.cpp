@@ -148,49 +148,115 @@ protected:
     TestWatchdog watchdog{kWatchdogMs, "ScanSessionTest"};
 };
 
+// One case of the session's reaction to a job: what the client sends, how the
+// dialog answers, and what the session must then have done. Each row starts
+// from what most jobs do (the dialog takes the ready message and every image,
+// the job does not end, nothing is left for a box) and names what differs.
 struct SessionCase {
     const char* name;
     std::vector<ScriptStep> script;
-    int xferReadyAnswer;
-    bool dialogTakesImages;
+    int xferReadyAnswer = 1;
+    bool dialogTakesImages = true;
     std::vector<unsigned> expectedUi;
-    uint32_t expectedLast;
-    bool jobEnded;
+    uint32_t expectedLast = 0;
+    bool jobEnded = false;
     std::vector<std::string> expectedImages;
-    bool threadEnds;  // a job without images ends the thread
-    int errorBoxes;
+    bool threadEnds = false;  // a job without images ends the thread
+    int errorBoxes = 0;
+
+    explicit SessionCase(const char* caseName) : name(caseName) {}
+    SessionCase& ClientSends(std::vector<ScriptStep> steps) { script = std::move(steps); return *this; }
+    SessionCase& DialogRefusesReady() { xferReadyAnswer = 0; return *this; }
+    SessionCase& DialogTakesNoImage() { dialogTakesImages = false; return *this; }
+    SessionCase& DialogHears(std::vector<unsigned> messages) { expectedUi = std::move(messages); return *this; }
+    SessionCase& LastNotificationIs(uint32_t code) { expectedLast = code; return *this; }
+    SessionCase& JobEnds() { jobEnded = true; return *this; }
+    SessionCase& DialogGets(std::vector<std::string> images) { expectedImages = std::move(images); return *this; }
+    SessionCase& ThreadEnds() { threadEnds = true; return *this; }
+    SessionCase& ShowsTheNoImageBox() { errorBoxes = 1; return *this; }
 };
 
+ScriptStep Sent(int32_t code) { return ScriptStep{code, ""}; }
+ScriptStep Image(const std::string& path) { return ScriptStep{QRL_NOTIFY_IMAGEREADY, path}; }
+
+// Codes that carry no meaning: two unused ones of the job's range and one
+// outside it.
+constexpr int32_t kUnusedCode1003 = 1003;
+constexpr int32_t kUnusedCode1007 = 1007;
+constexpr int32_t kUnknownCode = 1999;
+
 const SessionCase kSessionCases[] = {
-    {"complete job", {{1004, ""}, {1005, kPage1}, {1005, kPage2}, {1006, ""}}, 1, true,
-     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true,
-     {kPage1, kPage2}, false, 0},
-    {"refused ready is sent again before the first image", {{1004, ""}, {1005, kPage1}, {1006, ""}}, 0, true,
-     {SM_QRL_XFERREADYMSG, SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true, {kPage1},
-     false, 0},
-    {"close request waits for the images", {{1004, ""}, {1005, kPage1}, {1002, ""}}, 1, true,
-     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010, true, {kPage1},
-     false, 0},
-    {"connection failure", {{1011, ""}}, 1, true, {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010, true, {}, false,
-     0},
-    {"scan failed, queued by the dialog", {{1010, ""}}, 1, true, {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010,
-     true, {}, false, 0},
-    {"job could not start", {{1020, ""}, {1011, ""}, {1021, ""}}, 1, true,
-     {SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG, SM_QRL_CLOSEDSMSG}, 1021, true, {}, false, 0},
-    {"scanner jam", {{1001, ""}}, 1, true, {SM_QRL_SCANNERJAMMSG}, 1013, false, {}, false, 0},
-    {"jam retry within a job", {{1004, ""}, {1013, ""}, {1005, kPage1}, {1006, ""}}, 1, true,
-     {SM_QRL_XFERREADYMSG, SM_QRL_SCANNERJAMMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG}, 1005, true, {kPage1},
-     false, 0},
-    {"unused and unknown codes", {{1003, ""}, {1999, ""}, {1007, ""}, {1020, ""}}, 1, true, {}, 0, false, {}, false,
-     0},
-    {"end of job before any ready is normal", {{1006, ""}}, 1, true, {SM_QRL_XFERDONEMSG}, 0, true, {}, false, 0},
-    {"job without images", {{1004, ""}, {1006, ""}, {1008, ""}}, 1, true, {SM_QRL_XFERREADYMSG, SM_QRL_CLOSEUIMSG},
-     1004, true, {}, true, 1},
-    {"cancel clears the image list", {{1004, ""}, {1005, kPage1}, {1015, ""}, {1002, ""}}, 1, false,
-     {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG}, 1010,
-     true, {}, false, 0},
-    {"cancel at the device, close", {{1012, ""}, {1008, ""}}, 1, true, {SM_QRL_USERCANCELMSG, SM_QRL_CLOSEUIMSG},
-     1008, false, {}, false, 0},
+    SessionCase("complete job")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Image(kPage2), Sent(QRL_NOTIFY_XFERDONE)})
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG})
+        .DialogGets({kPage1, kPage2})
+        .LastNotificationIs(QRL_NOTIFY_IMAGEREADY)
+        .JobEnds(),
+    SessionCase("refused ready is sent again before the first image")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Sent(QRL_NOTIFY_XFERDONE)})
+        .DialogRefusesReady()
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG})
+        .DialogGets({kPage1})
+        .LastNotificationIs(QRL_NOTIFY_IMAGEREADY)
+        .JobEnds(),
+    SessionCase("close request waits for the images")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Sent(QRL_NOTIFY_CLOSEDSREQ)})
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG})
+        .DialogGets({kPage1})
+        .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
+        .JobEnds(),
+    SessionCase("connection failure")
+        .ClientSends({Sent(QRL_NOTIFY_CONNFAILURE)})
+        .DialogHears({SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG})
+        .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
+        .JobEnds(),
+    SessionCase("scan failed, queued by the dialog")
+        .ClientSends({Sent(QRL_NOTIFY_SCANFAILED)})
+        .DialogHears({SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG})
+        .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
+        .JobEnds(),
+    SessionCase("job could not start")
+        .ClientSends({Sent(QRL_NOTIFY_CLOSEPROGRESS), Sent(QRL_NOTIFY_CONNFAILURE), Sent(QRL_NOTIFY_FAILURE_AND_DSCLOSE)})
+        .DialogHears({SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG, SM_QRL_CLOSEDSMSG})
+        .LastNotificationIs(QRL_NOTIFY_FAILURE_AND_DSCLOSE)
+        .JobEnds(),
+    SessionCase("scanner jam")
+        .ClientSends({Sent(QRL_NOTIFY_SCANNERJAM)})
+        .DialogHears({SM_QRL_SCANNERJAMMSG})
+        .LastNotificationIs(QRL_NOTIFY_SCANNERJAM_RETRY),
+    SessionCase("jam retry within a job")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Sent(QRL_NOTIFY_SCANNERJAM_RETRY), Image(kPage1),
+                      Sent(QRL_NOTIFY_XFERDONE)})
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_SCANNERJAMMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG})
+        .DialogGets({kPage1})
+        .LastNotificationIs(QRL_NOTIFY_IMAGEREADY)
+        .JobEnds(),
+    SessionCase("unused and unknown codes")
+        .ClientSends({Sent(kUnusedCode1003), Sent(kUnknownCode), Sent(kUnusedCode1007), Sent(QRL_NOTIFY_CLOSEPROGRESS)})
+        .DialogHears({}),
+    SessionCase("end of job before any ready is normal")
+        .ClientSends({Sent(QRL_NOTIFY_XFERDONE)})
+        .DialogHears({SM_QRL_XFERDONEMSG})
+        .JobEnds(),
+    SessionCase("job without images")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Sent(QRL_NOTIFY_XFERDONE), Sent(QRL_NOTIFY_CLOSEUI)})
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_CLOSEUIMSG})
+        .LastNotificationIs(QRL_NOTIFY_XFERREADY)
+        .JobEnds()
+        .ThreadEnds()
+        .ShowsTheNoImageBox(),
+    SessionCase("cancel clears the image list")
+        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Sent(QRL_NOTIFY_CANCELCLEAR),
+                      Sent(QRL_NOTIFY_CLOSEDSREQ)})
+        .DialogTakesNoImage()
+        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSMSG, SM_QRL_CLOSEDSREQMSG,
+                      SM_QRL_CLOSEUIMSG})
+        .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
+        .JobEnds(),
+    SessionCase("cancel at the device, close")
+        .ClientSends({Sent(QRL_NOTIFY_USERCANCEL), Sent(QRL_NOTIFY_CLOSEUI)})
+        .DialogHears({SM_QRL_USERCANCELMSG, SM_QRL_CLOSEUIMSG})
+        .LastNotificationIs(QRL_NOTIFY_CLOSEUI),
 };
 
 }  // namespace
@@ -536,6 +602,12 @@ namespace {
 // The process-wide log, pointed at a folder of the tests' own.
 std::wstring OpenSessionTestLog() { return OpenTestLog(L"session_test_logs", &OpenModuleLog); }
 
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 }  // namespace
 
 TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
@@ -568,4 +640,39 @@ TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
     session->CleanUp(empty.Path());
     const std::string frame = ReadFileFrom(log, second);
     EXPECT_EQ(2, std::count(frame.begin(), frame.end(), '\n')) << frame;
+}
+
+// One line for every change of the job state, in the order they happen.
+TEST_F(ScanSessionTest, EachJobStateChangeIsLogged) {
+    const std::wstring log = OpenSessionTestLog();
+    ASSERT_NE(nullptr, ModuleLogger());
+    const LONGLONG before = FileSize(log);
+    StartSession();
+    const uint32_t number = CQRL_Scanner::JobNumberOf(job.get());
+    EXPECT_EQ(SessionJobState::Running, session->CurrentJob().state);
+    EXPECT_EQ(number, session->CurrentJob().generation);
+    ScriptedScanClient client(Callback());
+    client.Start({{1004, ""}, {1005, kPage1}, {1006, ""}});
+    ASSERT_TRUE(WaitUntil([&] {
+        if (session->GetImageCount() > 0) TakeImage(session);
+        return ui.Has(SM_QRL_XFERDONEMSG);
+    }));
+    EXPECT_EQ(SessionJobState::Ended, session->CurrentJob().state);
+    session->StopScanner();
+    EXPECT_EQ(SessionJobState::Stopped, session->CurrentJob().state);
+    // Nothing would ever end a job of a stopped session.
+    job = session->BeginJob();
+    EXPECT_FALSE(session->IsJobRunning());
+    const std::string written = ReadFileFrom(log, before);
+
+    const std::string ended =
+        "Scan session: job state Running -> Ended (job " + std::to_string(number) + " -> " + std::to_string(number);
+    size_t at = 0;
+    for (const std::string& line :
+         {std::string("Scan session: job state Stopped -> Ready"), std::string("job state Ready -> Running"), ended,
+          std::string("job state Ended -> Stopping"), std::string("job state Stopping -> Stopped")}) {
+        at = written.find(line, at);
+        ASSERT_NE(std::string::npos, at) << line << "\nin:\n" << written;
+    }
+    EXPECT_EQ(5, CountOf(written, "Scan session: job state")) << "a refused move is no change: " << written;
 }

@@ -129,6 +129,82 @@ TEST_F(SessionJobsTest, RecordsOfAnotherJobAreDropped) {
     EXPECT_EQ(0u, CountOf(SM_QRL_XFERDONEMSG));
 }
 
+// The rules of the job state, each row a move the session makes or refuses.
+TEST(SessionJobStateTest, MovesFollowTheRules) {
+    using S = SessionJobState;
+    constexpr uint32_t kJob = 7;
+    constexpr uint32_t kOtherJob = 8;
+    struct Row {
+        const char* move;
+        SessionJob from;
+        S to;
+        uint32_t generation;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"a dialog's session starts", {0, S::Stopped}, S::Ready, kJob, true},
+        {"a job begins", {kJob, S::Ready}, S::Running, kOtherJob, true},
+        {"the next job begins after an end", {kJob, S::Ended}, S::Running, kOtherJob, true},
+        {"a stopped session begins no job", {kJob, S::Stopped}, S::Running, kOtherJob, false},
+        {"a stopping session begins no job", {kJob, S::Stopping}, S::Running, kOtherJob, false},
+        {"the running job is discarded", {kJob, S::Running}, S::Discarding, kJob, true},
+        {"an ended job is not discarded", {kJob, S::Ended}, S::Discarding, kJob, false},
+        {"the running job ends", {kJob, S::Running}, S::Ended, kJob, true},
+        {"the discarded job ends", {kJob, S::Discarding}, S::Ended, kJob, true},
+        {"an earlier job's end ends nothing", {kOtherJob, S::Running}, S::Ended, kJob, false},
+        {"no end without a job", {kJob, S::Ready}, S::Ended, kJob, false},
+        {"no end once stopping", {kJob, S::Stopping}, S::Ended, kJob, false},
+        {"a running session stops", {kJob, S::Running}, S::Stopping, kJob, true},
+        {"a stopped session is not stopped again", {kJob, S::Stopped}, S::Stopping, kJob, false},
+        {"the stop completes", {kJob, S::Stopping}, S::Stopped, kJob, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.allowed, MayMoveJobState(row.from, row.to, row.generation))
+            << row.move << ": " << static_cast<int>(row.from.state) << " -> " << static_cast<int>(row.to);
+    }
+}
+
+namespace {
+
+// A dialog that is slow to take the first job's ready message: meanwhile the
+// first job's end is queued and the next job begins.
+HANDLE g_releaseReady = nullptr;
+HANDLE g_inReady = nullptr;
+
+int HoldOnReady(ScanDialogParams* context, unsigned message) {
+    RecordMessage(context, message);
+    if (message == SM_QRL_XFERREADYMSG && CountOf(SM_QRL_XFERREADYMSG) == 1) {
+        SetEvent(g_inReady);
+        WaitForSingleObject(g_releaseReady, kWaitMs);
+    }
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(SessionJobsTest, AnEarlierJobsLateEndLeavesTheCurrentJobRunning) {
+    g_inReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_releaseReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    session->InitializeScanner(HoldOnReady, &params);
+    auto first = session->BeginJob();
+    ScriptedScanClient::Send(*first, 1004, "");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_inReady, kWaitMs));
+    ScriptedScanClient::Send(*first, 1002, "");
+
+    auto second = session->BeginJob();
+    const uint32_t secondJob = CQRL_Scanner::JobNumberOf(second.get());
+    SetEvent(g_releaseReady);
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(SM_QRL_CLOSEUIMSG) == 1; })) << "the first job's close request";
+    EXPECT_TRUE(session->IsJobRunning()) << "the first job's end ended the second";
+    EXPECT_FALSE(session->HasJobEnded(secondJob));
+
+    ScriptedScanClient::Send(*second, 1002, "");
+    EXPECT_TRUE(WaitUntil([&] { return session->HasJobEnded(secondJob); }));
+    EXPECT_FALSE(session->IsJobRunning());
+    CloseHandle(g_inReady);
+    CloseHandle(g_releaseReady);
+}
+
 // A job's end is told to that job's waits only: an end nobody waited for
 // (the auto-reset event left set) is cleared when the next job begins, and
 // the end signalled for one job does not count as the next one's.
@@ -337,6 +413,7 @@ TEST_F(SessionJobsTest, JobRunsUntilItsEndAndAJamIsNoEnd) {
         ScriptedScanClient::Send(*job, row.end, "");
         ASSERT_TRUE(WaitUntil([&] { return CountOf(row.heard) >= 1; }));
         EXPECT_FALSE(session->IsJobRunning());
+        EXPECT_EQ(SessionJobState::Ended, session->CurrentJob().state);
     }
 }
 
