@@ -25,17 +25,17 @@ enum ScanInterface : int32_t {
 constexpr int32_t kScanInterfaceOther = 4;
 
 struct Device {
-    std::wstring name;            // driver description, or the USB friendly name
-    std::string modelHead;        // registry model name up to its first ','
-    std::string address;          // IPv4/IPv6 address text; later the base URL
+    std::wstring name;      // driver description, or the USB friendly name
+    std::string modelHead;  // registry model name up to its first ','
+    std::string address;    // IPv4/IPv6 address text; later the base URL
     IPVersion ipVersion = IPV_4;
-    uint64_t reserved64 = 0;      // the device modules' own
-    std::string urlScheme;        // "https://", "http://" or "NoConnectivity"
-    std::string reservedText1;    // the device modules' own
+    uint64_t reserved64 = 0;    // the device modules' own
+    std::string urlScheme;      // "https://", "http://" or "NoConnectivity"
+    std::string reservedText1;  // the device modules' own
     std::string reservedText2;
     std::string reservedText3;
-    std::string modelTail;        // registry model name after its first ','
-    std::wstring usbHardwareId;   // registry MatchingDeviceId
+    std::string modelTail;       // registry model name after its first ','
+    std::wstring usbHardwareId;  // registry MatchingDeviceId
     uint8_t isHttps = 0;
     uint8_t isSelected = 0;
     uint8_t isUsb = 0;

@@ -7,12 +7,10 @@
 ModelRecord::ModelRecord(const std::wstring& modelName, const std::wstring& sysObjectIds,
                          const std::wstring& usbProductId, const std::wstring& usbVendorId,
                          const std::wstring& conditionalModelDesignation, int32_t ratedSpeed,
-                         const std::string& colorModes, const std::string& resolutions,
-                         const std::string& sides, const std::string& papers,
-                         const std::wstring& mimic, const std::wstring& printerMimic,
-                         const std::wstring& twainSettingUrl, int usbScanSupport,
-                         int yvpScanSupport, int ippScanSupport,
-                         const std::wstring& sslSysObjectId, const std::wstring& mopriaSettingUrl,
+                         const std::string& colorModes, const std::string& resolutions, const std::string& sides,
+                         const std::string& papers, const std::wstring& mimic, const std::wstring& printerMimic,
+                         const std::wstring& twainSettingUrl, int usbScanSupport, int yvpScanSupport,
+                         int ippScanSupport, const std::wstring& sslSysObjectId, const std::wstring& mopriaSettingUrl,
                          int32_t defaultNetworkScan, const std::string& controllerFamily,
                          const std::string& usbEndPointHwid)
     : ModelName(modelName),
@@ -35,16 +33,16 @@ ModelRecord::ModelRecord(const std::wstring& modelName, const std::wstring& sysO
     SetModelLists(*this, colorModes, resolutions, sides, papers);
 }
 
-void SetModelLists(ModelRecord& record, std::string colorModes, std::string resolutions,
-                   std::string sides, std::string papers) {
+void SetModelLists(ModelRecord& record, std::string colorModes, std::string resolutions, std::string sides,
+                   std::string papers) {
     record.ColorModes = SplitCommaList(colorModes);
     record.Resolution = SplitCommaList(resolutions);
     record.ScanSides = SplitCommaList(sides);
     record.PaperSupport = SplitCommaList(papers);
 }
 
-void SetModelDefaults(ModelRecord& record, std::string colorMode, std::string resolution,
-                      std::string side, std::string paper) {
+void SetModelDefaults(ModelRecord& record, std::string colorMode, std::string resolution, std::string side,
+                      std::string paper) {
     record.DefaultColorMode = TrimSpaces(colorMode);
     record.DefaultResolution = TrimSpaces(resolution);
     record.DefaultScanSide = TrimSpaces(side);
@@ -58,15 +56,13 @@ std::vector<std::string> SplitCommaList(std::string list) {
     std::vector<std::string> items;
     std::istringstream stream(list);
     std::string item;
-    while (std::getline(stream, item, ','))
-        items.push_back(TrimSpaces(item));
+    while (std::getline(stream, item, ',')) items.push_back(TrimSpaces(item));
     return items;
 }
 
 std::string TrimSpaces(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
+    if (first == std::string::npos) return std::string();
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
@@ -79,8 +75,7 @@ namespace {
 std::wstring WidenByChar(const std::string& text) {
     std::wstring wide;
     wide.reserve(text.size());
-    for (const char c : text)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    for (const char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
     return wide;
 }
 
@@ -91,8 +86,7 @@ std::string FindControllerFamily(const std::string& model) {
     BuildModelCatalogue(rows);
     const std::wstring wideModel = WidenByChar(model);
     for (const ModelRecord& row : rows) {
-        if (wideModel.find(row.ModelName) != std::wstring::npos)
-            return row.ControllerFamily;
+        if (wideModel.find(row.ModelName) != std::wstring::npos) return row.ControllerFamily;
     }
     return std::string();
 }

@@ -23,14 +23,14 @@ struct ModelRecord {
     std::string DefaultResolution;
     std::string DefaultScanSide;
     std::string DefaultPaperSupport;
-    int32_t RatedSpeed = 0;                    // pages per minute
-    int32_t DefaultNetworkScan = 0;            // default network scan method, 1 or 4
+    int32_t RatedSpeed = 0;          // pages per minute
+    int32_t DefaultNetworkScan = 0;  // default network scan method, 1 or 4
     bool USBScanSupport = false;
     bool IPPScanSupport = false;
-    bool YVPScanSupport = false;               // the maker's device application platform
-    std::wstring SslSysObjectId;               // asks the device whether TLS is on; may be empty
+    bool YVPScanSupport = false;  // the maker's device application platform
+    std::wstring SslSysObjectId;  // asks the device whether TLS is on; may be empty
     std::string ControllerFamily;
-    std::string USBEndPointHWID;               // "MI_" and two digits
+    std::string USBEndPointHWID;  // "MI_" and two digits
     std::vector<std::string> ColorModes;
     std::vector<std::string> Resolution;
     std::vector<std::string> ScanSides;
@@ -39,29 +39,25 @@ struct ModelRecord {
     // The row values in table order. The lists are comma-separated texts,
     // split here; the flags are stored as true when not zero. The four
     // defaults start empty and are set with SetModelDefaults.
-    ModelRecord(const std::wstring& modelName, const std::wstring& sysObjectIds,
-                const std::wstring& usbProductId, const std::wstring& usbVendorId,
-                const std::wstring& conditionalModelDesignation, int32_t ratedSpeed,
-                const std::string& colorModes, const std::string& resolutions,
-                const std::string& sides, const std::string& papers,
-                const std::wstring& mimic, const std::wstring& printerMimic,
-                const std::wstring& twainSettingUrl, int usbScanSupport,
-                int yvpScanSupport, int ippScanSupport,
-                const std::wstring& sslSysObjectId, const std::wstring& mopriaSettingUrl,
-                int32_t defaultNetworkScan, const std::string& controllerFamily,
-                const std::string& usbEndPointHwid);
+    ModelRecord(const std::wstring& modelName, const std::wstring& sysObjectIds, const std::wstring& usbProductId,
+                const std::wstring& usbVendorId, const std::wstring& conditionalModelDesignation, int32_t ratedSpeed,
+                const std::string& colorModes, const std::string& resolutions, const std::string& sides,
+                const std::string& papers, const std::wstring& mimic, const std::wstring& printerMimic,
+                const std::wstring& twainSettingUrl, int usbScanSupport, int yvpScanSupport, int ippScanSupport,
+                const std::wstring& sslSysObjectId, const std::wstring& mopriaSettingUrl, int32_t defaultNetworkScan,
+                const std::string& controllerFamily, const std::string& usbEndPointHwid);
 };
 
 // Empties rows, then appends the 56 supported models in catalogue order.
 void BuildModelCatalogue(std::vector<ModelRecord>& rows);
 
 // ColorModes, Resolution, ScanSides and PaperSupport become the split lists.
-void SetModelLists(ModelRecord& record, std::string colorModes, std::string resolutions,
-                   std::string sides, std::string papers);
+void SetModelLists(ModelRecord& record, std::string colorModes, std::string resolutions, std::string sides,
+                   std::string papers);
 
 // The four default texts, each trimmed of blanks.
-void SetModelDefaults(ModelRecord& record, std::string colorMode, std::string resolution,
-                      std::string side, std::string paper);
+void SetModelDefaults(ModelRecord& record, std::string colorMode, std::string resolution, std::string side,
+                      std::string paper);
 
 // Items separated by ',' and trimmed of blanks. An empty item between two
 // commas stays an empty item; a final comma adds none; "" gives no item.

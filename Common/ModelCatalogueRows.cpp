@@ -34,8 +34,7 @@ const char* const kSidesOne = "OneSided";
 
 // Paper lists. The office families name their sources first ("Mixed", and
 // "Auto" where the feeder detects sizes); the desktop PEBBLE models have none.
-const char* const kPaperSkylarkA4 =
-    "Mixed, NA_8.5x11SEF, NA_8.5x11LEF, NA_8.5x14SEF, ISO_A4SEF, ISO_A4LEF, JIS_B5LEF";
+const char* const kPaperSkylarkA4 = "Mixed, NA_8.5x11SEF, NA_8.5x11LEF, NA_8.5x14SEF, ISO_A4SEF, ISO_A4LEF, JIS_B5LEF";
 const char* const kPaperSkylarkA3 =
     "Mixed, NA_8.5x11SEF, NA_8.5x11LEF, NA_8.5x14SEF, NA_11x17SEF, ISO_A4SEF, ISO_A4LEF, "
     "ISO_A3SEF, JIS_B5LEF, JIS_B4SEF";
@@ -90,6 +89,8 @@ struct CatalogueRow {
     const char* defaultPaper;
 };
 
+// One row a model, each field where the row above has it: kept as laid out.
+// clang-format off
 const CatalogueRow kRows[] = {
     // SKYLARK, office A4 and A3 engines.
     {L"Kelvo Aurivo 7120", L"1.3.6.1.4.1.99991.1.10.1", L"0A01", L"7120", 20, kColorsPlain, kRes200To1200, kSidesAll, kPaperSkylarkA4,
@@ -224,16 +225,15 @@ const CatalogueRow kRows[] = {
     {L"Kelvo QB4100", L"1.3.6.1.4.1.99991.1.50.6", L"0E06", L"4100", 42, kColorsPlain, kRes75To600, kSidesAll, kPaperPebbleEnvelopes,
      L"PB_Opal_D", kUrlProperties, 1, 0, 1, kNoSslOid, 4, "PEBBLE", "MI_00", "FullColor", "200x200", "Manual"},
 };
+// clang-format on
 static_assert(std::size(kRows) == 56, "the catalogue holds 56 models");
 
 ModelRecord MakeRecord(const CatalogueRow& row) {
     const std::wstring stem = row.pictureStem;
-    ModelRecord record(row.modelName, row.sysObjectId, row.usbProductId, kUsbVendorId,
-                       row.designation, row.ratedSpeed, row.colorModes, row.resolutions,
-                       row.sides, row.papers, L"Mimic_" + stem + L"_48x48.png",
-                       L"Mimic_" + stem + L"_128x128.png", row.twainUrl, row.usb, row.yvp,
-                       row.ipp, row.sslOid, kUrlMopria, row.networkScan, row.family,
-                       row.usbInterface);
+    ModelRecord record(row.modelName, row.sysObjectId, row.usbProductId, kUsbVendorId, row.designation, row.ratedSpeed,
+                       row.colorModes, row.resolutions, row.sides, row.papers, L"Mimic_" + stem + L"_48x48.png",
+                       L"Mimic_" + stem + L"_128x128.png", row.twainUrl, row.usb, row.yvp, row.ipp, row.sslOid,
+                       kUrlMopria, row.networkScan, row.family, row.usbInterface);
     // No model has a default sides value.
     SetModelDefaults(record, row.defaultColor, row.defaultResolution, "", row.defaultPaper);
     return record;
@@ -244,8 +244,7 @@ ModelRecord MakeRecord(const CatalogueRow& row) {
 void BuildModelCatalogue(std::vector<ModelRecord>& rows) {
     std::vector<ModelRecord> built;
     built.reserve(std::size(kRows));
-    for (const CatalogueRow& row : kRows)
-        built.push_back(MakeRecord(row));
+    for (const CatalogueRow& row : kRows) built.push_back(MakeRecord(row));
     rows.clear();
     rows.insert(rows.end(), built.begin(), built.end());
 }

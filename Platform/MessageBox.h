@@ -43,9 +43,6 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
 
 // The button a box answers with when nobody chooses: the first one (OK, or
 // Retry for Retry/Cancel). The same on both platforms.
-inline int DefaultButton(unsigned style)
-{
-    return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? IDRETRY : IDOK;
-}
+inline int DefaultButton(unsigned style) { return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? IDRETRY : IDOK; }
 
 }  // namespace platform

@@ -14,13 +14,11 @@ constexpr char kPathSeparator = '/';
 constexpr wchar_t kPathSeparatorW = L'/';
 #endif
 
-inline std::string JoinPath(const std::string& folder, const std::string& name)
-{
+inline std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + kPathSeparator + name;
 }
 
-inline std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
-{
+inline std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + kPathSeparatorW + name;
 }
 

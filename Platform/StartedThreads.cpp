@@ -20,30 +20,25 @@ DWORD g_failureError = 0;
 
 namespace startedthreads {
 
-bool TakeInjectedFailure(DWORD& error)
-{
+bool TakeInjectedFailure(DWORD& error) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_failuresLeft <= 0)
-        return false;
+    if (g_failuresLeft <= 0) return false;
     --g_failuresLeft;
     error = g_failureError;
     return true;
 }
 
-void Starting()
-{
+void Starting() {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_running;
 }
 
-void Failed()
-{
+void Failed() {
     std::lock_guard<std::mutex> lock(g_mutex);
     --g_running;
 }
 
-void Ended()
-{
+void Ended() {
     // Notify under the lock: a waiter that sees the count reach zero may let
     // the process end, and with it the condition variable.
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -53,14 +48,12 @@ void Ended()
 
 }  // namespace startedthreads
 
-bool WaitForStartedThreads(DWORD timeoutMilliseconds)
-{
+bool WaitForStartedThreads(DWORD timeoutMilliseconds) {
     std::unique_lock<std::mutex> lock(g_mutex);
     return g_changed.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds), [] { return g_running == 0; });
 }
 
-void FailNextThreadStartsForTesting(int count, DWORD error)
-{
+void FailNextThreadStartsForTesting(int count, DWORD error) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_failuresLeft = count;
     g_failureError = error;

@@ -16,12 +16,10 @@ bool WideToNarrow(const std::wstring& in, std::string& out);
 
 // Character by character, no code page: each byte becomes one wide character.
 // Used where the client widens or narrows ASCII texts (URLs, model names).
-inline std::wstring WidenByChar(const std::string& in)
-{
+inline std::wstring WidenByChar(const std::string& in) {
     std::wstring result;
     result.reserve(in.size());
-    for (char c : in)
-        result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    for (char c : in) result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
     return result;
 }
 

@@ -22,8 +22,7 @@ using HANDLE = PlatformThread*;
 
 // The Windows rule: a positive error becomes 0x8007xxxx (facility WIN32,
 // severity error, its low 16 bits); zero and negative values pass unchanged.
-inline HRESULT HRESULT_FROM_WIN32(long error)
-{
+inline HRESULT HRESULT_FROM_WIN32(long error) {
     return error > 0 ? static_cast<HRESULT>((static_cast<uint32_t>(error) & 0x0000FFFFu) | 0x80070000u)
                      : static_cast<HRESULT>(error);
 }

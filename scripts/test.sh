@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds both trees and runs every test: the native suite, then the Windows
-# suite under Wine. Exits non-zero when any build or test fails.
+# suite under Wine, after checking that the C++ sources keep the project's
+# format. Exits non-zero when any build, test or the format check fails.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" all || exit 1
-source "$top/scripts/build-trees.sh"
 
 status=0
+echo "== source format"
+"$top/scripts/check-format.sh" --all || status=1
+source "$top/scripts/build-trees.sh"
+
 echo "== native tests"
 ctest --test-dir "$top/build/native" --output-on-failure -j "$(kelvo_jobs)" || status=1
 

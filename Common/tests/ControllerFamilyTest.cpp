@@ -33,8 +33,7 @@ const FamilyCase kCases[] = {
 }  // namespace
 
 TEST(FindControllerFamily, FindsTheFirstRowWhoseNameOccursInTheText) {
-    for (const FamilyCase& c : kCases)
-        EXPECT_EQ(FindControllerFamily(c.model), c.family) << c.what;
+    for (const FamilyCase& c : kCases) EXPECT_EQ(FindControllerFamily(c.model), c.family) << c.what;
 }
 
 TEST(FindControllerFamily, EveryCatalogueNameFindsItsOwnFamily) {
@@ -56,11 +55,8 @@ TEST(FindControllerFamily, RepeatedAndConcurrentLookupsAgree) {
     std::vector<std::thread> threads;
     for (size_t i = 0; i < results.size(); ++i)
         threads.emplace_back([&results, i] {
-            for (int n = 0; n < 20; ++n)
-                results[i] = FindControllerFamily("Kelvo Vantis C5345 Color MFP");
+            for (int n = 0; n < 20; ++n) results[i] = FindControllerFamily("Kelvo Vantis C5345 Color MFP");
         });
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::string& r : results)
-        EXPECT_EQ(r, first);
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : results) EXPECT_EQ(r, first);
 }

@@ -24,15 +24,13 @@ std::vector<ModelRecord> Catalogue() {
 // The catalogue texts are ASCII (checked below), so this loses nothing.
 std::string Narrow(const std::wstring& text) {
     std::string narrow;
-    for (const wchar_t c : text)
-        narrow.push_back(static_cast<char>(c));
+    for (const wchar_t c : text) narrow.push_back(static_cast<char>(c));
     return narrow;
 }
 
 std::string Join(const std::vector<std::string>& items) {
     std::string joined;
-    for (const std::string& item : items)
-        joined += (joined.empty() ? "" : ", ") + item;
+    for (const std::string& item : items) joined += (joined.empty() ? "" : ", ") + item;
     return joined;
 }
 
@@ -40,16 +38,13 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::istringstream stream(text);
     std::string part;
-    while (std::getline(stream, part, separator))
-        parts.push_back(part);
-    if (!text.empty() && text.back() == separator)
-        parts.push_back("");
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.push_back("");
     return parts;
 }
 
 bool IsDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool IsDottedDecimal(const std::string& text) {
@@ -59,8 +54,7 @@ bool IsDottedDecimal(const std::string& text) {
 
 bool IsHex4(const std::string& text, bool upperOnly) {
     return text.size() == 4 && std::all_of(text.begin(), text.end(), [&](unsigned char c) {
-               return std::isdigit(c) || (c >= 'A' && c <= 'F') ||
-                      (!upperOnly && c >= 'a' && c <= 'f');
+               return std::isdigit(c) || (c >= 'A' && c <= 'F') || (!upperOnly && c >= 'a' && c <= 'f');
            });
 }
 
@@ -68,10 +62,8 @@ bool IsHex4(const std::string& text, bool upperOnly) {
 std::string MostCommonSslOid(const std::vector<ModelRecord>& rows, const std::string& family) {
     std::map<std::wstring, int> counts;
     for (const ModelRecord& r : rows)
-        if (r.ControllerFamily == family && !r.SslSysObjectId.empty())
-            ++counts[r.SslSysObjectId];
-    if (counts.empty())
-        return std::string();
+        if (r.ControllerFamily == family && !r.SslSysObjectId.empty()) ++counts[r.SslSysObjectId];
+    if (counts.empty()) return std::string();
     auto best = std::max_element(counts.begin(), counts.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
     return Narrow(best->first);
@@ -92,13 +84,12 @@ TEST(ModelCatalogue, HasFiftySixRowsEvenWhenBuiltIntoAFilledVector) {
 TEST(ModelCatalogue, FamiliesRunInTheirBlocks) {
     std::vector<std::pair<std::string, int>> blocks;
     for (const ModelRecord& r : Catalogue()) {
-        if (blocks.empty() || blocks.back().first != r.ControllerFamily)
-            blocks.emplace_back(r.ControllerFamily, 0);
+        if (blocks.empty() || blocks.back().first != r.ControllerFamily) blocks.emplace_back(r.ControllerFamily, 0);
         ++blocks.back().second;
     }
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"SKYLARK", 13}, {"HARBOR", 10}, {"GRANITE", 2}, {"MAPLE", 6},
-        {"HARBOR", 11},  {"GRANITE", 2}, {"SKYLARK", 6}, {"PEBBLE", 6}};
+    const std::vector<std::pair<std::string, int>> expected = {{"SKYLARK", 13}, {"HARBOR", 10}, {"GRANITE", 2},
+                                                               {"MAPLE", 6},    {"HARBOR", 11}, {"GRANITE", 2},
+                                                               {"SKYLARK", 6},  {"PEBBLE", 6}};
     EXPECT_EQ(blocks, expected);
 }
 
@@ -106,18 +97,16 @@ TEST(ModelCatalogue, NamesAreDistinctAndNoneContainsAnother) {
     const auto rows = Catalogue();
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string name = Narrow(rows[i].ModelName);
-        EXPECT_TRUE(std::all_of(rows[i].ModelName.begin(), rows[i].ModelName.end(),
-                                [](wchar_t c) { return c >= 0x20 && c < 0x7F; }))
-            << name;
+        EXPECT_TRUE(std::all_of(rows[i].ModelName.begin(), rows[i].ModelName.end(), [](wchar_t c) {
+            return c >= 0x20 && c < 0x7F;
+        })) << name;
         EXPECT_EQ(name.rfind("Kelvo ", 0), 0u) << name;
         EXPECT_GE(name.size(), 12u) << name;
         EXPECT_LE(name.size(), 33u) << name;
         const auto words = SplitOn(name, ' ');
         EXPECT_GE(words.size(), 2u) << name;
         EXPECT_LE(words.size(), 5u) << name;
-        EXPECT_TRUE(std::none_of(words.begin(), words.end(),
-                                 [](const std::string& w) { return w.empty(); }))
-            << name;
+        EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); })) << name;
         for (size_t j = 0; j < rows.size(); ++j) {
             if (i != j) {
                 EXPECT_EQ(rows[j].ModelName.find(rows[i].ModelName), std::wstring::npos)
@@ -159,13 +148,11 @@ TEST(ModelCatalogue, IdentifiersHaveTheirForms) {
 
     // A USB hardware id of one model must not name another model's product.
     for (const ModelRecord& r : rows) {
-        const std::wstring hardwareId = L"USB\\VID_" + r.USBVendorId + L"&PID_" + r.USBProductId +
-                                        L"&" + std::wstring(r.USBEndPointHWID.begin(),
-                                                            r.USBEndPointHWID.end());
+        const std::wstring hardwareId = L"USB\\VID_" + r.USBVendorId + L"&PID_" + r.USBProductId + L"&" +
+                                        std::wstring(r.USBEndPointHWID.begin(), r.USBEndPointHWID.end());
         for (const ModelRecord& other : rows) {
             if (&other != &r) {
-                EXPECT_EQ(hardwareId.find(other.USBProductId), std::wstring::npos)
-                    << Narrow(hardwareId);
+                EXPECT_EQ(hardwareId.find(other.USBProductId), std::wstring::npos) << Narrow(hardwareId);
             }
         }
     }
@@ -182,8 +169,8 @@ TEST(ModelCatalogue, PicturesShareOneStemPerRowAndTwentyThreeInAll) {
         EXPECT_EQ(r.PrinterMimic.compare(0, prefix.size(), prefix), 0);
         EXPECT_EQ(r.PrinterMimic.compare(r.PrinterMimic.size() - large.size(), large.size(), large), 0);
         const std::wstring stem = r.Mimic.substr(prefix.size(), r.Mimic.size() - prefix.size() - small.size());
-        const std::wstring largeStem = r.PrinterMimic.substr(
-            prefix.size(), r.PrinterMimic.size() - prefix.size() - large.size());
+        const std::wstring largeStem =
+            r.PrinterMimic.substr(prefix.size(), r.PrinterMimic.size() - prefix.size() - large.size());
         EXPECT_EQ(stem, largeStem) << Narrow(r.ModelName);
         stems.insert(stem);
     }
@@ -194,9 +181,8 @@ TEST(ModelCatalogue, ListsComeFromTheAllowedSets) {
     const std::set<std::string> colors = {"BlackAndWhite, FullColor, Grayscale",
                                           "Auto, BlackAndWhite, FullColor, Grayscale"};
     const std::set<std::string> resolutions = {
-        "200x200, 300x300, 400x400, 600x600, 1200x1200",
-        "72x72, 100x100, 150x150, 200x200, 300x300, 400x400, 600x600", "200x200, 300x300",
-        "75x75, 150x150, 200x200, 300x300, 400x400, 600x600"};
+        "200x200, 300x300, 400x400, 600x600, 1200x1200", "72x72, 100x100, 150x150, 200x200, 300x300, 400x400, 600x600",
+        "200x200, 300x300", "75x75, 150x150, 200x200, 300x300, 400x400, 600x600"};
     const std::set<std::string> sides = {"OneSided, TwoSided, SecondSideRotation", "OneSided"};
     std::set<std::string> papers;
     for (const ModelRecord& r : Catalogue()) {
@@ -209,8 +195,7 @@ TEST(ModelCatalogue, ListsComeFromTheAllowedSets) {
         const auto& p = r.PaperSupport;
         EXPECT_EQ(std::set<std::string>(p.begin(), p.end()).size(), p.size()) << name;
         EXPECT_EQ(std::count(p.begin(), p.end(), std::string()), 0) << name;
-        const bool hasSource = std::count(p.begin(), p.end(), "Mixed") ||
-                               std::count(p.begin(), p.end(), "Auto");
+        const bool hasSource = std::count(p.begin(), p.end(), "Mixed") || std::count(p.begin(), p.end(), "Auto");
         if (r.ControllerFamily == "PEBBLE") {
             EXPECT_FALSE(hasSource) << name;
         } else {
@@ -239,11 +224,9 @@ TEST(ModelCatalogue, TlsQueryIdsDifferInOneArc) {
     }
     const auto differingArcs = [](const std::string& x, const std::string& y) {
         const auto ax = SplitOn(x, '.'), ay = SplitOn(y, '.');
-        if (ax.size() != ay.size())
-            return -1;
+        if (ax.size() != ay.size()) return -1;
         int differ = 0;
-        for (size_t i = 0; i < ax.size(); ++i)
-            differ += ax[i] != ay[i];
+        for (size_t i = 0; i < ax.size(); ++i) differ += ax[i] != ay[i];
         return differ;
     };
     EXPECT_EQ(differingArcs(a, b), 1);
@@ -335,11 +318,10 @@ const FamilyRules kFamilyRules[] = {
 
 TEST(ModelCatalogue, FamiliesShareTheirValuesWithTheStatedExceptions) {
     const auto rows = Catalogue();
-    const std::map<std::string, std::string> sslLetter = {
-        {MostCommonSslOid(rows, "SKYLARK"), "A"},
-        {MostCommonSslOid(rows, "HARBOR"), "B"},
-        {MostCommonSslOid(rows, "GRANITE"), "C"},
-        {"", ""}};
+    const std::map<std::string, std::string> sslLetter = {{MostCommonSslOid(rows, "SKYLARK"), "A"},
+                                                          {MostCommonSslOid(rows, "HARBOR"), "B"},
+                                                          {MostCommonSslOid(rows, "GRANITE"), "C"},
+                                                          {"", ""}};
     const std::map<std::string, std::function<std::string(const ModelRecord&)>> columns = {
         {"TwainSettingURL", [](const ModelRecord& r) { return Narrow(r.TwainSettingURL); }},
         {"SslSysObjectId",
@@ -368,14 +350,11 @@ TEST(ModelCatalogue, FamiliesShareTheirValuesWithTheStatedExceptions) {
         for (const auto& [column, rule] : rules.columns) {
             int exceptions = 0;
             for (const ModelRecord& r : rows) {
-                if (r.ControllerFamily != rules.family)
-                    continue;
+                if (r.ControllerFamily != rules.family) continue;
                 const std::string value = columns.at(column)(r);
-                if (value == rule.usual)
-                    continue;
+                if (value == rule.usual) continue;
                 ++exceptions;
-                EXPECT_EQ(value, rule.exception)
-                    << rules.family << " " << column << " of " << Narrow(r.ModelName);
+                EXPECT_EQ(value, rule.exception) << rules.family << " " << column << " of " << Narrow(r.ModelName);
             }
             EXPECT_EQ(exceptions, rule.exceptionCount) << rules.family << " " << column;
         }

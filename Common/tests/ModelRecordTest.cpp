@@ -17,8 +17,7 @@ struct SplitCase {
 };
 
 const SplitCase kSplitCases[] = {
-    {"comma and blank separated", "BlackAndWhite, FullColor, Grayscale",
-     {"BlackAndWhite", "FullColor", "Grayscale"}},
+    {"comma and blank separated", "BlackAndWhite, FullColor, Grayscale", {"BlackAndWhite", "FullColor", "Grayscale"}},
     {"two commas in a row", "a,,b", {"a", "", "b"}},
     {"a final comma adds nothing", "OneSided,", {"OneSided"}},
     {"a final comma after an empty item", "a,,", {"a", ""}},
@@ -32,8 +31,7 @@ const SplitCase kSplitCases[] = {
 };
 
 TEST(SplitCommaList, SplitsAndTrimsEachItem) {
-    for (const SplitCase& c : kSplitCases)
-        EXPECT_EQ(SplitCommaList(c.list), c.expected) << c.what;
+    for (const SplitCase& c : kSplitCases) EXPECT_EQ(SplitCommaList(c.list), c.expected) << c.what;
 }
 
 struct TrimCase {
@@ -54,15 +52,13 @@ const TrimCase kTrimCases[] = {
 };
 
 TEST(TrimSpaces, DropsOnlyOuterBlanks) {
-    for (const TrimCase& c : kTrimCases)
-        EXPECT_EQ(TrimSpaces(c.text), c.expected) << '"' << c.text << '"';
+    for (const TrimCase& c : kTrimCases) EXPECT_EQ(TrimSpaces(c.text), c.expected) << '"' << c.text << '"';
 }
 
 ModelRecord MakeSample(int usb, int yvp, int ipp) {
-    return ModelRecord(L"Kelvo Sample 1000", L"1.3.6.1.4.1.99991.9.9", L"ABCD", L"4B56",
-                       L"1000", 42, "Auto, Grayscale", "200x200", " OneSided ,TwoSided,",
-                       "Mixed,,ISO_A4SEF", L"Mimic_X_48x48.png", L"Mimic_X_128x128.png",
-                       L"http://{0}/", usb, yvp, ipp, L"1.2.3", L"https://{0}/m", 4, "FAMILY",
+    return ModelRecord(L"Kelvo Sample 1000", L"1.3.6.1.4.1.99991.9.9", L"ABCD", L"4B56", L"1000", 42, "Auto, Grayscale",
+                       "200x200", " OneSided ,TwoSided,", "Mixed,,ISO_A4SEF", L"Mimic_X_48x48.png",
+                       L"Mimic_X_128x128.png", L"http://{0}/", usb, yvp, ipp, L"1.2.3", L"https://{0}/m", 4, "FAMILY",
                        "MI_01");
 }
 

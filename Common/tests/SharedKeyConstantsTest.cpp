@@ -137,13 +137,11 @@ const ConstantCase<std::string> kNarrowConstants[] = {
 
 // The header declares 111 constants; a constant added or dropped there should
 // be added or dropped here too.
-static_assert(std::size(kWideConstants) + std::size(kNarrowConstants) == 111,
-              "every shared constant is listed once");
+static_assert(std::size(kWideConstants) + std::size(kNarrowConstants) == 111, "every shared constant is listed once");
 
 template <typename Table>
 void ExpectValues(const Table& table) {
-    for (const auto& c : table)
-        EXPECT_TRUE(*c.constant == c.expected) << c.name;
+    for (const auto& c : table) EXPECT_TRUE(*c.constant == c.expected) << c.name;
 }
 
 }  // namespace
@@ -170,8 +168,7 @@ TEST(SharedKeyConstants, EachConstantIsListedOnce) {
 
 TEST(SharedKeyConstants, BlanksAndBackslashesAreSingleCharacters) {
     EXPECT_EQ(kIndentBlanks.size(), 4u);
-    EXPECT_TRUE(std::all_of(kIndentBlanks.begin(), kIndentBlanks.end(),
-                            [](wchar_t c) { return c == 0x20; }));
+    EXPECT_TRUE(std::all_of(kIndentBlanks.begin(), kIndentBlanks.end(), [](wchar_t c) { return c == 0x20; }));
     EXPECT_EQ(kRegKeyQrlTwain.size(), 23u);
     EXPECT_EQ(std::count(kRegKeyQrlTwain.begin(), kRegKeyQrlTwain.end(), L'\\'), 2);
     EXPECT_EQ(kFolderMaker.size(), 6u);

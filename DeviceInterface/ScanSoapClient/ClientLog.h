@@ -15,17 +15,14 @@ extern std::atomic<CKelvoLogger*> g_logger;
 // Writes one line through the logger. Formats have the Windows meanings:
 // "%s" wide text, "%S" narrow text.
 template <typename... Args>
-void Log(const wchar_t* format, Args... args)
-{
-    if (CKelvoLogger* logger = g_logger.load())
-        logger->WriteToLog(format, args...);
+void Log(const wchar_t* format, Args... args) {
+    if (CKelvoLogger* logger = g_logger.load()) logger->WriteToLog(format, args...);
 }
 
 // The scheme and address of a request, so that a run shows whether it went
 // over TLS: "Sending InitiateScanJob to https://...". Never the token or the
 // ticket.
-inline void LogRequest(const wchar_t* operation, const std::string& url)
-{
+inline void LogRequest(const wchar_t* operation, const std::string& url) {
     Log(L"Sending %s to %S", operation, url.c_str());
 }
 

@@ -72,8 +72,7 @@ const ErrorCategory kHttpCategory{L"Error :: soap http error....", 14};
 
 bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
-void ShowBox(CErrorCodeDictionary* dictionary, int textPosition, int captionPosition, const std::wstring& more = L"")
-{
+void ShowBox(CErrorCodeDictionary* dictionary, int textPosition, int captionPosition, const std::wstring& more = L"") {
     const std::vector<std::wstring>& texts = dictionary->m_exceptionStrings;
     platform::ShowMessageBox(texts[textPosition] + more, texts[captionPosition], MB_OK | MB_TOPMOST);
 }
@@ -83,56 +82,45 @@ bool IsConnectionError(int soapError) { return soapError == -1 || soapError == S
 // The fault table's statuses: a detail of another type is no status of a
 // fault, and must not pass for one of the image statuses (3 is "no more
 // images").
-bool IsFaultStatus(int status)
-{
+bool IsFaultStatus(int status) {
     return status >= SOAP_TYPE_scnsvc__OperationNotAllowedForRemoteClients &&
            status <= SOAP_TYPE_scnsvc__InternalServerError;
 }
 
-int AskAboutScannerJam(CErrorCodeDictionary* dictionary)
-{
-    if (!dictionary)
-        return SOAP_TYPE_scnsvc__JobCancelled;
+int AskAboutScannerJam(CErrorCodeDictionary* dictionary) {
+    if (!dictionary) return SOAP_TYPE_scnsvc__JobCancelled;
     const std::vector<std::wstring>& texts = dictionary->m_exceptionStrings;
-    int answer = platform::ShowMessageBox(texts[kTextScannerJam], texts[kCaptionScannerJam],
-                                          MB_RETRYCANCEL | MB_TOPMOST);
+    int answer =
+        platform::ShowMessageBox(texts[kTextScannerJam], texts[kCaptionScannerJam], MB_RETRYCANCEL | MB_TOPMOST);
     return answer == IDRETRY ? SOAP_TYPE_scnsvc__ScannerJammed : SOAP_TYPE_scnsvc__JobCancelled;
 }
 
 }  // namespace
 
-bool IsTransportError(int soapError)
-{
-    return soapError == -1 || InRange(soapError, 14, 19) || soapError == 28 || soapError == 29 ||
-           soapError == 30 || InRange(soapError, 100, 599);
+bool IsTransportError(int soapError) {
+    return soapError == -1 || InRange(soapError, 14, 19) || soapError == 28 || soapError == 29 || soapError == 30 ||
+           InRange(soapError, 100, 599);
 }
 
-SOAP_ENV__Fault* DeviceFault(struct soap* context, int callResult)
-{
-    if (context == nullptr)
-        return nullptr;
-    const bool connectionFailed = callResult == SOAP_EOF || callResult == SOAP_TCP_ERROR || callResult == SOAP_SSL_ERROR;
+SOAP_ENV__Fault* DeviceFault(struct soap* context, int callResult) {
+    if (context == nullptr) return nullptr;
+    const bool connectionFailed =
+        callResult == SOAP_EOF || callResult == SOAP_TCP_ERROR || callResult == SOAP_SSL_ERROR;
     return connectionFailed ? nullptr : context->fault;
 }
 
-const ErrorCategory* FindErrorCategory(int e)
-{
+const ErrorCategory* FindErrorCategory(int e) {
     if (InRange(e, 3, 7) || e == 9 || InRange(e, 23, 26) || InRange(e, 42, 46) || e == 48 || InRange(e, 50, 53))
         return &kXmlCategory;
-    if (e == 1 || e == 2 || e == 8 || e == 12 || e == 13 || e == 39 || e == 41)
-        return &kSoapCategory;
-    if (e == -1 || e == 28)
-        return &kTcpCategory;
-    if (e == 30)
-        return &kSslCategory;
-    if (InRange(e, 14, 19) || e == 29 || InRange(e, 100, 599))
-        return &kHttpCategory;
+    if (e == 1 || e == 2 || e == 8 || e == 12 || e == 13 || e == 39 || e == 41) return &kSoapCategory;
+    if (e == -1 || e == 28) return &kTcpCategory;
+    if (e == 30) return &kSslCategory;
+    if (InRange(e, 14, 19) || e == 29 || InRange(e, 100, 599)) return &kHttpCategory;
     return nullptr;
 }
 
 int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault, int /*mappingFlag*/,
-                         bool* deviceAlert, CErrorCodeDictionary* dictionary, int usingOwnUI)
-{
+                         bool* deviceAlert, CErrorCodeDictionary* dictionary, int usingOwnUI) {
     *deviceAlert = false;
     if (fault == nullptr) {
         Log(L"Soap fault structure invalid");
@@ -153,12 +141,9 @@ int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault
     std::string names = std::string(code->SOAP_ENV__Subcode->SOAP_ENV__Value).substr(kSubcodePrefixLength);
 
     for (const FaultRule& rule : kFaultRules) {
-        if (names.find(rule.name) == std::string::npos)
-            continue;
-        if (rule.askRetry)
-            return AskAboutScannerJam(dictionary);
-        if (rule.boxText != kNoBox && dictionary)
-            ShowBox(dictionary, rule.boxText, kCaptionFault);
+        if (names.find(rule.name) == std::string::npos) continue;
+        if (rule.askRetry) return AskAboutScannerJam(dictionary);
+        if (rule.boxText != kNoBox && dictionary) ShowBox(dictionary, rule.boxText, kCaptionFault);
         *deviceAlert = rule.deviceAlert;
         return rule.status;
     }
@@ -169,8 +154,7 @@ int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault
     return IsFaultStatus(detailType) ? detailType : -1;
 }
 
-bool IsDeviceBusyFault(const SOAP_ENV__Fault* fault)
-{
+bool IsDeviceBusyFault(const SOAP_ENV__Fault* fault) {
     if (fault == nullptr || fault->SOAP_ENV__Code == nullptr || fault->SOAP_ENV__Code->SOAP_ENV__Subcode == nullptr ||
         fault->SOAP_ENV__Code->SOAP_ENV__Subcode->SOAP_ENV__Value == nullptr)
         return false;
@@ -180,48 +164,38 @@ bool IsDeviceBusyFault(const SOAP_ENV__Fault* fault)
            subcode.find(kFaultRules[0].name, kSubcodePrefixLength) != std::string::npos;
 }
 
-int UncategorisedErrorText(int soapError)
-{
-    if (soapError == SOAP_EOM)
-        return kTextNoMemory;
-    if (soapError == SOAP_ZLIB_ERROR)
-        return kTextBadCompression;
-    if (InRange(soapError, SOAP_DIME_ERROR, SOAP_MIME_END))
-        return kTextBadAttachment;
+int UncategorisedErrorText(int soapError) {
+    if (soapError == SOAP_EOM) return kTextNoMemory;
+    if (soapError == SOAP_ZLIB_ERROR) return kTextBadCompression;
+    if (InRange(soapError, SOAP_DIME_ERROR, SOAP_MIME_END)) return kTextBadAttachment;
     return kTextUnknownError;
 }
 
 void ReportPageNotSaved(const QRL_FP_CALLBACK* callback, const std::wstring& folder, unsigned long systemError,
-                        CErrorCodeDictionary* dictionary, int usingOwnUI)
-{
+                        CErrorCodeDictionary* dictionary, int usingOwnUI) {
     Log(L"Error :: the scanned image could not be saved....");
-    if (usingOwnUI == 0)
-        return;
+    if (usingOwnUI == 0) return;
     ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIF_PRIORITY_STANDARD, "");
-    if (!dictionary)
-        return;
+    if (!dictionary) return;
     std::wstring reason = systemError ? platform::SystemErrorText(systemError) : L"unknown";
     ShowBox(dictionary, kTextPageNotSaved, kCaptionFault, L"\n\nFolder: " + folder + L"\nReason: " + reason);
 }
 
 void ReportCertificateRefused(const QRL_FP_CALLBACK* callback, CertificateProblem problem,
-                              CErrorCodeDictionary* dictionary, int usingOwnUI)
-{
+                              CErrorCodeDictionary* dictionary, int usingOwnUI) {
     Log(L"Error :: the scanner's certificate could not be verified; the job is not sent over http....");
     if (usingOwnUI != 0) {
         ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CLOSEPROGRESS, QRL_NOTIF_PRIORITY_STANDARD, "");
         int text = problem == CertificateProblem::Expired     ? kTextCertificateExpired
                    : problem == CertificateProblem::OtherName ? kTextCertificateOtherName
                                                               : kTextCertificateNotTrusted;
-        if (dictionary)
-            ShowBox(dictionary, text, kCaptionFault);
+        if (dictionary) ShowBox(dictionary, text, kCaptionFault);
     }
     ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CONNFAILURE, QRL_NOTIF_PRIORITY_STANDARD, "");
 }
 
-int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary,
-                    int usingOwnUI, bool deviceReached)
-{
+int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary, int usingOwnUI,
+                    bool deviceReached) {
     if (usingOwnUI == 0) {
         ScanBaseClient::SendNotification(callback, QRL_NOTIFY_CONNFAILURE, QRL_NOTIF_PRIORITY_STANDARD, "");
         return kStatusNoOwnUI;
@@ -231,8 +205,7 @@ int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDi
     if (const ErrorCategory* category = FindErrorCategory(soapError)) {
         Log(category->logText);
         int text = deviceReached && IsConnectionError(soapError) ? kTextConnectionLost : category->textPosition;
-        if (dictionary)
-            ShowBox(dictionary, text, kCaptionCategory);
+        if (dictionary) ShowBox(dictionary, text, kCaptionCategory);
         result = 1;
     } else if (soapError != SOAP_OK) {
         Log(L"Error :: soap error %d....", soapError);

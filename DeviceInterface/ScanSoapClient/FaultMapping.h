@@ -31,8 +31,8 @@ const ErrorCategory* FindErrorCategory(int soapError);
 // -1 or a detail type number when the fault names no known fault. Sets
 // *deviceAlert when the caller should show the device's alerts. Throws
 // std::out_of_range for a subcode shorter than three characters.
-int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault, int mappingFlag,
-                         bool* deviceAlert, CErrorCodeDictionary* dictionary, int usingOwnUI);
+int MapSoapFaultToStatus(const QRL_FP_CALLBACK* callback, SOAP_ENV__Fault* fault, int mappingFlag, bool* deviceAlert,
+                         CErrorCodeDictionary* dictionary, int usingOwnUI);
 
 // Text for the box of an error without a category (a bad attachment, no
 // memory, ...): every failure the user is told of says what happened.
@@ -43,8 +43,8 @@ int UncategorisedErrorText(int soapError);
 // category but for 0 still gets a box that says what happened. With
 // `deviceReached` (image requests of an accepted job) a connection that
 // failed is told as lost, not as a scanner that could not be reached.
-int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary,
-                    int usingOwnUI, bool deviceReached = false);
+int ReportSoapError(const QRL_FP_CALLBACK* callback, int soapError, CErrorCodeDictionary* dictionary, int usingOwnUI,
+                    bool deviceReached = false);
 
 // True for a fault that the mapping takes for DeviceBusy.
 bool IsDeviceBusyFault(const SOAP_ENV__Fault* fault);

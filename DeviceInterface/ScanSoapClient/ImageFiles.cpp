@@ -12,31 +12,23 @@
 
 namespace scanclient {
 
-ReplyStatus StatusOf(const _scnsvc__GetImageFileResponse& response)
-{
-    if (response.ImageFileStatus == nullptr)
-        return ReplyStatus::Unknown;
+ReplyStatus StatusOf(const _scnsvc__GetImageFileResponse& response) {
+    if (response.ImageFileStatus == nullptr) return ReplyStatus::Unknown;
     const std::string& status = *response.ImageFileStatus;
-    if (status == kFileReturned)
-        return ReplyStatus::FileReturned;
-    if (status == kNoMoreImagesForJob)
-        return ReplyStatus::NoMoreImages;
-    if (status == kNoReadyImages)
-        return ReplyStatus::NoReadyImages;
+    if (status == kFileReturned) return ReplyStatus::FileReturned;
+    if (status == kNoMoreImagesForJob) return ReplyStatus::NoMoreImages;
+    if (status == kNoReadyImages) return ReplyStatus::NoReadyImages;
     return ReplyStatus::Unknown;
 }
 
-std::wstring ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image)
-{
+std::wstring ImagePath(const std::wstring& jobFolder, const scnsvc__ImageFile& image) {
     return jobFolder + LocalImageName(image.Name);
 }
 
-bool WritePageFile(std::wstring& path, const char* data, size_t size, PageWriteFailure& failure)
-{
+bool WritePageFile(std::wstring& path, const char* data, size_t size, PageWriteFailure& failure) {
     failure = PageWriteFailure{};
     std::string narrowPath;
-    if (!platform::WideToNarrow(path, narrowPath))
-        return false;
+    if (!platform::WideToNarrow(path, narrowPath)) return false;
     // The page's name may already stand for an earlier page or a link someone
     // planted in the folder: the page goes into a file of its own and takes
     // a free name once complete, never writing through or over another.
@@ -44,8 +36,7 @@ bool WritePageFile(std::wstring& path, const char* data, size_t size, PageWriteF
     std::string folder = separator == std::string::npos ? "." : narrowPath.substr(0, separator);
     PageFile page;
     page.Create(folder);
-    if (data != nullptr && size > 0)
-        page.Append(data, size);
+    if (data != nullptr && size > 0) page.Append(data, size);
     if (!page.KeepAsNew(narrowPath)) {  // no part of a page is left when it fails
         failure.error = page.error();
         return false;
@@ -54,21 +45,18 @@ bool WritePageFile(std::wstring& path, const char* data, size_t size, PageWriteF
 }
 
 bool StoreImage(StreamedAttachments& attachments, const scnsvc__ImageFile& image, std::wstring& path,
-                PageWriteFailure& failure)
-{
+                PageWriteFailure& failure) {
     failure = PageWriteFailure{};
     if (image.Bytes != nullptr && attachments.Holds(image.Bytes->__item))
         return attachments.KeepAsNew(image.Bytes->__item, path, failure.error);
     return WritePageFile(path, ImageData(image), static_cast<size_t>(ImageSize(image)), failure);
 }
 
-const char* ImageData(const scnsvc__ImageFile& image)
-{
+const char* ImageData(const scnsvc__ImageFile& image) {
     return image.Bytes ? reinterpret_cast<const char*>(image.Bytes->__item.__ptr) : nullptr;
 }
 
-int ImageSize(const scnsvc__ImageFile& image)
-{
+int ImageSize(const scnsvc__ImageFile& image) {
     return image.Bytes && image.Bytes->__item.__ptr ? image.Bytes->__item.__size : 0;
 }
 

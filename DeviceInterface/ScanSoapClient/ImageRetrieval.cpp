@@ -39,19 +39,16 @@ struct ThreadJobState {
 };
 thread_local ThreadJobState t_job;
 
-void Notify(const QRL_FP_CALLBACK* callback, NotificationType type, const std::string& text = "")
-{
+void Notify(const QRL_FP_CALLBACK* callback, NotificationType type, const std::string& text = "") {
     ScanBaseClient::SendNotification(callback, type, QRL_NOTIF_PRIORITY_STANDARD, text);
 }
 
-bool EndsWithDone(int status)
-{
+bool EndsWithDone(int status) {
     return status == QRL_IMG_NOMOREIMAGES || status == QRL_IMG_NULLIMAGE || status == QRL_IMG_UNKNOWNSTATUS ||
            status == SOAP_TYPE_scnsvc__NoSuchJob || status == kStatusNoOwnUI;
 }
 
-bool EndsWithCloseRequest(int status)
-{
+bool EndsWithCloseRequest(int status) {
     return (status >= SOAP_TYPE_scnsvc__OperationNotAllowedForRemoteClients &&
             status <= SOAP_TYPE_scnsvc__InvalidStateException) ||
            status == SOAP_TYPE_scnsvc__NoSuchJobTemplate || status == SOAP_TYPE_scnsvc__InvalidTemplate ||
@@ -60,8 +57,7 @@ bool EndsWithCloseRequest(int status)
 
 }  // namespace
 
-unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
-{
+unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter) {
     auto* param = static_cast<ImageThreadParam*>(parameter);
     if (param == nullptr || param->client == nullptr || param->callback == nullptr ||
         (param->callback->function == nullptr && param->callback->context == nullptr))
@@ -90,8 +86,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
     bool reconnected = false;
     t_job = ThreadJobState{};
     for (int counter = 0;; ++counter) {
-        if (client->m_simulateTokenFault && counter == kSubstituteTokenFromRequest)
-            token = SubstituteJobToken();
+        if (client->m_simulateTokenFault && counter == kSubstituteTokenFromRequest) token = SubstituteJobToken();
         int soapError = 0;
         int status = client->GetImageV2ThreadedEx(&token, lastPath, proxy.get(), request.get(), response.get(),
                                                   soapError, callback);
@@ -118,8 +113,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
         } else if (status == SOAP_TYPE_scnsvc__ScannerJammed) {
             Notify(callback, QRL_NOTIFY_SCANNERJAM_RETRY);
             proxy.reset(client->CreateSoapSocket());
-            if (!proxy)
-                return endEarly(L"Error: image thread could not reconnect after a scanner jam", SOAP_EOM);
+            if (!proxy) return endEarly(L"Error: image thread could not reconnect after a scanner jam", SOAP_EOM);
             reconnected = true;
             platform::Sleep(kBusyOrReconnectWaitMs);
         } else if (EndsWithCloseRequest(status) || status == kStatusPageNotSaved) {
@@ -128,8 +122,7 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
         } else if (status == SOAP_TYPE_scnsvc__DeviceBusy) {
             // The device decides when the job ends; it is only asked less often.
             platform::Sleep(kBusyOrReconnectWaitMs);
-            if (reconnected)
-                Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
+            if (reconnected) Log(L"Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n");
         } else if (soapError == SOAP_SSL_ERROR && CertificateProblemOfLastConnect() != CertificateProblem::None) {
             // A certificate refused on a new connection of the job: said as
             // such, as at the job's start.
@@ -148,14 +141,12 @@ unsigned CScanSoapClient::GetImageV2ThreadProc(void* parameter)
 
 int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& lastPath, void* proxyObject,
                                           void* requestObject, void* responseObject, int& soapError,
-                                          QRL_FP_CALLBACK* callback)
-{
+                                          QRL_FP_CALLBACK* callback) {
     Log(L"Sending Kelvo Scanning GetImageFile...\n");
     auto* proxy = static_cast<ScanServiceBindingProxy*>(proxyObject);
     auto* request = static_cast<_scnsvc__GetImageFileRequest*>(requestObject);
     auto* response = static_cast<_scnsvc__GetImageFileResponse*>(responseObject);
-    if (!proxy || !request || !response)
-        return -1;
+    if (!proxy || !request || !response) return -1;
 
     int status = -1;
     int callResult = 0;
@@ -185,8 +176,7 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
         } else if (callResult != SOAP_OK) {
             bool deviceAlert = false;
             status = MapSoapFaultToStatus(callback, fault, 1, &deviceAlert, m_errorDictionary.get(), m_usingOwnUI);
-            if (deviceAlert)
-                ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());
+            if (deviceAlert) ShowErrorMessageFromDevice(platform::WidenByChar(m_deviceBaseUrl).c_str());
             Log(L"...received error.\n");
             Log(L"Received fault from Kelvo Scanning GetImage:\n");
             SoapLogger::WriteSoapFault(proxy);
@@ -206,8 +196,7 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
                     PageWriteFailure failure;
                     if (!StoreImage(attachments, *response->Image, path, failure)) {
                         Log(L"Error: Image file could not be written");
-                        ReportPageNotSaved(callback, m_jobFolder, failure.error, m_errorDictionary.get(),
-                                           m_usingOwnUI);
+                        ReportPageNotSaved(callback, m_jobFolder, failure.error, m_errorDictionary.get(), m_usingOwnUI);
                         status = kStatusPageNotSaved;
                         break;
                     }
@@ -246,10 +235,8 @@ int CScanSoapClient::GetImageV2ThreadedEx(std::string* token, std::wstring& last
     return status;
 }
 
-bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int length)
-{
-    if (path == nullptr)
-        return false;
+bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int length) {
+    if (path == nullptr) return false;
     try {
         std::wstring written = path;
         PageWriteFailure failure;
@@ -261,8 +248,7 @@ bool CScanSoapClient::WriteDataToFile(const wchar_t* path, const char* data, int
     }
 }
 
-long CScanSoapClient::ShutDownImageV2Thread()
-{
+long CScanSoapClient::ShutDownImageV2Thread() {
     delete m_pThreadParam;
     m_pThreadParam = nullptr;
     if (m_hImageThread != nullptr) {

@@ -21,9 +21,9 @@
 #include <memory>
 #include <new>
 
-using scanclient::Log;
 using scanclient::certificateProblem;
 using scanclient::CertificateProblem;
+using scanclient::Log;
 using scanclient::switchProtocolFlag;
 
 namespace {
@@ -33,28 +33,22 @@ constexpr int kResubmit = 28;
 
 // Refusals of the token, the ticket or a template: the default template is
 // put back in place.
-bool RestoresDefaultTemplate(int status)
-{
+bool RestoresDefaultTemplate(int status) {
     return status == SOAP_TYPE_scnsvc__IncorrectJobToken || status == SOAP_TYPE_scnsvc__JobTicketInvalidXML ||
            status == SOAP_TYPE_scnsvc__JobTicketValidationFailed || status == SOAP_TYPE_scnsvc__NoSuchJobTemplate ||
            status == SOAP_TYPE_scnsvc__InvalidTemplate;
 }
 
 // Devices have been seen to answer these when they made no job.
-bool IsMissingJobId(const std::string& id)
-{
-    return id.empty() || id == "(null)" || id == "null" || id == " ";
-}
+bool IsMissingJobId(const std::string& id) { return id.empty() || id == "(null)" || id == "null" || id == " "; }
 
-void Notify(const QRL_FP_CALLBACK* callback, NotificationType type)
-{
+void Notify(const QRL_FP_CALLBACK* callback, NotificationType type) {
     ScanBaseClient::SendNotification(callback, type, QRL_NOTIF_PRIORITY_STANDARD, "");
 }
 
 }  // namespace
 
-long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder)
-{
+long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback, const std::wstring& folder) {
     m_scanUIData = settings;
     m_xferReadySent = false;
     if (callback == nullptr || (callback->function == nullptr && callback->context == nullptr)) {
@@ -79,19 +73,16 @@ long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback,
         // ends there, told why, and goes nowhere over plain http (after the
         // switch from http it is the second submission's certificate).
         auto certificateRefused = [&] {
-            if (certificateProblem == CertificateProblem::None)
-                return false;
+            if (certificateProblem == CertificateProblem::None) return false;
             scanclient::ReportCertificateRefused(callback, certificateProblem, m_errorDictionary.get(), m_usingOwnUI);
             Notify(callback, QRL_NOTIFY_FAILURE_AND_DSCLOSE);
             return true;
         };
         int result = SubmitScanV2WithXMLTicket(m_scanUIData.presetName, &token, soapError, 0, folder);
-        if (certificateRefused())
-            return 1;
+        if (certificateRefused()) return 1;
         if (soapError != 0 && HandleExceptionFailure(soapError) == kResubmit)
             result = SubmitScanV2WithXMLTicket(m_scanUIData.presetName, &token, soapError, 0, folder);
-        if (certificateRefused())
-            return 1;
+        if (certificateRefused()) return 1;
 
         int reported = 0;
         if (switchProtocolFlag)
@@ -112,8 +103,7 @@ long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback,
     try {
         // The handle is in m_hImageThread before the thread runs: a job that
         // ends at once still closes its own handle, not a stale one.
-        if (platform::BeginThread(GetImageV2ThreadProc, m_pThreadParam, &m_hImageThread))
-            return 0;
+        if (platform::BeginThread(GetImageV2ThreadProc, m_pThreadParam, &m_hImageThread)) return 0;
         Log(L"failed _beginthreadex in ScanV2TicketCallback");
     } catch (...) {
         Log(L"caught Exception");
@@ -126,24 +116,21 @@ long CScanSoapClient::Scan(KelvoScanUIData& settings, QRL_FP_CALLBACK* callback,
 }
 
 int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*/, std::string* token,
-                                               unsigned& soapError, int mappingFlag, const std::wstring& folder)
-{
+                                               unsigned& soapError, int mappingFlag, const std::wstring& folder) {
     int result = -1;
     soapError = 0;
     switchProtocolFlag = 0;
     certificateProblem = CertificateProblem::None;
     Log(L"Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n");
 
-    std::unique_ptr<_scnsvc__InitiateScanWithTicketRequest> request(
-        new (std::nothrow) _scnsvc__InitiateScanWithTicketRequest());
+    std::unique_ptr<_scnsvc__InitiateScanWithTicketRequest> request(new (std::nothrow)
+                                                                        _scnsvc__InitiateScanWithTicketRequest());
     std::unique_ptr<scnsvc__InitiateScanResponseType> response(new (std::nothrow) scnsvc__InitiateScanResponseType());
     std::unique_ptr<ScanServiceBindingProxy> proxy(CreateSoapSocket());
-    if (!request || !response || !proxy)
-        return -1;
+    if (!request || !response || !proxy) return -1;
 
     proxy->soap_endpoint = m_serviceEndpoint.c_str();
-    if (m_ticketXml.empty())
-        return -1;
+    if (m_ticketXml.empty()) return -1;
     if (m_serviceEndpoint.size() >= scanclient::kEndpointBufferSize) {
         Log(L"Error....Service endpoint too long for the request.");
         return -1;
@@ -159,7 +146,8 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
     if (callResult == SOAP_OK) {
         m_jobId = response->JobID;
         if (IsMissingJobId(m_jobId)) {
-            Log(L"JobId is empty in ScanSoapClient, hence driver UI will be closed once we show Unknow error to user\n");
+            Log(L"JobId is empty in ScanSoapClient, hence driver UI will be closed once we show Unknow error to "
+                L"user\n");
             result = -1;
         } else {
             if (!m_settingsFolder.empty()) {
@@ -177,8 +165,7 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
         SOAP_ENV__Fault* fault = scanclient::DeviceFault(proxy.get(), callResult);
         result = scanclient::MapSoapFaultToStatus(nullptr, fault, mappingFlag, &deviceAlert, m_errorDictionary.get(),
                                                   m_usingOwnUI);
-        if (callResult == SOAP_SSL_ERROR)
-            certificateProblem = scanclient::CertificateProblemOfLastConnect();
+        if (callResult == SOAP_SSL_ERROR) certificateProblem = scanclient::CertificateProblemOfLastConnect();
         if (certificateProblem != CertificateProblem::None)
             Log(L"Error....The scanner's certificate could not be verified.");
         else if (fault == nullptr && scanclient::IsTransportError(callResult))
@@ -188,21 +175,17 @@ int CScanSoapClient::SubmitScanV2WithXMLTicket(const std::wstring& /*presetName*
         Log(L"  ...received error.\n");
         Log(L"Received fault from Kelvo Scanning InitiateScan:\n");
         SoapLogger::WriteSoapFault(proxy.get());
-        if (RestoresDefaultTemplate(result))
-            CreateDefXML();
+        if (RestoresDefaultTemplate(result)) CreateDefXML();
     }
     soapError = static_cast<unsigned>(callResult);
     return result;
 }
 
-int CScanSoapClient::HandleExceptionFailure(unsigned soapError)
-{
-    if (!scanclient::IsTransportError(static_cast<int>(soapError)))
-        return -1;
+int CScanSoapClient::HandleExceptionFailure(unsigned soapError) {
+    if (!scanclient::IsTransportError(static_cast<int>(soapError))) return -1;
     Log(L"Switching to different protocol.");
     size_t colon = m_deviceBaseUrl.find(':');
-    if (colon == std::string::npos)
-        return -1;
+    if (colon == std::string::npos) return -1;
     std::string scheme = m_deviceBaseUrl.substr(0, colon);
     if (scheme == "https") {
         std::string http = "http";
@@ -216,8 +199,7 @@ int CScanSoapClient::HandleExceptionFailure(unsigned soapError)
     return kResubmit;
 }
 
-int CScanSoapClient::UpdateProtocol(size_t position, std::string& scheme)
-{
+int CScanSoapClient::UpdateProtocol(size_t position, std::string& scheme) {
     m_deviceBaseUrl = scheme + m_deviceBaseUrl.substr(position);
     m_serviceEndpoint = scheme + m_serviceEndpoint.substr(position);
     return 0;

@@ -13,24 +13,21 @@ std::atomic<uint64_t> g_replyLimitForTesting{0};
 
 }  // namespace
 
-void SetJobTimeouts(struct soap* context)
-{
+void SetJobTimeouts(struct soap* context) {
     context->recv_timeout = kReceiveTimeoutSeconds;
     context->send_timeout = kSendTimeoutSeconds;
     context->connect_timeout = kConnectTimeoutSeconds;
     context->accept_timeout = kAcceptTimeoutSeconds;
 }
 
-void SetVersionTimeouts(struct soap* context)
-{
+void SetVersionTimeouts(struct soap* context) {
     context->connect_timeout = kVersionConnectTimeoutSeconds;
     context->send_timeout = kVersionSendTimeoutSeconds;
     context->recv_timeout = kVersionReceiveTimeoutSeconds;
     context->transfer_timeout = kVersionTransferTimeoutSeconds;
 }
 
-void LimitReplySize(struct soap* context)
-{
+void LimitReplySize(struct soap* context) {
     // The runtime counts the bytes after decompression, attachments included.
     uint64_t testing = g_replyLimitForTesting.load();
     context->recv_maxlength = testing ? testing : kMaxReplyBytes;

@@ -25,12 +25,9 @@ constexpr int kTextAlertsUnreadable = 9;
 ScanBaseClient::ScanBaseClient() : m_usingOwnUI(0), m_scanUIData(), m_errorDictionary() {}
 
 ScanBaseClient::ScanBaseClient(const ScanBaseClient& other)
-    : m_usingOwnUI(other.m_usingOwnUI), m_scanUIData(other.m_scanUIData), m_errorDictionary(other.m_errorDictionary)
-{
-}
+    : m_usingOwnUI(other.m_usingOwnUI), m_scanUIData(other.m_scanUIData), m_errorDictionary(other.m_errorDictionary) {}
 
-ScanBaseClient& ScanBaseClient::operator=(const ScanBaseClient& other)
-{
+ScanBaseClient& ScanBaseClient::operator=(const ScanBaseClient& other) {
     m_usingOwnUI = other.m_usingOwnUI;
     m_scanUIData = other.m_scanUIData;
     m_errorDictionary = other.m_errorDictionary;
@@ -49,17 +46,14 @@ int ScanBaseClient::GetScanInterfaceVersion(std::string&, short&, short&) { retu
 
 void ScanBaseClient::SetUsingKelvoUI(int) {}
 
-void ScanBaseClient::Dump(const std::string& data, const std::wstring& path)
-{
+void ScanBaseClient::Dump(const std::string& data, const std::wstring& path) {
     std::string narrowPath;
-    if (!platform::WideToNarrow(path, narrowPath))
-        return;
+    if (!platform::WideToNarrow(path, narrowPath)) return;
     // Text mode as on Windows: every line feed goes out as CR LF.
     std::string text;
     text.reserve(data.size());
     for (char c : data) {
-        if (c == '\n')
-            text += '\r';
+        if (c == '\n') text += '\r';
         text += c;
     }
     std::ofstream file(narrowPath, std::ios::binary | std::ios::trunc);
@@ -67,10 +61,8 @@ void ScanBaseClient::Dump(const std::string& data, const std::wstring& path)
 }
 
 void ScanBaseClient::SendNotification(const QRL_FP_CALLBACK* callback, NotificationType type,
-                                      QRL_DEVICE_NOTIF_PRIORITY priority, std::string text)
-{
-    if (callback == nullptr || callback->function == nullptr)
-        return;
+                                      QRL_DEVICE_NOTIF_PRIORITY priority, std::string text) {
+    if (callback == nullptr || callback->function == nullptr) return;
     auto notification = std::make_unique<ScanNotification>();
     std::memset(notification.get(), 0, sizeof(ScanNotification));
     notification->type = type;
@@ -79,10 +71,8 @@ void ScanBaseClient::SendNotification(const QRL_FP_CALLBACK* callback, Notificat
     callback->function(notification.get(), callback->context);
 }
 
-void ScanBaseClient::ShowErrorMessageFromDevice(const wchar_t* url)
-{
-    if (!m_errorDictionary)
-        return;
+void ScanBaseClient::ShowErrorMessageFromDevice(const wchar_t* url) {
+    if (!m_errorDictionary) return;
     std::wstring text = url ? url : L"";
     size_t slashes = text.find(L"//");
     std::wstring host = slashes == std::wstring::npos ? text : text.substr(slashes + 2);
@@ -97,15 +87,12 @@ void ScanBaseClient::ShowErrorMessageFromDevice(const wchar_t* url)
         platform::ShowMessageBox(alertText.empty() ? texts[kTextNoAlertText] : alertText, texts[kCaptionFault],
                                  MB_OK | MB_TOPMOST);
     } else {
-        platform::ShowMessageBox(texts[kTextAlertsUnreadable], texts[kCaptionFault],
-                                 MB_OK | MB_TOPMOST);
+        platform::ShowMessageBox(texts[kTextAlertsUnreadable], texts[kCaptionFault], MB_OK | MB_TOPMOST);
     }
 }
 
-void ScanBaseClient::GetErrorMessage(const AlertStatusList& alerts, std::string controllerFamily, std::wstring& text)
-{
-    if (m_errorDictionary)
-        m_errorDictionary->GetErrorString(alerts, controllerFamily, text);
+void ScanBaseClient::GetErrorMessage(const AlertStatusList& alerts, std::string controllerFamily, std::wstring& text) {
+    if (m_errorDictionary) m_errorDictionary->GetErrorString(alerts, controllerFamily, text);
 }
 
 std::string ScanBaseClient::GetControllerFamily(std::string model) { return FindControllerFamily(model); }

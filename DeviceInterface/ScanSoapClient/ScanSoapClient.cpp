@@ -30,8 +30,7 @@ CScanSoapClient::CScanSoapClient()
       m_simulateTokenFault(false),
       m_xferReadySent(false),
       m_hImageThread(nullptr),
-      m_pThreadParam(nullptr)
-{
+      m_pThreadParam(nullptr) {
     m_usingOwnUI = 1;
     scanclient::g_logger = CKelvoLogger::GetLogInstance();
 }
@@ -47,12 +46,9 @@ CScanSoapClient::CScanSoapClient(const CScanSoapClient& other)
       m_serviceEndpoint(other.m_serviceEndpoint),
       m_ticketXml(other.m_ticketXml),
       m_hImageThread(nullptr),
-      m_pThreadParam(nullptr)
-{
-}
+      m_pThreadParam(nullptr) {}
 
-CScanSoapClient& CScanSoapClient::operator=(const CScanSoapClient& other)
-{
+CScanSoapClient& CScanSoapClient::operator=(const CScanSoapClient& other) {
     ScanBaseClient::operator=(other);
     m_simulateTokenFault = other.m_simulateTokenFault;
     m_xferReadySent = other.m_xferReadySent;
@@ -68,24 +64,21 @@ CScanSoapClient& CScanSoapClient::operator=(const CScanSoapClient& other)
 
 // Neither waits for nor stops a running image thread: the host keeps the
 // client alive until the job's thread has ended.
-CScanSoapClient::~CScanSoapClient()
-{
+CScanSoapClient::~CScanSoapClient() {
     delete m_pThreadParam;
     m_pThreadParam = nullptr;
 }
 
 void CScanSoapClient::SetUsingKelvoUI(int flag) { m_usingOwnUI = flag; }
 
-void CScanSoapClient::InitExceptionStrings(HINSTANCE languageModule)
-{
+void CScanSoapClient::InitExceptionStrings(HINSTANCE languageModule) {
     auto dictionary = std::make_shared<CErrorCodeDictionary>();
     m_errorDictionary = dictionary;
     dictionary->InitExceptionStrings(languageModule);
 }
 
 void CScanSoapClient::InitScanConfigInfo(const std::string& baseUrl, const std::string& serviceEndpoint,
-                                         const std::wstring& settingsFolder)
-{
+                                         const std::wstring& settingsFolder) {
     Log(L"Entered  InitScanConfigInfo");
     m_deviceBaseUrl = baseUrl;
     m_serviceEndpoint = serviceEndpoint;
@@ -93,16 +86,15 @@ void CScanSoapClient::InitScanConfigInfo(const std::string& baseUrl, const std::
     Log(L"Exit  InitScanConfigInfo");
 }
 
-int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, short& minor)
-{
+int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, short& minor) {
     platform::UseWindowsSocketSemantics();
     // The runtime's default TLS flags: server authentication stays required.
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
-    std::unique_ptr<_scnsvc__GetInterfaceVersionRequest> request(new (std::nothrow) _scnsvc__GetInterfaceVersionRequest());
-    std::unique_ptr<scnsvc__GetInterfaceVersionResponseType> response(
-        new (std::nothrow) scnsvc__GetInterfaceVersionResponseType());
-    if (!proxy || !request || !response || url.size() >= scanclient::kEndpointBufferSize)
-        return 1;
+    std::unique_ptr<_scnsvc__GetInterfaceVersionRequest> request(new (std::nothrow)
+                                                                     _scnsvc__GetInterfaceVersionRequest());
+    std::unique_ptr<scnsvc__GetInterfaceVersionResponseType> response(new (std::nothrow)
+                                                                          scnsvc__GetInterfaceVersionResponseType());
+    if (!proxy || !request || !response || url.size() >= scanclient::kEndpointBufferSize) return 1;
 
     // The runtime's default time-outs are "none": a silent device would hold
     // the caller (the dialog's thread) for ever.
@@ -129,12 +121,10 @@ int CScanSoapClient::GetScanInterfaceVersion(std::string& url, short& major, sho
     return 0;
 }
 
-ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket()
-{
+ScanServiceBindingProxy* CScanSoapClient::CreateSoapSocket() {
     platform::UseWindowsSocketSemantics();
     auto* proxy = new (std::nothrow) ScanServiceBindingProxy();
-    if (proxy == nullptr)
-        return nullptr;
+    if (proxy == nullptr) return nullptr;
     scanclient::SetJobTimeouts(proxy);
     scanclient::LimitReplySize(proxy);
     scanclient::PrepareTls(proxy);

@@ -92,8 +92,8 @@ private:
 
     // Image retrieval.
     static unsigned GetImageV2ThreadProc(void* parameter);
-    int GetImageV2ThreadedEx(std::string* token, std::wstring& lastPath, void* proxy, void* request,
-                             void* response, int& soapError, QRL_FP_CALLBACK* callback);
+    int GetImageV2ThreadedEx(std::string* token, std::wstring& lastPath, void* proxy, void* request, void* response,
+                             int& soapError, QRL_FP_CALLBACK* callback);
     bool WriteDataToFile(const wchar_t* path, const char* data, int length);
     long ShutDownImageV2Thread();
     int GetImageV2(std::string* token, std::vector<std::wstring>& files);

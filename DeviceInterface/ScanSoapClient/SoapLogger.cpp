@@ -18,21 +18,16 @@ bool Fits(const std::string& path) { return path.size() < scanclient::kMaxPath; 
 
 }  // namespace
 
-void SoapLogger::WriteSoapFault(struct soap* context)
-{
-    if (context == nullptr)
-        return;
+void SoapLogger::WriteSoapFault(struct soap* context) {
+    if (context == nullptr) return;
     std::string appData;
-    if (!platform::GetCommonAppDataFolder(appData))
-        return;
+    if (!platform::GetCommonAppDataFolder(appData)) return;
     std::string folder = platform::JoinPath(platform::JoinPath(appData, "Kelvo"), "Logs");
-    if (!Fits(folder))
-        return;
+    if (!Fits(folder)) return;
     if (!platform::DirectoryExists(folder))
         platform::CreateDirectoryOne(folder);  // one level; "Kelvo" is expected to exist
     std::string path = platform::JoinPath(folder, "soapfault.txt");
-    if (!Fits(path))
-        return;
+    if (!Fits(path)) return;
 
     std::ostringstream entry;
     ::soap_stream_fault(context, entry);

@@ -12,32 +12,26 @@ namespace scanclient {
 
 // The runtime calls these during the exchange, on the exchange's thread.
 struct AttachmentCallbacks {
-    static void* Open(struct soap* context, void*, const char* id, const char*, const char*, enum soap_mime_encoding)
-    {
+    static void* Open(struct soap* context, void*, const char* id, const char*, const char*, enum soap_mime_encoding) {
         auto* self = static_cast<StreamedAttachments*>(context->user);
-        if (!self->WantsAttachment(context, id))
-            return &self->dropped_;
+        if (!self->WantsAttachment(context, id)) return &self->dropped_;
         return self->NewFile(context);
     }
 
-    static int Write(struct soap* context, void* handle, const char* data, size_t size)
-    {
+    static int Write(struct soap* context, void* handle, const char* data, size_t size) {
         static_cast<StreamedAttachments*>(context->user)->WriteValue(handle, data, size);
         return SOAP_OK;
     }
 
-    static void Close(struct soap* context, void* handle)
-    {
+    static void Close(struct soap* context, void* handle) {
         static_cast<StreamedAttachments*>(context->user)->CloseValue(handle);
     }
 };
 
 StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstring& jobFolder)
-    : context_(context), previousUser_(context->user)
-{
+    : context_(context), previousUser_(context->user) {
     std::string narrow;
-    if (!jobFolder.empty() && platform::WideToNarrow(jobFolder, narrow))
-        folder_ = narrow;
+    if (!jobFolder.empty() && platform::WideToNarrow(jobFolder, narrow)) folder_ = narrow;
     context_->user = this;
     context_->fmimewriteopen = &AttachmentCallbacks::Open;
     context_->fmimewrite = &AttachmentCallbacks::Write;
@@ -47,8 +41,7 @@ StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstrin
     scanbinding::SetBase64Sink(context_, this);
 }
 
-StreamedAttachments::~StreamedAttachments()
-{
+StreamedAttachments::~StreamedAttachments() {
     scanbinding::SetBase64Sink(context_, nullptr);
     context_->fmimewriteopen = nullptr;
     context_->fmimewrite = nullptr;
@@ -62,24 +55,19 @@ StreamedAttachments::~StreamedAttachments()
 // runtime takes a reference off its list when it resolves it, so a second
 // attachment of the same name is dropped too. Before the body nothing is
 // known: the first attachment is kept in case the body names it.
-bool StreamedAttachments::WantsAttachment(struct soap* context, const char* id)
-{
+bool StreamedAttachments::WantsAttachment(struct soap* context, const char* id) {
     if (context->part != SOAP_END) {
-        if (fileBeforeBody_)
-            return false;
+        if (fileBeforeBody_) return false;
         fileBeforeBody_ = true;
         return true;
     }
-    if (id == nullptr)
-        return false;
+    if (id == nullptr) return false;
     for (const soap_xlist* reference = context->xlist; reference; reference = reference->next)
-        if (reference->id && soap_match_cid(context, reference->id, id) == 0)
-            return true;
+        if (reference->id && soap_match_cid(context, reference->id, id) == 0) return true;
     return false;
 }
 
-PageFile* StreamedAttachments::NewFile(struct soap* context)
-{
+PageFile* StreamedAttachments::NewFile(struct soap* context) {
     try {
         auto file = std::make_unique<PageFile>();
         // A page that cannot be created is read to its end and dropped, and
@@ -95,46 +83,35 @@ PageFile* StreamedAttachments::NewFile(struct soap* context)
 
 // A reply is read strictly and holds one image element: a second inline
 // value would be a reader's fault, and gets no file either.
-void* StreamedAttachments::OpenValue(struct soap* context)
-{
-    if (inlineValue_)
-        return &dropped_;
+void* StreamedAttachments::OpenValue(struct soap* context) {
+    if (inlineValue_) return &dropped_;
     inlineValue_ = true;
     return NewFile(context);
 }
 
-void StreamedAttachments::WriteValue(void* handle, const char* data, size_t size)
-{
-    if (handle != &dropped_)
-        static_cast<PageFile*>(handle)->Append(data, size);
+void StreamedAttachments::WriteValue(void* handle, const char* data, size_t size) {
+    if (handle != &dropped_) static_cast<PageFile*>(handle)->Append(data, size);
 }
 
-void StreamedAttachments::CloseValue(void* handle)
-{
-    if (handle != &dropped_)
-        static_cast<PageFile*>(handle)->Close();
+void StreamedAttachments::CloseValue(void* handle) {
+    if (handle != &dropped_) static_cast<PageFile*>(handle)->Close();
 }
 
-PageFile* StreamedAttachments::Find(const xsd__base64Binary& bytes) const
-{
+PageFile* StreamedAttachments::Find(const xsd__base64Binary& bytes) const {
     const void* handle = bytes.__ptr;
-    if (handle == &dropped_)
-        return const_cast<PageFile*>(&dropped_);
+    if (handle == &dropped_) return const_cast<PageFile*>(&dropped_);
     for (const auto& file : files_)
-        if (handle == file.get())
-            return file.get();
+        if (handle == file.get()) return file.get();
     return nullptr;
 }
 
 bool StreamedAttachments::Holds(const xsd__base64Binary& bytes) const { return Find(bytes) != nullptr; }
 
-bool StreamedAttachments::KeepAsNew(const xsd__base64Binary& bytes, std::wstring& path, unsigned long& error)
-{
+bool StreamedAttachments::KeepAsNew(const xsd__base64Binary& bytes, std::wstring& path, unsigned long& error) {
     error = 0;
     PageFile* file = Find(bytes);
     std::string narrowPath;
-    if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath))
-        return false;
+    if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath)) return false;
     if (!file->KeepAsNew(narrowPath)) {
         error = file->error();
         return false;

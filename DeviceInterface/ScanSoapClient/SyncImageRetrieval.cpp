@@ -43,18 +43,23 @@ struct SyncLogTexts {
     int nullImageStatus;
 };
 
-const SyncLogTexts kGetImageV2Texts{L"  ...received error.\n", L" Got Image..", L" Received NULL image data!",
+const SyncLogTexts kGetImageV2Texts{L"  ...received error.\n",
+                                    L" Got Image..",
+                                    L" Received NULL image data!",
                                     L"  Got ImageStatus of... NoMoreImagesForJob\n",
-                                    L"  Got ImageStatus of... NoReadyImages\n", kSyncNoImage};
-const SyncLogTexts kThreadedTexts{L"...received error.\n", L"Got Image..", L"Received NULL image data!",
+                                    L"  Got ImageStatus of... NoReadyImages\n",
+                                    kSyncNoImage};
+const SyncLogTexts kThreadedTexts{L"...received error.\n",
+                                  L"Got Image..",
+                                  L"Received NULL image data!",
                                   L"Got ImageStatus of... NoMoreImagesForJob\n",
-                                  L"Got ImageStatus of... NoReadyImages\n", kSyncNullImageThreaded};
+                                  L"Got ImageStatus of... NoReadyImages\n",
+                                  kSyncNullImageThreaded};
 
 }  // namespace
 
 int CScanSoapClient::ScanV2Ticket(const std::wstring& presetName, std::string& ticketXml,
-                                  std::vector<std::wstring>& files)
-{
+                                  std::vector<std::wstring>& files) {
     try {
         std::string token = JobToken();
         m_ticketXml = ticketXml;
@@ -62,29 +67,23 @@ int CScanSoapClient::ScanV2Ticket(const std::wstring& presetName, std::string& t
         unsigned soapError = 0;
         int result = SubmitScanV2WithXMLTicket(presetName, &token, soapError, 1, std::wstring());
         for (int tries = 1; result != 0 && tries < MAX_TRIES; ++tries) {
-            if (result == SOAP_TYPE_scnsvc__DeviceBusy)
-                platform::Sleep(kBusyResubmitWaitMs);
+            if (result == SOAP_TYPE_scnsvc__DeviceBusy) platform::Sleep(kBusyResubmitWaitMs);
             result = SubmitScanV2WithXMLTicket(presetName, &token, soapError, 1, std::wstring());
         }
-        if (result != 0)
-            return result;
+        if (result != 0) return result;
 
         for (int counter = 0;; ++counter) {
-            if (m_simulateTokenFault && counter == kSubstituteTokenFromRequest)
-                token = SubstituteJobToken();
+            if (m_simulateTokenFault && counter == kSubstituteTokenFromRequest) token = SubstituteJobToken();
             int status = GetImageV2(&token, files);
-            if (status == kSyncWritten)
-                continue;
+            if (status == kSyncWritten) continue;
             // As on the image thread: a device without a page, or busy, is
             // asked again after a pause, not hundreds of times a second.
             if (status == kSyncNoReadyImages || status == SOAP_TYPE_scnsvc__DeviceBusy) {
                 platform::Sleep(status == kSyncNoReadyImages ? kNoReadyImagesWaitMs : kBusyOrReconnectWaitMs);
                 continue;
             }
-            if (status == kSyncNoMoreImages)
-                return counter == 0 ? kSyncNoMoreImages : 0;
-            if (status == SOAP_TYPE_scnsvc__ScannerJammed)
-                return 0;
+            if (status == kSyncNoMoreImages) return counter == 0 ? kSyncNoMoreImages : 0;
+            if (status == SOAP_TYPE_scnsvc__ScannerJammed) return 0;
             return status;  // the job ended on something else: say what
         }
     } catch (const std::exception& e) {
@@ -100,14 +99,12 @@ namespace {
 // One exchange for the synchronous requests: proxy, request and response
 // live only for the call. Fills `path` with the written file.
 int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, const std::string& jobId,
-                 const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path)
-{
+                 const std::wstring& jobFolder, std::string* token, const SyncLogTexts& texts, std::wstring& path) {
     platform::UseWindowsSocketSemantics();
     std::unique_ptr<ScanServiceBindingProxy> proxy(new (std::nothrow) ScanServiceBindingProxy());
     std::unique_ptr<_scnsvc__GetImageFileRequest> request(new (std::nothrow) _scnsvc__GetImageFileRequest());
     std::unique_ptr<_scnsvc__GetImageFileResponse> response(new (std::nothrow) _scnsvc__GetImageFileResponse());
-    if (!proxy || !request || !response || endpoint.size() >= kEndpointBufferSize)
-        return kSyncNoImage;
+    if (!proxy || !request || !response || endpoint.size() >= kEndpointBufferSize) return kSyncNoImage;
 
     LimitReplySize(proxy.get());
     PrepareTls(proxy.get());
@@ -122,7 +119,8 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
     if (callResult != SOAP_OK) {
         ReportSoapError(nullptr, callResult, dictionary, 1);
         bool deviceAlert = false;
-        int status = MapSoapFaultToStatus(nullptr, DeviceFault(proxy.get(), callResult), 1, &deviceAlert, dictionary, 1);
+        int status =
+            MapSoapFaultToStatus(nullptr, DeviceFault(proxy.get(), callResult), 1, &deviceAlert, dictionary, 1);
         Log(texts.receivedError);
         Log(L"Received fault from Kelvo Scanning GetImage:\n");
         SoapLogger::WriteSoapFault(proxy.get());
@@ -134,8 +132,7 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
             Log(texts.nullImage);
             return texts.nullImageStatus;
         }
-        if (jobFolder.empty())
-            return kSyncNoImage;
+        if (jobFolder.empty()) return kSyncNoImage;
         path = ImagePath(jobFolder, *response->Image);
         Log(texts.gotImage);
         PageWriteFailure failure;
@@ -160,22 +157,18 @@ int SyncGetImage(CErrorCodeDictionary* dictionary, const std::string& endpoint, 
 
 }  // namespace
 
-int CScanSoapClient::GetImageV2(std::string* token, std::vector<std::wstring>& files)
-{
+int CScanSoapClient::GetImageV2(std::string* token, std::vector<std::wstring>& files) {
     std::wstring path;
-    int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
-                              kGetImageV2Texts, path);
-    if (status == kSyncWritten)
-        files.push_back(path);
+    int status =
+        SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token, kGetImageV2Texts, path);
+    if (status == kSyncWritten) files.push_back(path);
     return status;
 }
 
-int CScanSoapClient::GetImageV2Threaded(std::string* token, std::wstring& lastPath, QRL_FP_CALLBACK* /*callback*/)
-{
+int CScanSoapClient::GetImageV2Threaded(std::string* token, std::wstring& lastPath, QRL_FP_CALLBACK* /*callback*/) {
     std::wstring path;
-    int status = SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token,
-                              kThreadedTexts, path);
-    if (status == kSyncWritten)
-        lastPath = std::move(path);
+    int status =
+        SyncGetImage(m_errorDictionary.get(), m_serviceEndpoint, m_jobId, m_jobFolder, token, kThreadedTexts, path);
+    if (status == kSyncWritten) lastPath = std::move(path);
     return status;
 }

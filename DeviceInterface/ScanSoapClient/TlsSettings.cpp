@@ -23,8 +23,7 @@ namespace {
 // runtime's connect: what the callback finds is that request's.
 thread_local CertificateProblem t_lastProblem = CertificateProblem::None;
 
-CertificateProblem ProblemOf(int verifyError)
-{
+CertificateProblem ProblemOf(int verifyError) {
     switch (verifyError) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
@@ -39,10 +38,8 @@ CertificateProblem ProblemOf(int verifyError)
 
 // The runtime's own callback does nothing but pass OpenSSL's verdict on; so
 // does this one, after noting the first reason for a refusal.
-int RecordingVerify(int ok, X509_STORE_CTX* store)
-{
-    if (!ok && t_lastProblem == CertificateProblem::None)
-        t_lastProblem = ProblemOf(X509_STORE_CTX_get_error(store));
+int RecordingVerify(int ok, X509_STORE_CTX* store) {
+    if (!ok && t_lastProblem == CertificateProblem::None) t_lastProblem = ProblemOf(X509_STORE_CTX_get_error(store));
     return ok;
 }
 
@@ -54,10 +51,8 @@ std::atomic<ConnectFunction> g_runtimeConnect{nullptr};
 // The runtime checks the certificate's name itself only after the
 // handshake, and says no more than "mismatch": OpenSSL is given the host
 // too, so that the verification names a wrong name as such.
-void ExpectHostName(struct soap* context, const char* host)
-{
-    if (context->ctx == nullptr || host == nullptr || *host == '\0')
-        return;
+void ExpectHostName(struct soap* context, const char* host) {
+    if (context->ctx == nullptr || host == nullptr || *host == '\0') return;
     X509_VERIFY_PARAM* param = SSL_CTX_get0_param(context->ctx);
     if (X509_VERIFY_PARAM_set1_ip_asc(param, host) != 1) {
         X509_VERIFY_PARAM_set1_ip(param, nullptr, 0);
@@ -70,8 +65,7 @@ void ExpectHostName(struct soap* context, const char* host)
 // The runtime bounds a handshake by the longest of the connect, send and
 // receive time-outs (a minute for a job): a device that accepts and then
 // stalls the handshake is given no longer than one that does not accept.
-SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const char* host, int port)
-{
+SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const char* host, int port) {
     t_lastProblem = CertificateProblem::None;
     ExpectHostName(context, host);
     const int receive = context->recv_timeout, send = context->send_timeout;
@@ -89,8 +83,7 @@ SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const cha
 // OpenSSL has no store of its own on Windows: the system's trusted roots
 // (the ROOT store, with what the machine and the user added) are handed to
 // it, certificate by certificate.
-void AddWindowsRoots(SSL_CTX* ctx)
-{
+void AddWindowsRoots(SSL_CTX* ctx) {
     HCERTSTORE roots = CertOpenSystemStoreW(0, L"ROOT");
     if (roots == nullptr) {
         Log(L"Error....Windows' trusted root certificates could not be read.");
@@ -112,8 +105,7 @@ void AddWindowsRoots(SSL_CTX* ctx)
 
 }  // namespace
 
-void PrepareTls(struct soap* context)
-{
+void PrepareTls(struct soap* context) {
     context->fsslverify = RecordingVerify;
     if (context->fopen != BoundedConnect) {
         ConnectFunction none = nullptr;

@@ -11,13 +11,11 @@ namespace {
 std::mutex g_mutex;
 MessageBoxPrompt g_prompt;
 
-const char* ButtonsName(unsigned style)
-{
+const char* ButtonsName(unsigned style) {
     return (style & kMessageBoxButtonsMask) == MB_RETRYCANCEL ? "Retry/Cancel" : "OK";
 }
 
-int DefaultPrompt(const MessageBoxRequest& box)
-{
+int DefaultPrompt(const MessageBoxRequest& box) {
     int answer = DefaultButton(box.style);
     std::fprintf(stderr, "[message box] %ls: %ls [%s] -> %s\n", box.caption.c_str(), box.text.c_str(),
                  ButtonsName(box.style), answer == IDRETRY ? "Retry" : "OK");
@@ -26,14 +24,12 @@ int DefaultPrompt(const MessageBoxRequest& box)
 
 }  // namespace
 
-void SetMessageBoxPrompt(MessageBoxPrompt prompt)
-{
+void SetMessageBoxPrompt(MessageBoxPrompt prompt) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_prompt = std::move(prompt);
 }
 
-int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style)
-{
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style) {
     MessageBoxPrompt prompt;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-void UseWindowsSocketSemantics()
-{
+void UseWindowsSocketSemantics() {
     static std::once_flag once;
     std::call_once(once, [] {
         struct sigaction current {};

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-bool NarrowToWide(const std::string& in, std::wstring& out)
-{
+bool NarrowToWide(const std::string& in, std::wstring& out) {
     out.clear();
     std::mbstate_t state{};
     std::wstring result;
@@ -17,8 +16,7 @@ bool NarrowToWide(const std::string& in, std::wstring& out)
     while (pos < in.size()) {
         wchar_t wc = 0;
         size_t n = std::mbrtowc(&wc, in.data() + pos, in.size() - pos, &state);
-        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2))
-            return false;
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) return false;
         if (n == 0)  // an embedded NUL: one byte
             n = 1;
         result.push_back(wc);
@@ -28,8 +26,7 @@ bool NarrowToWide(const std::string& in, std::wstring& out)
     return true;
 }
 
-bool WideToNarrow(const std::wstring& in, std::string& out)
-{
+bool WideToNarrow(const std::wstring& in, std::string& out) {
     out.clear();
     std::mbstate_t state{};
     std::string result;
@@ -37,8 +34,7 @@ bool WideToNarrow(const std::wstring& in, std::string& out)
     char buffer[MB_LEN_MAX];
     for (wchar_t wc : in) {
         size_t n = std::wcrtomb(buffer, wc, &state);
-        if (n == static_cast<size_t>(-1))
-            return false;
+        if (n == static_cast<size_t>(-1)) return false;
         result.append(buffer, n);
     }
     out.swap(result);

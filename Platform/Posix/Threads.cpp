@@ -32,8 +32,7 @@ struct StartBlock {
     bool open = false;
 };
 
-void* Trampoline(void* raw)
-{
+void* Trampoline(void* raw) {
     auto* start = static_cast<StartBlock*>(raw);
     {
         std::unique_lock<std::mutex> lock(start->mutex);
@@ -49,8 +48,7 @@ void* Trampoline(void* raw)
 
 }  // namespace
 
-bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle)
-{
+bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle) {
     *handle = nullptr;
     DWORD injected = 0;
     if (startedthreads::TakeInjectedFailure(injected)) {
@@ -84,8 +82,7 @@ bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle)
     return true;
 }
 
-bool CloseHandle(HANDLE handle)
-{
+bool CloseHandle(HANDLE handle) {
     if (handle == nullptr) {
         SetLastError(EINVAL);
         return false;
@@ -98,9 +95,6 @@ DWORD GetLastError() { return t_lastError; }
 
 void SetLastError(DWORD error) { t_lastError = error; }
 
-void Sleep(DWORD milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace platform

@@ -17,16 +17,14 @@ std::wstring g_root;  // set by a test; empty: the shell's folder
 
 }  // namespace
 
-void SetCommonAppDataFolder(const std::string& root)
-{
+void SetCommonAppDataFolder(const std::string& root) {
     std::wstring wide;
     NarrowToWide(root, wide);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_root = wide;
 }
 
-bool GetCommonAppDataFolder(std::wstring& folder)
-{
+bool GetCommonAppDataFolder(std::wstring& folder) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         folder = g_root;
@@ -42,8 +40,7 @@ bool GetCommonAppDataFolder(std::wstring& folder)
     return true;
 }
 
-bool GetCommonAppDataFolder(std::string& folder)
-{
+bool GetCommonAppDataFolder(std::string& folder) {
     std::wstring wide;
     return GetCommonAppDataFolder(wide) && WideToNarrow(wide, folder);
 }

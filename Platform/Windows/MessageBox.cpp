@@ -5,8 +5,7 @@
 
 namespace platform {
 
-int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style)
-{
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style) {
     return MessageBoxW(nullptr, text.c_str(), caption.c_str(), style);
 }
 

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <process.h>
 
-
 namespace platform {
 namespace {
 
@@ -16,8 +15,7 @@ struct StartBlock {
     void* parameter;
 };
 
-unsigned __stdcall Trampoline(void* raw)
-{
+unsigned __stdcall Trampoline(void* raw) {
     StartBlock start = *static_cast<StartBlock*>(raw);
     delete static_cast<StartBlock*>(raw);
     unsigned result = start.proc(start.parameter);
@@ -27,8 +25,7 @@ unsigned __stdcall Trampoline(void* raw)
 
 }  // namespace
 
-bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle)
-{
+bool BeginThread(ThreadProc proc, void* parameter, HANDLE* handle) {
     *handle = nullptr;
     DWORD injected = 0;
     if (startedthreads::TakeInjectedFailure(injected)) {

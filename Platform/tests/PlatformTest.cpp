@@ -27,8 +27,7 @@ using platformtest::ScopedEnv;
 
 namespace {
 
-fs::path FreshFolder(const std::string& name)
-{
+fs::path FreshFolder(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("kelvo-platform-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     return dir;
@@ -36,14 +35,19 @@ fs::path FreshFolder(const std::string& name)
 
 }  // namespace
 
-TEST(HresultFromWin32, FollowsTheWindowsRule)
-{
-    struct Case { long error; uint32_t expected; } cases[] = {
-        {0, 0}, {5, 0x80070005u}, {11, 0x8007000Bu}, {0x12345, 0x80072345u}, {-1, 0xFFFFFFFFu},
+TEST(HresultFromWin32, FollowsTheWindowsRule) {
+    struct Case {
+        long error;
+        uint32_t expected;
+    } cases[] = {
+        {0, 0},
+        {5, 0x80070005u},
+        {11, 0x8007000Bu},
+        {0x12345, 0x80072345u},
+        {-1, 0xFFFFFFFFu},
         {-5, static_cast<uint32_t>(-5)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(static_cast<uint32_t>(HRESULT_FROM_WIN32(c.error)), c.expected) << c.error;
+    for (const auto& c : cases) EXPECT_EQ(static_cast<uint32_t>(HRESULT_FROM_WIN32(c.error)), c.expected) << c.error;
 }
 
 namespace {
@@ -54,8 +58,7 @@ struct SelfClosingThread {
     std::atomic<bool> closed{false};
 };
 
-unsigned CloseOwnHandle(void* raw)
-{
+unsigned CloseOwnHandle(void* raw) {
     auto* t = static_cast<SelfClosingThread*>(raw);
     t->seenByThread = t->handle;  // stored before this proc runs
     t->closed = CloseHandle(t->handle);
@@ -64,8 +67,7 @@ unsigned CloseOwnHandle(void* raw)
 
 }  // namespace
 
-TEST(Threads, HandleIsStoredBeforeTheThreadRunsSoItCanCloseIt)
-{
+TEST(Threads, HandleIsStoredBeforeTheThreadRunsSoItCanCloseIt) {
     for (int i = 0; i < 50; ++i) {
         SelfClosingThread t;
         ASSERT_TRUE(BeginThread(CloseOwnHandle, &t, &t.handle));
@@ -76,8 +78,7 @@ TEST(Threads, HandleIsStoredBeforeTheThreadRunsSoItCanCloseIt)
     }
 }
 
-TEST(Threads, FailedStartLeavesNoHandleAndSetsLastError)
-{
+TEST(Threads, FailedStartLeavesNoHandleAndSetsLastError) {
     FailNextThreadStartsForTesting(1, 11);
     HANDLE handle = reinterpret_cast<HANDLE>(0x1);
     SetLastError(0);
@@ -87,8 +88,7 @@ TEST(Threads, FailedStartLeavesNoHandleAndSetsLastError)
     EXPECT_TRUE(WaitForStartedThreads(100));
 }
 
-TEST(TextConversion, CLocaleConvertsAsciiAndRefusesOtherBytes)
-{
+TEST(TextConversion, CLocaleConvertsAsciiAndRefusesOtherBytes) {
     std::setlocale(LC_CTYPE, "C");
     std::wstring wide;
     EXPECT_TRUE(NarrowToWide(std::string("scan\0001.jpg", 10), wide));
@@ -101,10 +101,8 @@ TEST(TextConversion, CLocaleConvertsAsciiAndRefusesOtherBytes)
     EXPECT_FALSE(WideToNarrow(L"\x4e2d", narrow));
 }
 
-TEST(TextConversion, Utf8LocaleRoundTrips)
-{
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
-        GTEST_SKIP() << "no C.UTF-8 locale";
+TEST(TextConversion, Utf8LocaleRoundTrips) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
     std::wstring wide;
     ASSERT_TRUE(NarrowToWide("b\xc3\xa4r", wide));
     EXPECT_EQ(wide, L"b\x00e4r");
@@ -115,13 +113,11 @@ TEST(TextConversion, Utf8LocaleRoundTrips)
     std::setlocale(LC_CTYPE, "C");
 }
 
-TEST(TextConversion, WidenByCharKeepsEveryByte)
-{
+TEST(TextConversion, WidenByCharKeepsEveryByte) {
     EXPECT_EQ(WidenByChar("http://h\xe4"), std::wstring(L"http://h\x00e4"));
 }
 
-TEST(AppDataFolder, SetterBeatsEnvironmentAndTheFolderIsCreated)
-{
+TEST(AppDataFolder, SetterBeatsEnvironmentAndTheFolderIsCreated) {
     fs::path fromEnv = FreshFolder("env");
     fs::path fromSetter = FreshFolder("set") / "nested";
     ::setenv(kCommonAppDataEnv, fromEnv.c_str(), 1);
@@ -152,12 +148,15 @@ unsigned Rights(const fs::path& path) { return static_cast<unsigned>(fs::status(
 // Another local user must not be able to plant files or links in the root
 // that the fault log is written into; the maker's folder the log goes into
 // comes with the root.
-TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly)
-{
+TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly) {
     fs::path base = FreshFolder("peruser");
     const std::string state = (base / "state").string(), cache = (base / "cache").string(),
                       home = (base / "home").string();
-    struct Case { const char* state; const char* cache; fs::path expected; } cases[] = {
+    struct Case {
+        const char* state;
+        const char* cache;
+        fs::path expected;
+    } cases[] = {
         {state.c_str(), cache.c_str(), base / "state" / "kelvo-common-appdata"},
         {"relative/state", cache.c_str(), base / "cache" / "kelvo-common-appdata"},  // relative: ignored
         {nullptr, nullptr, base / "home" / ".local" / "state" / "kelvo-common-appdata"},
@@ -185,8 +184,7 @@ TEST(AppDataFolder, TheDefaultIsAFolderOfTheUsersOwnCreatedOwnerOnly)
     fs::remove_all(base);
 }
 
-TEST(FileSystem, AppendingRefusesALinkInTheFilesPlace)
-{
+TEST(FileSystem, AppendingRefusesALinkInTheFilesPlace) {
     fs::path dir = FreshFolder("append");
     fs::create_directories(dir);
     const fs::path log = dir / "log.txt", victim = dir / "victim.txt", link = dir / "link.txt";
@@ -205,8 +203,7 @@ TEST(FileSystem, AppendingRefusesALinkInTheFilesPlace)
     fs::remove_all(dir);
 }
 
-TEST(FileSystem, UniqueFilesAreNewAndReplacingKeepsFoldersInTheWay)
-{
+TEST(FileSystem, UniqueFilesAreNewAndReplacingKeepsFoldersInTheWay) {
     fs::path dir = FreshFolder("unique");
     fs::create_directories(dir / "busy.jpg");
     std::string first, second;
@@ -232,8 +229,7 @@ TEST(FileSystem, UniqueFilesAreNewAndReplacingKeepsFoldersInTheWay)
     fs::remove_all(dir);
 }
 
-TEST(FileSystem, FoldersFilesAndPatterns)
-{
+TEST(FileSystem, FoldersFilesAndPatterns) {
     fs::path dir = FreshFolder("fs");
     EXPECT_FALSE(CreateDirectoryOne((dir / "a" / "b").string()));  // parent missing
     EXPECT_TRUE(CreateDirectoryTree((dir / "a" / "b").wstring()));
@@ -256,8 +252,7 @@ TEST(FileSystem, FoldersFilesAndPatterns)
     fs::remove_all(dir);
 }
 
-TEST(Modules, FindsLoadedModulesByFileName)
-{
+TEST(Modules, FindsLoadedModulesByFileName) {
     std::wstring path;
     EXPECT_TRUE(GetLoadedModulePath("LIBC.SO.6", path));
     EXPECT_NE(path.find(L"libc.so.6"), std::wstring::npos);
@@ -269,8 +264,7 @@ TEST(Modules, FindsLoadedModulesByFileName)
     EXPECT_EQ(LoadLibrary("/nonexistent/module.so"), nullptr);
 }
 
-TEST(MessageBox, ScriptedPromptSeesTheBoxAndAnswers)
-{
+TEST(MessageBox, ScriptedPromptSeesTheBoxAndAnswers) {
     MessageBoxRequest seen;
     SetMessageBoxPrompt([&](const MessageBoxRequest& box) {
         seen = box;
@@ -286,8 +280,7 @@ TEST(MessageBox, ScriptedPromptSeesTheBoxAndAnswers)
     EXPECT_EQ(ShowMessageBox(L"t", L"c", MB_RETRYCANCEL | MB_TOPMOST), IDRETRY);
 }
 
-TEST(Sockets, AWriteToAClosedConnectionFailsInsteadOfEndingTheProcess)
-{
+TEST(Sockets, AWriteToAClosedConnectionFailsInsteadOfEndingTheProcess) {
     UseWindowsSocketSemantics();
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);

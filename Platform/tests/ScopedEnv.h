@@ -17,14 +17,12 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
     // A null value unsets the variable.
-    void Set(const char* name, const char* value)
-    {
+    void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
             it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
     }

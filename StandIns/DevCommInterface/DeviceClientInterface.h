@@ -39,7 +39,7 @@ class CScanSoapClient;
 // One notification of a scripted scan, sent after waiting delayMs.
 struct ScriptedNotification {
     NotificationType type;
-    std::string text;   // the image path of a 1005; cut to fit the record
+    std::string text;  // the image path of a 1005; cut to fit the record
     DWORD delayMs = 0;
 };
 

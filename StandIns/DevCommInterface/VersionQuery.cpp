@@ -56,8 +56,8 @@ SOCKET Connect(const addrinfo* address, const Deadline& deadline) {
     ioctlsocket(s, FIONBIO, &nonBlocking);
     int error = 0;
     int length = sizeof(error);
-    const bool started = connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0 ||
-                         WSAGetLastError() == WSAEWOULDBLOCK;
+    const bool started =
+        connect(s, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0 || WSAGetLastError() == WSAEWOULDBLOCK;
     if (!started || !WaitReady(s, true, deadline) ||
         getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0 || error != 0) {
         closesocket(s);
@@ -67,9 +67,10 @@ SOCKET Connect(const addrinfo* address, const Deadline& deadline) {
 }
 
 std::string BuildRequest(const DeviceUrl& url) {
-    const std::string body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
-                                         "xmlns:svc=\"") +
+    const std::string body = std::string(
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                 "xmlns:svc=\"") +
                              kServiceNamespace +
                              "\"><env:Body><svc:GetInterfaceVersionRequest/></env:Body></env:Envelope>";
     const bool ipv6 = url.host.find(':') != std::string::npos;
@@ -141,7 +142,8 @@ bool ParseDeviceUrl(const std::string& url, DeviceUrl& parts) {
     if (parts.scheme != "http" && parts.scheme != "https") return false;
     const size_t hostStart = schemeEnd + 3;
     const size_t pathStart = url.find('/', hostStart);
-    std::string authority = url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
+    std::string authority =
+        url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
     parts.path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
     std::string portText;
     if (!authority.empty() && authority[0] == '[') {
@@ -181,8 +183,8 @@ bool AskInterfaceVersion(const DeviceUrl& url, uint16_t defaultPort, DWORD budge
         for (const addrinfo* address = results; address && !answered; address = address->ai_next) {
             const SOCKET s = Connect(address, deadline);
             if (s == INVALID_SOCKET) continue;
-            answered = SendAll(s, BuildRequest(url), deadline) &&
-                       IsVersionReply(ReceiveReply(s, deadline, replyLimitBytes));
+            answered =
+                SendAll(s, BuildRequest(url), deadline) && IsVersionReply(ReceiveReply(s, deadline, replyLimitBytes));
             closesocket(s);
             break;  // one device, one answer: a second address would only spend the budget again
         }

@@ -12,8 +12,8 @@
 struct DeviceUrl {
     std::string scheme;  // "http" or "https"
     std::string host;
-    uint16_t port = 0;   // 0 when the URL names none
-    std::string path;    // "/" when the URL has none
+    uint16_t port = 0;  // 0 when the URL names none
+    std::string path;   // "/" when the URL has none
 };
 
 // False for anything but an http or https URL with a host.

@@ -28,7 +28,7 @@ constexpr uint32_t kFieldTransferMode = 519;
 
 // One entry of the paper list: its ticket value first.
 struct PaperSizeEntry {
-    std::string ticketValue;   // "ISO_A4SEF"
+    std::string ticketValue;  // "ISO_A4SEF"
     uint32_t widthMm = 0;
     uint32_t heightMm = 0;
 };
@@ -37,9 +37,9 @@ struct PaperSizeEntry {
 struct DeviceBaseConfig {
     std::string servicePath1;
     std::string servicePath2;
-    std::string scanServicePath;   // "/webservices/ScanService/2" once the dialog opened
-    std::wstring settingsFolder;   // the maker's folder under the common application data
-    uint8_t urlPrefixed = 0;       // 1 once the three paths carry the base URL
+    std::string scanServicePath;  // "/webservices/ScanService/2" once the dialog opened
+    std::wstring settingsFolder;  // the maker's folder under the common application data
+    uint8_t urlPrefixed = 0;      // 1 once the three paths carry the base URL
 };
 
 class CQRL_DeviceBase {
@@ -71,11 +71,11 @@ public:
     uint32_t m_resolutionCount = 0;
     std::vector<PaperSizeEntry> m_paperList;
     uint32_t m_paperCount = 0;
-    std::vector<std::string> m_presetActionList;   // appended by the settings panel
+    std::vector<std::string> m_presetActionList;  // appended by the settings panel
     uint32_t m_presetActionCount = 0;
     std::vector<std::string> m_sidesList;
     uint32_t m_sidesCount = 0;
-    std::vector<std::string> m_transferModeList;   // appended by the settings panel
+    std::vector<std::string> m_transferModeList;  // appended by the settings panel
     uint32_t m_transferModeCount = 0;
     // The device's defaults as ticket values.
     std::string m_defaultColor;

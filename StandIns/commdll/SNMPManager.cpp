@@ -28,29 +28,27 @@ std::wstring TextOf(const wchar_t* text) { return text ? std::wstring(text) : st
 
 }  // namespace
 
-bool CSNMPManager::GetErrorInfo(const std::wstring& host, AlertStatusList& alerts)
-{
+bool CSNMPManager::GetErrorInfo(const std::wstring& host, AlertStatusList& alerts) {
     const ErrorInfoResponder responder = Current(g_errorInfoResponder);
     return responder ? responder(host, alerts) : false;
 }
 
 void CSNMPManager::DetermineActiveScanProtocol(const wchar_t* address, ScanInterface& protocol, bool yvpScanSupport,
-                                               bool ippScanSupport, IPVersion ipVersion)
-{
+                                               bool ippScanSupport, IPVersion ipVersion) {
     const ScanProtocolResponder responder = Current(g_scanProtocolResponder);
     if (responder) protocol = responder(TextOf(address), yvpScanSupport, ippScanSupport, ipVersion);
 }
 
-int CSNMPManager::IsSSLEnabled(const wchar_t* address, std::wstring sslSysObjectId)
-{
+int CSNMPManager::IsSSLEnabled(const wchar_t* address, std::wstring sslSysObjectId) {
     const SslResponder responder = Current(g_sslResponder);
     return responder ? responder(TextOf(address), sslSysObjectId) : kSslUndecided;
 }
 
-void CSNMPManager::SetErrorInfoResponder(ErrorInfoResponder responder) { Replace(g_errorInfoResponder, std::move(responder)); }
+void CSNMPManager::SetErrorInfoResponder(ErrorInfoResponder responder) {
+    Replace(g_errorInfoResponder, std::move(responder));
+}
 
-void CSNMPManager::SetScanProtocolResponder(ScanProtocolResponder responder)
-{
+void CSNMPManager::SetScanProtocolResponder(ScanProtocolResponder responder) {
     Replace(g_scanProtocolResponder, std::move(responder));
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 // Answers of IsSSLEnabled.
-constexpr int kSslUndecided = 0;   // the caller probes the device itself
+constexpr int kSslUndecided = 0;  // the caller probes the device itself
 constexpr int kSslEnabled = 1;
 constexpr int kSslDisabled = 2;
 constexpr int kSslNoConnectivity = 3;  // any other non-zero value means the same

@@ -13,8 +13,7 @@ namespace {
 
 // Family-specific wording of a few alert codes; everything else falls back
 // to what the device said.
-const std::map<std::pair<std::string, std::string>, std::wstring>& FamilyAlertTexts()
-{
+const std::map<std::pair<std::string, std::string>, std::wstring>& FamilyAlertTexts() {
     static const std::map<std::pair<std::string, std::string>, std::wstring> texts = {
         {{"SKYLARK", "J-101"}, L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper."},
         {{"SKYLARK", "C-210"}, L"The document feeder cover is open. Close the cover."},
@@ -29,8 +28,7 @@ const std::map<std::pair<std::string, std::string>, std::wstring>& FamilyAlertTe
 
 CErrorCodeDictionary::CErrorCodeDictionary() : m_exceptionStrings(kErrorTextCount) {}
 
-void CErrorCodeDictionary::InitExceptionStrings(HINSTANCE languageModule)
-{
+void CErrorCodeDictionary::InitExceptionStrings(HINSTANCE languageModule) {
     for (int position = 0; position < kErrorTextCount; ++position) {
         std::wstring text;
         if (platform::LoadModuleString(languageModule, kErrorTextFirstId + position, text))
@@ -39,8 +37,7 @@ void CErrorCodeDictionary::InitExceptionStrings(HINSTANCE languageModule)
 }
 
 void CErrorCodeDictionary::GetErrorString(const AlertStatusList& alerts, const std::string& controllerFamily,
-                                          std::wstring& text)
-{
+                                          std::wstring& text) {
     text.clear();
     for (const AlertStatus& alert : alerts) {
         std::wstring line;
@@ -51,8 +48,7 @@ void CErrorCodeDictionary::GetErrorString(const AlertStatusList& alerts, const s
             line = platform::WidenByChar(alert.briefText);
         else
             line = L"Device alert " + platform::WidenByChar(alert.alertCode);
-        if (!text.empty())
-            text += L"\n";
+        if (!text.empty()) text += L"\n";
         text += line;
     }
 }

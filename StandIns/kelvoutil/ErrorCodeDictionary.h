@@ -19,8 +19,7 @@ public:
     // One line per alert: the family's own text for the alert code when it
     // has one, else the device's brief text, else the code. Empty list,
     // empty text.
-    void GetErrorString(const AlertStatusList& alerts, const std::string& controllerFamily,
-                        std::wstring& text);
+    void GetErrorString(const AlertStatusList& alerts, const std::string& controllerFamily, std::wstring& text);
 
     // Read by position (0 to 32) by the scan client.
     std::vector<std::wstring> m_exceptionStrings;

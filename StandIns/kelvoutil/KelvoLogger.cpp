@@ -39,8 +39,7 @@ std::string ToUtf8(const std::wstring& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t cp = static_cast<uint32_t>(text[i]);
         if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() &&
-            static_cast<uint32_t>(text[i + 1]) >= 0xDC00 &&
-            static_cast<uint32_t>(text[i + 1]) <= 0xDFFF) {
+            static_cast<uint32_t>(text[i + 1]) >= 0xDC00 && static_cast<uint32_t>(text[i + 1]) <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
         } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             cp = 0xFFFD;
@@ -69,30 +68,25 @@ std::string ToUtf8(const std::wstring& text) {
 std::wstring EnvironmentValue(const wchar_t* name) {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH)
-        return std::wstring();
+    if (length == 0 || length > MAX_PATH) return std::wstring();
     return std::wstring(buffer, length);
 }
 
 std::wstring LogFolder() {
     const std::wstring chosen = EnvironmentValue(L"KELVO_LOG_DIR");
-    if (!chosen.empty())
-        return chosen;
+    if (!chosen.empty()) return chosen;
     const std::wstring programData = EnvironmentValue(L"ProgramData");
     if (!programData.empty()) {
         const std::wstring folder = programData + L"\\Kelvo\\Logs";
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
-        if (std::filesystem::is_directory(folder, ignored))
-            return folder;
+        if (std::filesystem::is_directory(folder, ignored)) return folder;
     }
     wchar_t temp[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH)
-        return L".";
+    if (length == 0 || length > MAX_PATH) return L".";
     std::wstring folder(temp, length);
-    if (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     return folder;
 }
 
@@ -102,8 +96,8 @@ std::string Timestamp() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth,
-                  t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond, t.wMilliseconds);
     return text;
 }
 
@@ -122,8 +116,7 @@ int FormatWide(wchar_t* buffer, size_t size, const wchar_t* format, va_list args
 std::wstring FolderFromNarrow(const char* text) {
     // Folder names are taken byte for byte; paths here are ASCII in practice.
     std::wstring folder;
-    for (const char* p = text; *p; ++p)
-        folder.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
+    for (const char* p = text; *p; ++p) folder.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
     return folder;
 }
 
@@ -137,9 +130,7 @@ std::wstring LogFolder() {
     return L"/tmp";
 }
 
-std::FILE* OpenForAppend(const std::wstring& path) {
-    return std::fopen(ToUtf8(path).c_str(), "ab");
-}
+std::FILE* OpenForAppend(const std::wstring& path) { return std::fopen(ToUtf8(path).c_str(), "ab"); }
 
 std::string Timestamp() {
     timeval now;
@@ -147,9 +138,8 @@ std::string Timestamp() {
     tm local;
     localtime_r(&now.tv_sec, &local);
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(now.tv_usec / 1000));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 1000));
     return text;
 }
 
@@ -170,11 +160,9 @@ std::wstring ToGlibcFormat(const wchar_t* format) {
             out.push_back(*p++);
             continue;
         }
-        while (*p && std::wcschr(L"-+ #0123456789.*", *p))
-            out.push_back(*p++);
+        while (*p && std::wcschr(L"-+ #0123456789.*", *p)) out.push_back(*p++);
         std::wstring length;
-        while (*p && std::wcschr(L"hlLqjzt", *p))
-            length.push_back(*p++);
+        while (*p && std::wcschr(L"hlLqjzt", *p)) length.push_back(*p++);
         if (!*p) {
             out += length;
             break;
@@ -194,8 +182,7 @@ std::wstring ToGlibcFormat(const wchar_t* format) {
             wide = false;
         else if (length == L"l")
             wide = true;
-        if (wide)
-            out.push_back(L'l');
+        if (wide) out.push_back(L'l');
         out.push_back(text ? L's' : L'c');
     }
     return out;
@@ -246,14 +233,12 @@ bool CKelvoLogger::InitFile(const std::wstring& name) {
 }
 
 void CKelvoLogger::WriteToLog(const wchar_t* format, ...) {
-    if (!format)
-        return;
+    if (!format) return;
     va_list args;
     va_start(args, format);
     std::wstring message = FormatLine(format, args);
     va_end(args);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
-        message.pop_back();
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
 
     // The whole line is put together first and written in one call, so that
     // lines of concurrent writers cannot mix even inside the C library.
@@ -262,8 +247,7 @@ void CKelvoLogger::WriteToLog(const wchar_t* format, ...) {
     const std::string line = Timestamp() + prefix + ToUtf8(message) + kLineEnd;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_file && !OpenLocked(m_name))
-        return;
+    if (!m_file && !OpenLocked(m_name)) return;
     std::fwrite(line.data(), 1, line.size(), m_file);
     // Flushed line by line: the process may end without closing the log.
     std::fflush(m_file);
@@ -282,15 +266,13 @@ bool CKelvoLogger::OpenLocked(const std::wstring& name) {
 #endif
     const std::wstring path = LogFolder() + separator + name + L".log";
     m_file = OpenForAppend(path);
-    if (!m_file)
-        return false;
+    if (!m_file) return false;
     m_path = path;
     return true;
 }
 
 void CKelvoLogger::CloseLocked() {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
     m_file = nullptr;
     m_path.clear();
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 struct KelvoScanUIData {
-    std::string mediaSize;          // ticket value of the paper size
-    std::string reserved;           // a field the scan software never touches
+    std::string mediaSize;  // ticket value of the paper size
+    std::string reserved;   // a field the scan software never touches
     uint32_t mediaWidth = 0;
     uint32_t mediaHeight = 0;
     std::wstring mediaSizeDisplay;
@@ -17,7 +17,7 @@ struct KelvoScanUIData {
     std::wstring resolutionDisplay;
     std::string colorMode;
     std::wstring colorModeDisplay;
-    std::wstring presetName;        // the preset's file name
+    std::wstring presetName;  // the preset's file name
     std::wstring advancedValue1;
     std::wstring advancedValue2;
     std::wstring advancedValue3;

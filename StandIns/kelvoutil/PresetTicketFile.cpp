@@ -276,8 +276,7 @@ int XmlDOMLoader::LoadItemsFromTicket(const std::wstring& fileName, KelvoScanUID
                                       const std::wstring& folder) {
     const std::wstring path = PresetPath(folder, fileName);
     if (path.empty()) {
-        Log(L"XmlDOMLoader: preset %s cannot be opened (folder unknown or path too long) (%x)", fileName,
-            E_INVALIDARG);
+        Log(L"XmlDOMLoader: preset %s cannot be opened (folder unknown or path too long) (%x)", fileName, E_INVALIDARG);
         return 1;
     }
     std::map<std::wstring, std::wstring> leaves;
@@ -304,10 +303,14 @@ namespace {
 std::string EscapeText(const std::string& text) {
     std::string escaped;
     for (char c : text) {
-        if (c == '&') escaped += "&amp;";
-        else if (c == '<') escaped += "&lt;";
-        else if (c == '>') escaped += "&gt;";
-        else escaped += c;
+        if (c == '&')
+            escaped += "&amp;";
+        else if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>')
+            escaped += "&gt;";
+        else
+            escaped += c;
     }
     return escaped;
 }
@@ -350,7 +353,7 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
         WriteAlongShape(child, LocalName(*child.tag), leaves, 1, inner);
     if (inner.empty()) return 4;
     const std::string& root = *TicketShape().tag;
-    ticket = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + root + " xmlns:yvpjobmodel=\"" +
-             kJobModelNamespaceUri + "\">\n" + inner + "</" + root + ">\n";
+    ticket = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + root + " xmlns:yvpjobmodel=\"" + kJobModelNamespaceUri +
+             "\">\n" + inner + "</" + root + ">\n";
     return 0;
 }

@@ -17,8 +17,8 @@ constexpr UINT kThumbnailMaxHeight = 180;
 // The largest size of the image's proportions within the thumbnail box
 // (never larger than the image, never smaller than one pixel).
 void FitIntoBox(UINT width, UINT height, UINT& fitWidth, UINT& fitHeight) {
-    const double scale = std::min({1.0, static_cast<double>(kThumbnailMaxWidth) / width,
-                                   static_cast<double>(kThumbnailMaxHeight) / height});
+    const double scale = std::min(
+        {1.0, static_cast<double>(kThumbnailMaxWidth) / width, static_cast<double>(kThumbnailMaxHeight) / height});
     fitWidth = std::max(1u, static_cast<UINT>(width * scale + 0.5));
     fitHeight = std::max(1u, static_cast<UINT>(height * scale + 0.5));
 }

@@ -3,25 +3,31 @@
 
 #include "SharedKeyConstants.h"
 
-const TicketNode& TicketShape()
-{
-    static const TicketNode shape{&kJobModelJobProcessing, {
-        {&kJobModelInput, {
-            {&kJobModelColorMode, {}},
-            {&kJobModelResolution, {}},
-            {&kJobModelSides, {}},
-            {&kJobModelInputOrientation, {}},
-            {&kJobModelInputMediaSize, {
-                {&kJobModelMediaSizeType, {}},
-                {&kJobModelDimensions, {{&kJobModelXDimension, {}}, {&kJobModelYDimension, {}}}},
-                {&kJobModelManualValue, {}},
-            }},
-            {&kJobModelImageOptions, {
-                {&kJobModelAutoExposure, {}}, {&kJobModelContrast, {}}, {&kJobModelDarkness, {}},
-            }},
-            {&kJobModelLayoutAdjustment, {}},
-        }},
-        {&kJobModelOutput, {{&kJobModelDocumentFormat, {}}, {&kJobModelDestination, {}}}},
-    }};
+const TicketNode& TicketShape() {
+    static const TicketNode shape{
+        &kJobModelJobProcessing,
+        {
+            {&kJobModelInput,
+             {
+                 {&kJobModelColorMode, {}},
+                 {&kJobModelResolution, {}},
+                 {&kJobModelSides, {}},
+                 {&kJobModelInputOrientation, {}},
+                 {&kJobModelInputMediaSize,
+                  {
+                      {&kJobModelMediaSizeType, {}},
+                      {&kJobModelDimensions, {{&kJobModelXDimension, {}}, {&kJobModelYDimension, {}}}},
+                      {&kJobModelManualValue, {}},
+                  }},
+                 {&kJobModelImageOptions,
+                  {
+                      {&kJobModelAutoExposure, {}},
+                      {&kJobModelContrast, {}},
+                      {&kJobModelDarkness, {}},
+                  }},
+                 {&kJobModelLayoutAdjustment, {}},
+             }},
+            {&kJobModelOutput, {{&kJobModelDocumentFormat, {}}, {&kJobModelDestination, {}}}},
+        }};
     return shape;
 }

@@ -11,8 +11,8 @@ namespace {
 
 // File names on the device working folder's file system ignore case.
 bool SameFileName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 }  // namespace
@@ -41,9 +41,7 @@ void UIManager::LoadPresets(const std::vector<std::wstring>& fileNames, const st
     for (const std::wstring& name : fileNames) AddPreset(name, folder);
 }
 
-void UIManager::SetSelectedItem(const std::wstring& fileName) {
-    m_selected = Find(fileName);
-}
+void UIManager::SetSelectedItem(const std::wstring& fileName) { m_selected = Find(fileName); }
 
 const KelvoScanUIData& UIManager::GetSelectedItem() const {
     if (m_selected < m_presets.size()) return m_presets[m_selected];

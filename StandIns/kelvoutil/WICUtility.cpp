@@ -28,8 +28,7 @@ HRESULT WriteScaled(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, IWI
     if (FAILED(hr)) return hr;
     const UINT64 newWidth = static_cast<UINT64>(width) * factor;
     const UINT64 newHeight = static_cast<UINT64>(height) * factor;
-    if (newWidth == 0 || newHeight == 0 || newWidth > UINT_MAX || newHeight > UINT_MAX)
-        return E_INVALIDARG;
+    if (newWidth == 0 || newHeight == 0 || newWidth > UINT_MAX || newHeight > UINT_MAX) return E_INVALIDARG;
     double dpiX = 96.0, dpiY = 96.0;
     if (FAILED(frame->GetResolution(&dpiX, &dpiY)) || dpiX <= 0 || dpiY <= 0) dpiX = dpiY = 96.0;
 
@@ -75,8 +74,8 @@ bool WICUtility::ConvertImage(const std::string& imagePath, int factor) {
     {
         // The decoder holds the source open: it must be gone before the swap.
         ComRef<IWICBitmapDecoder> decoder;
-        hr = factory->CreateDecoderFromFilename(source.c_str(), nullptr, GENERIC_READ,
-                                                WICDecodeMetadataCacheOnDemand, decoder.put());
+        hr = factory->CreateDecoderFromFilename(source.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                decoder.put());
         ComRef<IWICBitmapFrameDecode> frame;
         if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, frame.put());
         if (SUCCEEDED(hr)) hr = WriteScaled(factory.get(), decoder.get(), frame.get(), converted, factor);

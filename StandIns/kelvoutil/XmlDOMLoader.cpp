@@ -16,8 +16,7 @@
 namespace {
 
 // Copies `from` into `to` along the shape; false when nothing was copied.
-bool CopyAlongShape(const TicketNode& node, const pugi::xml_node& from, pugi::xml_node to)
-{
+bool CopyAlongShape(const TicketNode& node, const pugi::xml_node& from, pugi::xml_node to) {
     if (node.children.empty()) {
         to.text().set(from.text().get());
         return true;
@@ -25,8 +24,7 @@ bool CopyAlongShape(const TicketNode& node, const pugi::xml_node& from, pugi::xm
     bool any = false;
     for (const TicketNode& child : node.children) {
         pugi::xml_node source = from.child(child.tag->c_str());
-        if (!source)
-            continue;
+        if (!source) continue;
         pugi::xml_node target = to.append_child(child.tag->c_str());
         if (CopyAlongShape(child, source, target))
             any = true;
@@ -39,28 +37,22 @@ bool CopyAlongShape(const TicketNode& node, const pugi::xml_node& from, pugi::xm
 }  // namespace
 
 int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::string& ticket,
-                                       const std::wstring& folder)
-{
+                                       const std::wstring& folder) {
     ticket.clear();
     std::string path;
-    if (presetName.empty() || !platform::WideToNarrow(platform::JoinPath(folder, presetName), path))
-        return 1;
+    if (presetName.empty() || !platform::WideToNarrow(platform::JoinPath(folder, presetName), path)) return 1;
 
     // One opening: the size judged is that of the file then read.
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxPresetFileBytes)
-        return 2;
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxPresetFileBytes) return 2;
     std::string bytes(static_cast<size_t>(size), '\0');
     file.seekg(0);
-    if (!file.read(bytes.data(), size))
-        return 2;
+    if (!file.read(bytes.data(), size)) return 2;
     pugi::xml_document preset;
-    if (!preset.load_buffer(bytes.data(), bytes.size()))
-        return 2;
+    if (!preset.load_buffer(bytes.data(), bytes.size())) return 2;
     pugi::xml_node root = preset.child(kJobModelJobProcessing.c_str());
-    if (!root)
-        return 3;
+    if (!root) return 3;
 
     pugi::xml_document out;
     pugi::xml_node decl = out.append_child(pugi::node_declaration);
@@ -68,8 +60,7 @@ int XmlDOMLoader::GetXMLTicketAsString(const std::wstring& presetName, std::stri
     decl.append_attribute("encoding") = "utf-8";
     pugi::xml_node top = out.append_child(kJobModelJobProcessing.c_str());
     top.append_attribute("xmlns:yvpjobmodel") = kJobModelNamespaceUri;
-    if (!CopyAlongShape(TicketShape(), root, top))
-        return 4;
+    if (!CopyAlongShape(TicketShape(), root, top)) return 4;
 
     std::ostringstream text;
     out.save(text, "  ", pugi::format_default, pugi::encoding_utf8);

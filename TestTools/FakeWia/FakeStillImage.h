@@ -29,8 +29,8 @@ public:
     STDMETHODIMP GetStatus(PSTI_DEVICE_STATUS) override { return E_NOTIMPL; }
     STDMETHODIMP DeviceReset() override { return E_NOTIMPL; }
     STDMETHODIMP Diagnostic(LPSTI_DIAG) override { return E_NOTIMPL; }
-    STDMETHODIMP Escape(STI_RAW_CONTROL_CODE EscapeFunction, LPVOID lpInData, DWORD cbInDataSize,
-                        LPVOID pOutData, DWORD dwOutDataSize, LPDWORD pdwActualData) override;
+    STDMETHODIMP Escape(STI_RAW_CONTROL_CODE EscapeFunction, LPVOID lpInData, DWORD cbInDataSize, LPVOID pOutData,
+                        DWORD dwOutDataSize, LPDWORD pdwActualData) override;
     STDMETHODIMP GetLastError(LPDWORD) override { return E_NOTIMPL; }
     STDMETHODIMP LockDevice(DWORD dwTimeOut) override;
     STDMETHODIMP UnLockDevice() override;
@@ -58,11 +58,11 @@ public:
     FakeStillImage() = default;
 
     // Set up by the test.
-    bool m_launchedByEvent = false;          // GetSTILaunchInformation succeeds
+    bool m_launchedByEvent = false;  // GetSTILaunchInformation succeeds
     std::wstring m_launchDeviceName;
     std::vector<FakeStiListedDevice> m_devices;
     HRESULT m_listResult = S_OK;
-    FakeStiDevice* m_device = nullptr;       // what CreateDevice hands out (with a reference)
+    FakeStiDevice* m_device = nullptr;  // what CreateDevice hands out (with a reference)
     // Read back.
     std::vector<std::wstring> m_infoRequests;  // names given to GetDeviceInfo
     std::wstring m_createdName;

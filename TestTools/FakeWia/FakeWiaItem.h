@@ -26,11 +26,11 @@ public:
     bool Has(PROPID id) const { return m_texts.count(id) || m_numbers.count(id); }
 
     // Faults to play and what the tests read back.
-    bool m_offerTransfer = true;         // QueryInterface for IWiaTransfer
-    HRESULT m_readResult = S_OK;         // ReadMultiple
-    HRESULT m_writeResult = S_OK;        // WriteMultiple
-    HRESULT m_downloadResult = S_OK;     // Download, after the bytes were written
-    int m_refusedDownload = 0;           // this download (1-based) fails at once with E_ACCESSDENIED; 0: none
+    bool m_offerTransfer = true;      // QueryInterface for IWiaTransfer
+    HRESULT m_readResult = S_OK;      // ReadMultiple
+    HRESULT m_writeResult = S_OK;     // WriteMultiple
+    HRESULT m_downloadResult = S_OK;  // Download, after the bytes were written
+    int m_refusedDownload = 0;        // this download (1-based) fails at once with E_ACCESSDENIED; 0: none
     int m_writeCalls = 0;
     ULONG m_lastWriteCount = 0;
     PROPID m_lastNameFirst = 0;

@@ -19,14 +19,12 @@ constexpr int kListenBacklog = 64;
 
 }  // namespace
 
-int OpenListeningSocket(const sockaddr* address, unsigned length, uint16_t& port)
-{
+int OpenListeningSocket(const sockaddr* address, unsigned length, uint16_t& port) {
     sockaddr_storage addr{};
     std::memcpy(&addr, address, length);
     socklen_t len = length;
     int fd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("loopback: socket failed");
+    if (fd < 0) throw std::runtime_error("loopback: socket failed");
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, kListenBacklog) != 0 ||
@@ -40,11 +38,9 @@ int OpenListeningSocket(const sockaddr* address, unsigned length, uint16_t& port
     return fd;
 }
 
-int AcceptConnection(int listenFd)
-{
+int AcceptConnection(int listenFd) {
     pollfd p{listenFd, POLLIN, 0};
-    if (::poll(&p, 1, kAcceptPollMs) <= 0)
-        return -1;
+    if (::poll(&p, 1, kAcceptPollMs) <= 0) return -1;
     return ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
 }
 

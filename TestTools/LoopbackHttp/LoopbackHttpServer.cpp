@@ -31,8 +31,7 @@ namespace {
 constexpr size_t kReadChunk = 256 * 1024;
 
 bool iequals(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -72,7 +71,8 @@ struct LoopbackHttpServer::Connection {
     bool writeAll(const std::string& data) {
         size_t done = 0;
         while (done < data.size()) {
-            ssize_t n = ssl ? SSL_write(ssl, data.data() + done, static_cast<int>(std::min<size_t>(data.size() - done, 1 << 30)))
+            ssize_t n = ssl ? SSL_write(ssl, data.data() + done,
+                                        static_cast<int>(std::min<size_t>(data.size() - done, 1 << 30)))
                             : ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
             if (n <= 0) return false;
             done += static_cast<size_t>(n);
@@ -120,8 +120,7 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, boo
     listenOn(reinterpret_cast<sockaddr*>(&addr), len);
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address,
-                                       uint16_t port)
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address, uint16_t port)
     : handler_(std::move(handler)), host_(address) {
     sockaddr_in a4{};
     a4.sin_family = AF_INET;
@@ -313,7 +312,8 @@ TlsFiles MakeTestCertificate(const std::string& dir, const std::vector<std::stri
     X509_gmtime_adj(X509_getm_notAfter(cert), flaw == CertificateFlaw::Expired ? -day : 7 * day);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
+                               0);
     // A name of its own: trusted beside others, each is found as its own
     // issuer (lookups go by subject name).
     unsigned char random[8];

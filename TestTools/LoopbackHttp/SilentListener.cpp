@@ -21,8 +21,7 @@ char DripByte(size_t index) { return index < kDripText.size() ? kDripText[index]
 
 SilentListener::SilentListener() : SilentListener(Drip{}) {}
 
-SilentListener::SilentListener(Drip drip) : drip_(drip)
-{
+SilentListener::SilentListener(Drip drip) : drip_(drip) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -30,23 +29,19 @@ SilentListener::SilentListener(Drip drip) : drip_(drip)
     acceptThread_ = std::thread(&SilentListener::acceptLoop, this);
 }
 
-SilentListener::~SilentListener()
-{
+SilentListener::~SilentListener() {
     stopping_ = true;
     acceptThread_.join();
     ::close(listenFd_);
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Held& held : held_)
-        ::close(held.fd);
+    for (const Held& held : held_) ::close(held.fd);
 }
 
-std::string SilentListener::url(const std::string& path) const
-{
+std::string SilentListener::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-void SilentListener::acceptLoop()
-{
+void SilentListener::acceptLoop() {
     auto nextDrip = std::chrono::steady_clock::now() + drip_.every;
     while (!stopping_) {
         int fd = AcceptConnection(listenFd_);  // comes back after a short wait
@@ -62,15 +57,12 @@ void SilentListener::acceptLoop()
     }
 }
 
-void SilentListener::dripOnce()
-{
+void SilentListener::dripOnce() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Held& held : held_) {
-        if (held.sent >= drip_.bytes)
-            continue;
+        if (held.sent >= drip_.bytes) continue;
         char byte = DripByte(held.sent);
-        if (::send(held.fd, &byte, 1, MSG_NOSIGNAL) == 1)
-            ++held.sent;
+        if (::send(held.fd, &byte, 1, MSG_NOSIGNAL) == 1) ++held.sent;
     }
 }
 

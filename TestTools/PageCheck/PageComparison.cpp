@@ -16,56 +16,46 @@ namespace {
 
 std::string g_tiffMessage;
 
-void KeepTiffMessage(const char* module, const char* format, va_list arguments)
-{
+void KeepTiffMessage(const char* module, const char* format, va_list arguments) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     g_tiffMessage = std::string(module ? module : "libtiff") + ": " + text;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
+    if (!file) return false;
     std::ostringstream text;
     text << file.rdbuf();
     bytes = text.str();
     return true;
 }
 
-uint8_t Channel(const pages::Pixels& pixels, size_t pixel, int channel)
-{
+uint8_t Channel(const pages::Pixels& pixels, size_t pixel, int channel) {
     return pixels.bytes[pixel * pixels.components + (pixels.components == 1 ? 0 : channel)];
 }
 
-const char* KindOf(const pages::Pixels& pixels, bool grey)
-{
+const char* KindOf(const pages::Pixels& pixels, bool grey) {
     return pixels.components == 1 || grey ? "grey" : "colour";
 }
 
 // A colour image whose three channels agree everywhere is a grey page.
-bool AllGrey(const pages::Pixels& pixels)
-{
+bool AllGrey(const pages::Pixels& pixels) {
     for (size_t i = 0; pixels.components == 3 && i + 2 < pixels.bytes.size(); i += 3)
-        if (pixels.bytes[i] != pixels.bytes[i + 1] || pixels.bytes[i] != pixels.bytes[i + 2])
-            return false;
+        if (pixels.bytes[i] != pixels.bytes[i + 1] || pixels.bytes[i] != pixels.bytes[i + 2]) return false;
     return true;
 }
 
-std::string Size(const pages::Pixels& pixels)
-{
+std::string Size(const pages::Pixels& pixels) {
     return std::to_string(pixels.width) + " x " + std::to_string(pixels.height) + " pixels";
 }
 
 }  // namespace
 
-Difference Compare(const pages::Pixels& a, const pages::Pixels& b)
-{
+Difference Compare(const pages::Pixels& a, const pages::Pixels& b) {
     Difference difference;
     difference.sameSize = a.width == b.width && a.height == b.height;
-    if (!difference.sameSize)
-        return difference;
+    if (!difference.sameSize) return difference;
     const size_t count = static_cast<size_t>(a.width) * a.height;
     double sum = 0;
     size_t farOff = 0;
@@ -74,8 +64,7 @@ Difference Compare(const pages::Pixels& a, const pages::Pixels& b)
             const int delta = std::abs(Channel(a, pixel, channel) - Channel(b, pixel, channel));
             sum += delta;
             farOff += delta > kFarOffDifference;
-            if (delta > difference.largest)
-                difference.largest = delta;
+            if (delta > difference.largest) difference.largest = delta;
         }
     }
     difference.mean = count ? sum / (3.0 * count) : 0.0;
@@ -83,8 +72,7 @@ Difference Compare(const pages::Pixels& a, const pages::Pixels& b)
     return difference;
 }
 
-bool ReadTiff(const std::string& path, pages::Pixels& pixels, std::string& error)
-{
+bool ReadTiff(const std::string& path, pages::Pixels& pixels, std::string& error) {
     TIFFSetErrorHandler(KeepTiffMessage);
     TIFFSetWarningHandler(nullptr);
     g_tiffMessage.clear();
@@ -97,7 +85,8 @@ bool ReadTiff(const std::string& path, pages::Pixels& pixels, std::string& error
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-    const bool read = width && height && TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
+    const bool read =
+        width && height && TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
     TIFFClose(tiff);
     if (!read) {
         error = g_tiffMessage.empty() ? "its image cannot be read" : g_tiffMessage;
@@ -116,22 +105,19 @@ bool ReadTiff(const std::string& path, pages::Pixels& pixels, std::string& error
 }
 
 std::string DescribeDelivered(const std::string& deliveredPath, const std::vector<std::string>& devicePagePaths,
-                              bool& matched)
-{
+                              bool& matched) {
     matched = false;
     pages::Pixels tiff;
     std::string tiffError;
     const bool isTiff = ReadTiff(deliveredPath, tiff, tiffError);
     // Its bytes count only when it is no TIFF: a TIFF is compared by its pixels.
     std::string delivered;
-    if (!isTiff && !ReadWholeFile(deliveredPath, delivered))
-        return "cannot be read; matches no device page";
+    if (!isTiff && !ReadWholeFile(deliveredPath, delivered)) return "cannot be read; matches no device page";
     std::string closest;
     for (size_t i = 0; i < devicePagePaths.size(); ++i) {
         const std::string pageName = "device page " + std::to_string(i + 1);
         std::string page;
-        if (!ReadWholeFile(devicePagePaths[i], page))
-            continue;
+        if (!ReadWholeFile(devicePagePaths[i], page)) continue;
         if (!isTiff) {
             if (page == delivered) {
                 matched = true;
@@ -141,8 +127,7 @@ std::string DescribeDelivered(const std::string& deliveredPath, const std::vecto
         }
         pages::Pixels jpeg;
         std::string jpegError;
-        if (!pages::DecodeJpeg(page, jpeg, jpegError))
-            continue;
+        if (!pages::DecodeJpeg(page, jpeg, jpegError)) continue;
         const Difference difference = Compare(tiff, jpeg);
         char figures[160];
         std::snprintf(figures, sizeof figures, "mean difference %.2f of 255, %.3f%% far off, largest %d",
@@ -155,8 +140,7 @@ std::string DescribeDelivered(const std::string& deliveredPath, const std::vecto
         if (closest.empty())
             closest = difference.sameSize ? pageName + " differs: " + figures : pageName + " is " + Size(jpeg);
     }
-    if (!isTiff)
-        return "no TIFF image (" + tiffError + "); matches no device page";
+    if (!isTiff) return "no TIFF image (" + tiffError + "); matches no device page";
     return "TIFF image of " + Size(tiff) + (closest.empty() ? "" : " (" + closest + ")") + "; matches no device page";
 }
 

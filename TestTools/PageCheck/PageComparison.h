@@ -18,9 +18,9 @@ constexpr double kFarOffSameShare = 0.0005;
 
 struct Difference {
     bool sameSize = false;
-    int largest = 0;        // of any channel, 0 to 255
-    double mean = 0.0;      // over all channels
-    double farOff = 0.0;    // share of channels off by more than kFarOffDifference
+    int largest = 0;      // of any channel, 0 to 255
+    double mean = 0.0;    // over all channels
+    double farOff = 0.0;  // share of channels off by more than kFarOffDifference
     bool Same() const { return sameSize && mean <= kMeanSameDifference && farOff <= kFarOffSameShare; }
 };
 

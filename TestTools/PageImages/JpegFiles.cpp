@@ -23,8 +23,7 @@ struct ErrorExit {
     char message[JMSG_LENGTH_MAX];
 };
 
-void JumpOnError(j_common_ptr info)
-{
+void JumpOnError(j_common_ptr info) {
     auto* error = reinterpret_cast<ErrorExit*>(info->err);
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->jump, 1);
@@ -32,8 +31,7 @@ void JumpOnError(j_common_ptr info)
 
 }  // namespace
 
-std::string EncodeJpeg(const Pixels& pixels, int dpiX, int dpiY)
-{
+std::string EncodeJpeg(const Pixels& pixels, int dpiX, int dpiY) {
     jpeg_compress_struct info{};
     ErrorExit error{};
     info.err = jpeg_std_error(&error.manager);
@@ -68,8 +66,7 @@ std::string EncodeJpeg(const Pixels& pixels, int dpiX, int dpiY)
     return bytes;
 }
 
-bool DecodeJpeg(const std::string& bytes, Pixels& pixels, std::string& message)
-{
+bool DecodeJpeg(const std::string& bytes, Pixels& pixels, std::string& message) {
     jpeg_decompress_struct info{};
     ErrorExit error{};
     info.err = jpeg_std_error(&error.manager);

@@ -41,8 +41,7 @@ const char* const kPreset =
     "  <yvpjobmodel:Output><yvpjobmodel:DocumentFormat>JPEG</yvpjobmodel:DocumentFormat></yvpjobmodel:Output>\n"
     "</yvpjobmodel:JobProcessing>\n";
 
-int OnNotification(ScanNotification* notification, void* context)
-{
+int OnNotification(ScanNotification* notification, void* context) {
     *static_cast<int*>(context) = notification->type;
     std::printf("%d %s%s%s\n", notification->type, scandriver::NotificationName(notification->type),
                 notification->text[0] ? " " : "", notification->text);
@@ -58,20 +57,17 @@ struct Options {
     bool jam = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options)
-{
+bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--jam") {
             options.jam = true;
             continue;
         }
-        if (i + 1 >= argc)
-            return false;
+        if (i + 1 >= argc) return false;
         if (arg == "--jam-answer") {
             std::string answer = argv[++i];
-            if (answer != "cancel" && answer != "retry")
-                return false;
+            if (answer != "cancel" && answer != "retry") return false;
             options.jamAnswer = answer == "retry" ? IDRETRY : IDCANCEL;
         } else if (arg == "--url")
             options.url = argv[++i];
@@ -79,25 +75,23 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.out = argv[++i];
             if (options.out.empty())  // no folder to create or scan into
                 return false;
-        }
-        else if (arg == "--pages")
+        } else if (arg == "--pages")
             options.pages = std::atoi(argv[++i]);
         else
             return false;
     }
-    while (!options.url.empty() && options.url.back() == '/')
-        options.url.pop_back();
+    while (!options.url.empty() && options.url.back() == '/') options.url.pop_back();
     return options.pages >= 1;  // a job of no pages is no scan
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scan_host [--url http://host:port] [--out folder] [--pages N] "
-                             "[--jam-answer cancel|retry] [--jam]\n");
+        std::fprintf(stderr,
+                     "usage: scan_host [--url http://host:port] [--out folder] [--pages N] "
+                     "[--jam-answer cancel|retry] [--jam]\n");
         return 2;
     }
     std::setlocale(LC_CTYPE, "");  // the narrow code page of the session
@@ -109,8 +103,7 @@ int main(int argc, char** argv)
         // Drawn as the device draws them for this preset's ticket.
         const std::vector<std::string> drawn =
             simdevice::DrawnPages(options.pages, simdevice::kDefaultJobId).ForJob(kPreset);
-        if (options.jam)
-            pages.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
+        if (options.jam) pages.push_back(simdevice::FaultReply(simdevice::ServiceFault("ScannerJammed")));
         for (int page = 1; page <= options.pages; ++page) {
             char name[32];
             std::snprintf(name, sizeof name, "scan-%04d.jpg", page);
@@ -122,8 +115,7 @@ int main(int argc, char** argv)
     }
 
     fs::create_directories(options.out);
-    if (!fs::exists(options.out / kPresetName))
-        std::ofstream(options.out / kPresetName) << kPreset;
+    if (!fs::exists(options.out / kPresetName)) std::ofstream(options.out / kPresetName) << kPreset;
     if (!std::getenv(platform::kCommonAppDataEnv))
         platform::SetCommonAppDataFolder((options.out / "ProgramData").string());
     scandriver::UseUnattendedPrompt(options.jamAnswer);
@@ -141,7 +133,6 @@ int main(int argc, char** argv)
         return 1;
     }
     // The client and the callback record must outlive the job's thread.
-    if (!driver.WaitForJobEnd())
-        return 1;
+    if (!driver.WaitForJobEnd()) return 1;
     return lastCode == QRL_NOTIFY_XFERDONE ? 0 : 1;
 }

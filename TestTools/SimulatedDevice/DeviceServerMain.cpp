@@ -51,29 +51,25 @@ constexpr int kExitCannotListen = 3;
 
 std::vector<std::string> g_pageNames;  // --names; empty: page-N.jpg
 
-std::string PageName(int page)
-{
-    if (page < static_cast<int>(g_pageNames.size()))
-        return g_pageNames[page];
+std::string PageName(int page) {
+    if (page < static_cast<int>(g_pageNames.size())) return g_pageNames[page];
     return "page-" + std::to_string(page + 1) + ".jpg";
 }
 
-bool ReadNames(const char* file)
-{
+bool ReadNames(const char* file) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    while (in && std::getline(in, line))
-        g_pageNames.push_back(line);
+    while (in && std::getline(in, line)) g_pageNames.push_back(line);
     return !g_pageNames.empty();
 }
 
 // The replies of one job's pages, page cutPage (1-based) cut off halfway.
 std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& contents, simdevice::Transfer transfer,
-                                          int cutPage, const std::string& pagePrefix)
-{
+                                          int cutPage, const std::string& pagePrefix) {
     std::vector<simdevice::Reply> replies;
     for (size_t page = 0; page < contents.size(); ++page) {
-        replies.push_back(simdevice::ImageReply(pagePrefix + PageName(static_cast<int>(page)), contents[page], transfer));
+        replies.push_back(
+            simdevice::ImageReply(pagePrefix + PageName(static_cast<int>(page)), contents[page], transfer));
         if (static_cast<int>(page) + 1 == cutPage)
             replies.back() = simdevice::CutShort(replies.back(), replies.back().body.size() / 2);
     }
@@ -81,8 +77,7 @@ std::vector<simdevice::Reply> PageReplies(const std::vector<std::string>& conten
 }
 
 // The replies of --first, in order; false for a word it does not know.
-bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replies)
-{
+bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replies) {
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
@@ -95,8 +90,7 @@ bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replie
             replies.push_back(simdevice::NoReadyImages());
         else
             return false;
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return true;
@@ -104,8 +98,7 @@ bool FirstReplies(const std::string& list, std::vector<simdevice::Reply>& replie
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int pages = 20;
     size_t size = 0;  // drawn pages
     bool stall = false;
@@ -135,8 +128,7 @@ int main(int argc, char** argv)
                 std::cerr << "simulated_device_server: no page names in " << argv[i] << "\n";
                 return kExitBadOption;
             }
-        }
-        else if (hasValue && !std::strcmp(argv[i], "--cut-page"))
+        } else if (hasValue && !std::strcmp(argv[i], "--cut-page"))
             cutPage = std::atoi(argv[++i]);
         else if (hasValue && !std::strcmp(argv[i], "--pages"))
             pages = std::atoi(argv[++i]);
@@ -156,8 +148,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!g_pageNames.empty())
-        pages = static_cast<int>(g_pageNames.size());
+    if (!g_pageNames.empty()) pages = static_cast<int>(g_pageNames.size());
     // A second device on one address must say so and end, before it prints
     // the line its starter waits for.
     std::unique_ptr<simdevice::SimulatedDevice> listening;
@@ -165,8 +156,8 @@ int main(int argc, char** argv)
         listening = std::make_unique<simdevice::SimulatedDevice>(options);
     } catch (const loopback::BindError& error) {
         std::cerr << "simulated_device_server: cannot listen"
-                  << (options.address.empty() ? std::string() : " at " + options.address + " ports 80 and 443")
-                  << ": " << std::strerror(error.error) << "\n";
+                  << (options.address.empty() ? std::string() : " at " + options.address + " ports 80 and 443") << ": "
+                  << std::strerror(error.error) << "\n";
         return kExitCannotListen;
     }
     simdevice::SimulatedDevice& device = *listening;
@@ -177,8 +168,7 @@ int main(int argc, char** argv)
     std::mutex jobsLock;
     std::vector<std::vector<std::string>> jobs;
     if (size) {
-        for (int page = 0; page < pages; ++page)
-            rawPages.push_back(simdevice::PageBytes(page, size));
+        for (int page = 0; page < pages; ++page) rawPages.push_back(simdevice::PageBytes(page, size));
         device.ScriptPagesPerJob(PageReplies(rawPages, transfer, cutPage, pagePrefix));
     } else {
         device.MakePagesPerJob([&](const simdevice::ReceivedRequest& job) {
@@ -191,10 +181,8 @@ int main(int argc, char** argv)
         });
     }
     device.QueueImageReplies(std::move(first));
-    if (!jobFault.empty())
-        device.ScriptJobReplies({simdevice::FaultReply(simdevice::ServiceFault(jobFault))});
-    if (stall)
-        device.SetEndOfPagesReply(simdevice::NoReadyImages());
+    if (!jobFault.empty()) device.ScriptJobReplies({simdevice::FaultReply(simdevice::ServiceFault(jobFault))});
+    if (stall) device.SetEndOfPagesReply(simdevice::NoReadyImages());
 
     loopback::LoopbackHttpServer files([&](const loopback::HttpRequest& request) {
         loopback::HttpResponse response;
@@ -202,7 +190,8 @@ int main(int argc, char** argv)
             std::lock_guard<std::mutex> lock(jobsLock);
             for (size_t job = 0; job < jobs.size(); ++job) {
                 for (size_t page = 0; page < jobs[job].size(); ++page) {
-                    if (request.target != "/files/job-" + std::to_string(job + 1) + "/" + PageName(static_cast<int>(page)))
+                    if (request.target !=
+                        "/files/job-" + std::to_string(job + 1) + "/" + PageName(static_cast<int>(page)))
                         continue;
                     response.headers.emplace_back("Content-Type", "image/jpeg");
                     response.body = jobs[job][page];
@@ -229,7 +218,6 @@ int main(int argc, char** argv)
         std::cout << "CERT " << device.tlsFiles().certFile << "\n";
     std::cout << "FILES " << files.url("/files/") << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) {}
     return 0;
 }

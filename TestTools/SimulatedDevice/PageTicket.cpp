@@ -39,14 +39,12 @@ const Paper kPapers[] = {
     {"ISO-DESIGNATED-LONG-ENVELOPE-DL", 110, 220},
 };
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
+bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The paper of a media size type; false for "Mixed", "Auto" and unknown names.
-bool FindPaper(const std::string& type, Paper& paper, bool& wide)
-{
+bool FindPaper(const std::string& type, Paper& paper, bool& wide) {
     wide = EndsWith(type, "LEF");
     const std::string bare = EndsWith(type, "SEF") || wide ? type.substr(0, type.size() - 3) : type;
     for (const Paper& known : kPapers) {
@@ -59,29 +57,25 @@ bool FindPaper(const std::string& type, Paper& paper, bool& wide)
 }
 
 // "300x300" (blanks allowed); false for anything else or out of range.
-bool ParseResolution(const std::string& text, int& x, int& y)
-{
+bool ParseResolution(const std::string& text, int& x, int& y) {
     char rest = 0;
-    if (std::sscanf(text.c_str(), " %d x %d %c", &x, &y, &rest) != 2)
-        return false;
+    if (std::sscanf(text.c_str(), " %d x %d %c", &x, &y, &rest) != 2) return false;
     return x >= kMinDpi && x <= kMaxDpi && y >= kMinDpi && y <= kMaxDpi;
 }
 
-pages::ColorKind ColorOf(const std::string& mode)
-{
-    if (mode == "Grayscale")
-        return pages::ColorKind::Gray;
-    if (mode == "BlackAndWhite")
-        return pages::ColorKind::BlackAndWhite;
+pages::ColorKind ColorOf(const std::string& mode) {
+    if (mode == "Grayscale") return pages::ColorKind::Gray;
+    if (mode == "BlackAndWhite") return pages::ColorKind::BlackAndWhite;
     return pages::ColorKind::Color;  // FullColor, Auto, nothing said
 }
 
-int Pixels(double millimetres, int dpi) { return static_cast<int>(std::lround(millimetres / kMillimetresPerInch * dpi)); }
+int Pixels(double millimetres, int dpi) {
+    return static_cast<int>(std::lround(millimetres / kMillimetresPerInch * dpi));
+}
 
 }  // namespace
 
-pages::PageFormat PageFormatFromTicket(const std::string& ticket, bool* reduced)
-{
+pages::PageFormat PageFormatFromTicket(const std::string& ticket, bool* reduced) {
     std::string text;
     pages::PageFormat format;
     format.dpiX = format.dpiY = kDefaultDpi;
@@ -99,8 +93,7 @@ pages::PageFormat PageFormatFromTicket(const std::string& ticket, bool* reduced)
     const double across = wide ? paper.heightMm : paper.widthMm;
     const double down = wide ? paper.widthMm : paper.heightMm;
     const double pixels = Pixels(across, format.dpiX) * static_cast<double>(Pixels(down, format.dpiY));
-    if (reduced)
-        *reduced = pixels > kMaxPagePixels;
+    if (reduced) *reduced = pixels > kMaxPagePixels;
     if (pixels > kMaxPagePixels) {
         const double scale = std::sqrt(kMaxPagePixels / pixels);
         format.dpiX = static_cast<int>(format.dpiX * scale);

@@ -7,24 +7,20 @@
 namespace simdevice {
 namespace {
 
-std::string LocalName(const std::string& qualified)
-{
+std::string LocalName(const std::string& qualified) {
     size_t colon = qualified.find(':');
     return colon == std::string::npos ? qualified : qualified.substr(colon + 1);
 }
 
 // Finds the next start tag from `pos`: its qualified name, where its content
 // starts and whether it closes itself. False when there is none.
-bool NextStartTag(const std::string& xml, size_t& pos, std::string& name, size_t& contentStart, bool& selfClosing)
-{
+bool NextStartTag(const std::string& xml, size_t& pos, std::string& name, size_t& contentStart, bool& selfClosing) {
     for (;;) {
         size_t open = xml.find('<', pos);
-        if (open == std::string::npos || open + 1 >= xml.size())
-            return false;
+        if (open == std::string::npos || open + 1 >= xml.size()) return false;
         char c = xml[open + 1];
         size_t close = xml.find('>', open);
-        if (close == std::string::npos)
-            return false;
+        if (close == std::string::npos) return false;
         if (c == '/' || c == '?' || c == '!') {
             pos = close + 1;
             continue;
@@ -38,8 +34,7 @@ bool NextStartTag(const std::string& xml, size_t& pos, std::string& name, size_t
     }
 }
 
-void AppendUtf8(std::string& out, unsigned long cp)
-{
+void AppendUtf8(std::string& out, unsigned long cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -59,46 +54,40 @@ void AppendUtf8(std::string& out, unsigned long cp)
 
 }  // namespace
 
-std::string BodyOperation(const std::string& envelope)
-{
+std::string BodyOperation(const std::string& envelope) {
     size_t pos = 0;
     std::string name;
     size_t content = 0;
     bool selfClosing = false;
     while (NextStartTag(envelope, pos, name, content, selfClosing)) {
         if (LocalName(name) == "Body") {
-            if (selfClosing || !NextStartTag(envelope, pos, name, content, selfClosing))
-                return "";
+            if (selfClosing || !NextStartTag(envelope, pos, name, content, selfClosing)) return "";
             return LocalName(name);
         }
     }
     return "";
 }
 
-bool ElementText(const std::string& xml, const std::string& localName, std::string& text)
-{
+bool ElementText(const std::string& xml, const std::string& localName, std::string& text) {
     size_t pos = 0;
     std::string name;
     size_t content = 0;
     bool selfClosing = false;
     while (NextStartTag(xml, pos, name, content, selfClosing)) {
-        if (LocalName(name) != localName)
-            continue;
+        if (LocalName(name) != localName) continue;
         if (selfClosing) {
             text.clear();
             return true;
         }
         size_t end = xml.find("</" + name, content);
-        if (end == std::string::npos)
-            return false;
+        if (end == std::string::npos) return false;
         text = XmlUnescape(xml.substr(content, end - content));
         return true;
     }
     return false;
 }
 
-std::string XmlUnescape(const std::string& text)
-{
+std::string XmlUnescape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -112,11 +101,16 @@ std::string XmlUnescape(const std::string& text)
             continue;
         }
         std::string ref = text.substr(i + 1, semi - i - 1);
-        if (ref == "lt") out += '<';
-        else if (ref == "gt") out += '>';
-        else if (ref == "amp") out += '&';
-        else if (ref == "quot") out += '"';
-        else if (ref == "apos") out += '\'';
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref == "apos")
+            out += '\'';
         else if (!ref.empty() && ref[0] == '#')
             AppendUtf8(out, ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X')
                                 ? std::strtoul(ref.c_str() + 2, nullptr, 16)
@@ -128,27 +122,33 @@ std::string XmlUnescape(const std::string& text)
     return out;
 }
 
-std::string XmlEscape(const std::string& text)
-{
+std::string XmlEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::string ActionOf(const std::string& contentType)
-{
+std::string ActionOf(const std::string& contentType) {
     size_t at = contentType.find("action=");
-    if (at == std::string::npos)
-        return "";
+    if (at == std::string::npos) return "";
     at += 7;
     if (at < contentType.size() && contentType[at] == '"') {
         size_t end = contentType.find('"', at + 1);

@@ -23,8 +23,7 @@ const char* const kSoap12Type = "application/soap+xml; charset=utf-8";
 const char* const kSoap11Type = "text/xml; charset=utf-8";
 const char* const kMimeBoundary = "kelvo-sim-boundary-7f3a";
 
-Reply Soap12(const std::string& body, const std::string& label, int status = 200)
-{
+Reply Soap12(const std::string& body, const std::string& label, int status = 200) {
     Reply reply;
     reply.httpStatus = status;
     reply.contentType = kSoap12Type;
@@ -35,8 +34,7 @@ Reply Soap12(const std::string& body, const std::string& label, int status = 200
 
 // One MIME part of an MTOM message: its headers and content.
 void AppendPart(std::string& message, const std::string& type, const std::string& contentId,
-                const std::string& content)
-{
+                const std::string& content) {
     message += "--" + std::string(kMimeBoundary) + "\r\n";
     message += "Content-Type: " + type + "\r\n";
     message += "Content-Transfer-Encoding: binary\r\n";
@@ -45,19 +43,18 @@ void AppendPart(std::string& message, const std::string& type, const std::string
     message += "\r\n";
 }
 
-Reply MtomImage(const std::string& name, const std::string& bytes, size_t straysBefore = 0, size_t straysAfter = 0)
-{
+Reply MtomImage(const std::string& name, const std::string& bytes, size_t straysBefore = 0, size_t straysAfter = 0) {
     const std::string contentId = "image-1@kelvo.example";
     std::string body = Render("ImageResponse.xml", {{"name", XmlEscape(name)},
-                                                     {"contentType", "image/jpeg"},
-                                                     {"bytes", Render("XopInclude.xml", {{"contentId", contentId}})}});
+                                                    {"contentType", "image/jpeg"},
+                                                    {"bytes", Render("XopInclude.xml", {{"contentId", contentId}})}});
     std::string envelope = Render("Envelope12.xml", {{"body", body}});
     std::string message;
     message.reserve(envelope.size() + bytes.size() + 512 + 120 * (straysBefore + straysAfter));
     auto strays = [&](size_t count, const char* where) {
         for (size_t i = 0; i < count; ++i)
-            AppendPart(message, "application/octet-stream", "stray-" + std::string(where) + std::to_string(i) +
-                                                                "@kelvo.example", "x");
+            AppendPart(message, "application/octet-stream",
+                       "stray-" + std::string(where) + std::to_string(i) + "@kelvo.example", "x");
     };
     strays(straysBefore, "before-");
     AppendPart(message, "application/xop+xml; charset=UTF-8; type=\"application/soap+xml\"", "root@kelvo.example",
@@ -67,8 +64,10 @@ Reply MtomImage(const std::string& name, const std::string& bytes, size_t strays
     message += "--" + std::string(kMimeBoundary) + "--\r\n";
 
     Reply reply;
-    reply.contentType = "multipart/related; type=\"application/xop+xml\"; start=\"<root@kelvo.example>\"; "
-                        "start-info=\"application/soap+xml\"; boundary=\"" + std::string(kMimeBoundary) + "\"";
+    reply.contentType =
+        "multipart/related; type=\"application/xop+xml\"; start=\"<root@kelvo.example>\"; "
+        "start-info=\"application/soap+xml\"; boundary=\"" +
+        std::string(kMimeBoundary) + "\"";
     reply.body = std::move(message);
     reply.label = "MTOM image " + name;
     return reply;
@@ -76,8 +75,7 @@ Reply MtomImage(const std::string& name, const std::string& bytes, size_t strays
 
 }  // namespace
 
-FaultSpec ServiceFault(const std::string& name)
-{
+FaultSpec ServiceFault(const std::string& name) {
     FaultSpec fault;
     fault.subcode = "svc:" + name;
     fault.detail = "<svc:" + name + "/>";
@@ -85,24 +83,20 @@ FaultSpec ServiceFault(const std::string& name)
     return fault;
 }
 
-Reply ImageReply(const std::string& name, const std::string& bytes, Transfer transfer)
-{
-    if (transfer == Transfer::Mtom)
-        return MtomImage(name, bytes);
+Reply ImageReply(const std::string& name, const std::string& bytes, Transfer transfer) {
+    if (transfer == Transfer::Mtom) return MtomImage(name, bytes);
     return Soap12(Render("ImageResponse.xml",
                          {{"name", XmlEscape(name)}, {"contentType", "image/jpeg"}, {"bytes", Base64(bytes)}}),
                   "image " + name);
 }
 
-Reply MtomImageWithStrays(const std::string& name, const std::string& bytes, size_t before, size_t after)
-{
+Reply MtomImageWithStrays(const std::string& name, const std::string& bytes, size_t before, size_t after) {
     Reply reply = MtomImage(name, bytes, before, after);
     reply.label += " with " + std::to_string(before) + " + " + std::to_string(after) + " stray parts";
     return reply;
 }
 
-Reply StatusReply(const std::string& status)
-{
+Reply StatusReply(const std::string& status) {
     return Soap12(Render("StatusResponse.xml",
                          {{"status", "<svc:ImageFileStatus>" + XmlEscape(status) + "</svc:ImageFileStatus>"}}),
                   "status " + status);
@@ -116,8 +110,7 @@ Reply MissingStatusReply() { return Soap12(Render("StatusResponse.xml", {}), "no
 
 Reply FileReturnedWithoutImage() { return StatusReply("FileReturned"); }
 
-Reply JobAccepted(const std::string& jobId)
-{
+Reply JobAccepted(const std::string& jobId) {
     Reply reply = Soap12(Render("JobResponse.xml", {{"jobId", XmlEscape(jobId)}}), "job " + jobId);
     // A start and an end tag with nothing between fail the length check of a
     // job id; the self-closing form is how a device sends an empty one.
@@ -128,16 +121,14 @@ Reply JobAccepted(const std::string& jobId)
     return reply;
 }
 
-Reply VersionReply(short major, short minor, short revision)
-{
+Reply VersionReply(short major, short minor, short revision) {
     return Soap12(Render("VersionResponse.xml", {{"major", std::to_string(major)},
-                                                  {"minor", std::to_string(minor)},
-                                                  {"revision", std::to_string(revision)}}),
+                                                 {"minor", std::to_string(minor)},
+                                                 {"revision", std::to_string(revision)}}),
                   "version");
 }
 
-Reply FaultReply(const FaultSpec& fault)
-{
+Reply FaultReply(const FaultSpec& fault) {
     Reply reply;
     reply.httpStatus = fault.httpStatus;
     reply.label = "fault " + fault.subcode;
@@ -151,36 +142,33 @@ Reply FaultReply(const FaultSpec& fault)
         reply.body = Render("Envelope11.xml", {{"body", body}});
         return reply;
     }
-    std::string subcode = fault.subcode.empty()
-                              ? ""
-                              : Render("Subcode12.xml", {{"namespaces", fault.subcodeNamespaces}, {"value", fault.subcode}});
+    std::string subcode =
+        fault.subcode.empty()
+            ? ""
+            : Render("Subcode12.xml", {{"namespaces", fault.subcodeNamespaces}, {"value", fault.subcode}});
     std::string detail = fault.detail.empty() ? "" : Render("Detail12.xml", {{"detail", fault.detail}});
-    std::string body = Render("Fault12.xml", {{"code", fault.code},
-                                              {"subcode", subcode},
-                                              {"reason", XmlEscape(fault.reason)},
-                                              {"detail", detail}});
+    std::string body =
+        Render("Fault12.xml",
+               {{"code", fault.code}, {"subcode", subcode}, {"reason", XmlEscape(fault.reason)}, {"detail", detail}});
     reply.contentType = kSoap12Type;
     reply.body = Render("Envelope12.xml", {{"body", body}});
     return reply;
 }
 
-Reply DropConnection()
-{
+Reply DropConnection() {
     Reply reply;
     reply.drop = true;
     reply.label = "dropped connection";
     return reply;
 }
 
-Reply CutShort(Reply reply, size_t bytes)
-{
+Reply CutShort(Reply reply, size_t bytes) {
     reply.bytesSent = bytes;
     reply.label += " cut after " + std::to_string(bytes) + " bytes";
     return reply;
 }
 
-Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body)
-{
+Reply RawReply(int httpStatus, const std::string& contentType, const std::string& body) {
     Reply reply;
     reply.httpStatus = httpStatus;
     reply.contentType = contentType;
@@ -191,8 +179,7 @@ Reply RawReply(int httpStatus, const std::string& contentType, const std::string
 
 SimulatedDevice::SimulatedDevice() : SimulatedDevice(Options{}) {}
 
-SimulatedDevice::SimulatedDevice(const Options& options)
-{
+SimulatedDevice::SimulatedDevice(const Options& options) {
     jobReplies_.push_back(JobAccepted(kDefaultJobId));
     versionReply_ = VersionReply(2, 1, 0);
     endOfPagesReply_ = NoMoreImages();
@@ -205,16 +192,14 @@ SimulatedDevice::SimulatedDevice(const Options& options)
         tlsServer_ = ListenAt(options.address, kStandardHttpsPort, true);
         return;
     }
-    if (options.tls)
-        tls_ = loopback::MakeTestCertificate(options.certDir, {}, options.certificateFlaw);
+    if (options.tls) tls_ = loopback::MakeTestCertificate(options.certDir, {}, options.certificateFlaw);
     server_ = std::make_unique<loopback::LoopbackHttpServer>(
         [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
         options.ipv6);
 }
 
 std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const std::string& address, uint16_t port,
-                                                                       bool tls)
-{
+                                                                        bool tls) {
     auto handler = [this, tls](const loopback::HttpRequest& request) {
         if (!tls && httpsOnly_) {
             loopback::HttpResponse dropped;
@@ -226,8 +211,7 @@ std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const st
     try {
         return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, port);
     } catch (const loopback::BindError& error) {
-        if (error.error != EACCES && error.error != EPERM)
-            throw;
+        if (error.error != EACCES && error.error != EPERM) throw;
         std::fprintf(stderr, "simulated device: no rights to listen on %s:%u (%s); listening on a free port there\n",
                      address.c_str(), port, std::strerror(error.error));
         return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, 0);
@@ -236,49 +220,39 @@ std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const st
 
 SimulatedDevice::~SimulatedDevice() { stop(); }
 
-void SimulatedDevice::stop()
-{
-    if (server_)
-        server_->stop();
-    if (tlsServer_)
-        tlsServer_->stop();
+void SimulatedDevice::stop() {
+    if (server_) server_->stop();
+    if (tlsServer_) tlsServer_->stop();
 }
 
-void SimulatedDevice::ScriptJobReplies(std::vector<Reply> replies)
-{
+void SimulatedDevice::ScriptJobReplies(std::vector<Reply> replies) {
     std::lock_guard<std::mutex> lock(mutex_);
     jobReplies_ = std::move(replies);
     jobRepliesUsed_ = 0;
 }
 
-void SimulatedDevice::QueueImageReplies(std::vector<Reply> replies)
-{
+void SimulatedDevice::QueueImageReplies(std::vector<Reply> replies) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Reply& reply : replies)
-        imageReplies_.push_back(std::move(reply));
+    for (Reply& reply : replies) imageReplies_.push_back(std::move(reply));
 }
 
-void SimulatedDevice::ScriptPagesPerJob(std::vector<Reply> pages)
-{
+void SimulatedDevice::ScriptPagesPerJob(std::vector<Reply> pages) {
     std::lock_guard<std::mutex> lock(mutex_);
     jobPages_ = std::move(pages);
     nextJobPage_ = jobPages_.size();  // the first job starts them
 }
 
-void SimulatedDevice::MakePagesPerJob(PageMaker maker)
-{
+void SimulatedDevice::MakePagesPerJob(PageMaker maker) {
     std::lock_guard<std::mutex> lock(mutex_);
     pageMaker_ = std::move(maker);
 }
 
-void SimulatedDevice::SetEndOfPagesReply(Reply reply)
-{
+void SimulatedDevice::SetEndOfPagesReply(Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     endOfPagesReply_ = std::move(reply);
 }
 
-void SimulatedDevice::SetVersionReply(Reply reply)
-{
+void SimulatedDevice::SetVersionReply(Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     versionReply_ = std::move(reply);
 }
@@ -289,34 +263,28 @@ std::string SimulatedDevice::tlsBaseUrl() const { return tlsServer_ ? tlsServer_
 
 std::string SimulatedDevice::endpoint() const { return baseUrl() + kServicePath; }
 
-std::string SimulatedDevice::hostAndPort() const
-{
+std::string SimulatedDevice::hostAndPort() const {
     std::string url = baseUrl();
     return url.substr(url.find("//") + 2);
 }
 
-std::vector<ReceivedRequest> SimulatedDevice::received() const
-{
+std::vector<ReceivedRequest> SimulatedDevice::received() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
 }
 
-std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operation) const
-{
+std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operation) const {
     std::vector<ReceivedRequest> matching;
     for (const ReceivedRequest& request : received())
-        if (request.operation == operation)
-            matching.push_back(request);
+        if (request.operation == operation) matching.push_back(request);
     return matching;
 }
 
-size_t SimulatedDevice::connectionCount() const
-{
+size_t SimulatedDevice::connectionCount() const {
     return server_->connectionCount() + (tlsServer_ ? tlsServer_->connectionCount() : 0);
 }
 
-loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request)
-{
+loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request) {
     ReceivedRequest seen;
     seen.when = std::chrono::steady_clock::now();
     seen.target = request.target;
@@ -366,15 +334,13 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
     }
     response.status = reply.httpStatus;
     response.reason = reply.httpStatus == 200 ? "OK" : reply.httpStatus == 500 ? "Internal Server Error" : "Error";
-    if (!reply.contentType.empty())
-        response.headers.emplace_back("Content-Type", reply.contentType);
+    if (!reply.contentType.empty()) response.headers.emplace_back("Content-Type", reply.contentType);
     response.body = std::move(reply.body);
     response.bodyBytesSent = reply.bytesSent;
     return response;
 }
 
-std::string PageBytes(int page, size_t size)
-{
+std::string PageBytes(int page, size_t size) {
     std::string bytes(size, '\0');
     uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(page * 2654435761u);
     for (size_t i = 0; i < size; ++i) {

@@ -30,8 +30,8 @@ struct FaultSpec {
     std::string subcode;            // Code/Subcode/Value text as written, "" for no Subcode
     std::string subcodeNamespaces;  // extra xmlns attributes on the subcode's Value
     std::string reason = "The request failed";
-    std::string detail;             // raw XML inside Detail, "" for no Detail
-    bool soap11 = false;            // SOAP 1.1 envelope: faultcode = subcode text
+    std::string detail;   // raw XML inside Detail, "" for no Detail
+    bool soap11 = false;  // SOAP 1.1 envelope: faultcode = subcode text
     int httpStatus = 500;
 };
 
@@ -43,9 +43,9 @@ struct Reply {
     int httpStatus = 200;
     std::string contentType;
     std::string body;
-    bool drop = false;   // close the connection without answering
+    bool drop = false;                           // close the connection without answering
     size_t bytesSent = static_cast<size_t>(-1);  // of the body, before the connection is cut
-    std::string label;   // what it is, for test messages
+    std::string label;                           // what it is, for test messages
 };
 
 enum class Transfer { Inline, Mtom };
@@ -58,7 +58,7 @@ Reply MtomImageWithStrays(const std::string& name, const std::string& bytes, siz
 Reply StatusReply(const std::string& status);  // ImageFileStatus without an Image
 Reply NoReadyImages();
 Reply NoMoreImages();
-Reply MissingStatusReply();                    // neither Image nor ImageFileStatus
+Reply MissingStatusReply();  // neither Image nor ImageFileStatus
 Reply FileReturnedWithoutImage();
 Reply JobAccepted(const std::string& jobId);  // "" is sent as <svc:JobID/>
 Reply VersionReply(short major, short minor, short revision);
@@ -75,8 +75,8 @@ struct ReceivedRequest {
     std::string action;     // action parameter of the content type
     std::string token;      // Token text, "" when absent
     bool hasToken = false;
-    std::string jobId;      // JobID of an image request
-    std::string ticket;     // ScanJobTicketXmlDocument, unescaped
+    std::string jobId;                           // JobID of an image request
+    std::string ticket;                          // ScanJobTicketXmlDocument, unescaped
     std::chrono::steady_clock::time_point when;  // when it arrived
 };
 
@@ -125,7 +125,7 @@ public:
     void SetEndOfPagesReply(Reply reply);
     void SetVersionReply(Reply reply);
 
-    std::string baseUrl() const;   // "http://127.0.0.1:PORT" ("http://127.0.0.N" at the standard port)
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT" ("http://127.0.0.N" at the standard port)
     // With an address of its own: "https://127.0.0.N"; otherwise "".
     std::string tlsBaseUrl() const;
     std::string endpoint() const;  // baseUrl() + kServicePath

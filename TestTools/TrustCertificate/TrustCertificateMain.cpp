@@ -16,11 +16,9 @@
 
 namespace {
 
-bool ReadDer(const char* file, std::vector<BYTE>& der)
-{
+bool ReadDer(const char* file, std::vector<BYTE>& der) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::stringstream text;
     text << in.rdbuf();
     const std::string pem = text.str();
@@ -35,8 +33,7 @@ bool ReadDer(const char* file, std::vector<BYTE>& der)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3 || (std::strcmp(argv[1], "add") != 0 && std::strcmp(argv[1], "remove") != 0)) {
         std::fprintf(stderr, "usage: trust_certificate add|remove FILE.pem\n");
         return 2;
@@ -75,7 +72,6 @@ int main(int argc, char** argv)
         }
     }
     CertCloseStore(store, 0);
-    if (status == 0)
-        std::printf("trust_certificate: %s %s\n", add ? "trusted" : "no longer trusted", argv[2]);
+    if (status == 0) std::printf("trust_certificate: %s %s\n", add ? "trusted" : "no longer trusted", argv[2]);
     return status;
 }

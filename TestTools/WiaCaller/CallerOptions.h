@@ -14,18 +14,18 @@ enum class CallerStory {
 };
 
 struct CallerOptions {
-    std::wstring host = L"127.0.0.40";             // the device entry's HostName
+    std::wstring host = L"127.0.0.40";                // the device entry's HostName
     std::wstring model = L"Kelvo,Kelvo Aurivo 7120";  // its ModelName: maker, then a catalogued model
-    std::wstring outFolder;                         // where the application wants the TIFF files
-    std::wstring workFolder;                        // the driver's device working folder
-    bool automatic = false;                         // --auto: press Scan (and Accept) itself
+    std::wstring outFolder;                           // where the application wants the TIFF files
+    std::wstring workFolder;                          // the driver's device working folder
+    bool automatic = false;                           // --auto: press Scan (and Accept) itself
     TransferMode mode = TransferMode::Review;
-    int deletePage = 0;                             // review: delete this page (1-based) before accepting
-    CallerStory story = CallerStory::OneScan;       // --story scan-more | discard-then-direct
-    std::wstring moreResolution = L"300";           // ScanMore: the second job's resolution (an item holding it)
-    std::wstring screenshot;                        // PNG of the dialog as Scan is pressed
-    unsigned timeoutSeconds = 180;                  // --auto: the whole run, then the caller gives up
-    bool pageTimes = false;                         // --bench: a timing line for each page's hand-over
+    int deletePage = 0;                        // review: delete this page (1-based) before accepting
+    CallerStory story = CallerStory::OneScan;  // --story scan-more | discard-then-direct
+    std::wstring moreResolution = L"300";      // ScanMore: the second job's resolution (an item holding it)
+    std::wstring screenshot;                   // PNG of the dialog as Scan is pressed
+    unsigned timeoutSeconds = 180;             // --auto: the whole run, then the caller gives up
+    bool pageTimes = false;                    // --bench: a timing line for each page's hand-over
 };
 
 // False (with a word on standard error) for a command line it cannot use.

@@ -105,7 +105,8 @@ BOOL CALLBACK CollectMessageBox(HWND window, LPARAM parameter) {
 std::wstring PreviewScreenshotPath(const std::wstring& dialogPath) {
     const size_t dot = dialogPath.find_last_of(L'.');
     const size_t slash = dialogPath.find_last_of(L"\\/");
-    const size_t stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
+    const size_t stem =
+        dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? dialogPath.size() : dot;
     return dialogPath.substr(0, stem) + L"-preview" + dialogPath.substr(stem);
 }
 
@@ -189,7 +190,10 @@ void DialogRobot::AnswerMessageBoxes() {
         }
         // Over every window of the desktop, as the scan client's boxes are.
         const bool topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-        const struct { int id; const wchar_t* name; } answers[] = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}, {IDNO, L"No"}};
+        const struct {
+            int id;
+            const wchar_t* name;
+        } answers[] = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}, {IDNO, L"No"}};
         if (m_answerYes && GetDlgItem(box, IDYES)) {
             m_answerYes = false;
             Say("wia_caller: message box %ls", L"\"" + line + L"\", answered Yes");
@@ -198,8 +202,8 @@ void DialogRobot::AnswerMessageBoxes() {
         }
         for (const auto& answer : answers) {
             if (HWND control = GetDlgItem(box, answer.id)) {
-                Say("wia_caller: message box %ls", L"\"" + line + L"\"" + (topmost ? L" (topmost)" : L"") +
-                                                       L", answered " + answer.name);
+                Say("wia_caller: message box %ls",
+                    L"\"" + line + L"\"" + (topmost ? L" (topmost)" : L"") + L", answered " + answer.name);
                 Click(control);
                 break;
             }
@@ -233,7 +237,8 @@ bool DialogRobot::PressScan(TransferMode mode) {
     }
     m_scanPressedAt = GetTickCount64();
     Click(scan);
-    Say(mode == TransferMode::Direct ? "wia_caller: pressed Scan (direct mode)" : "wia_caller: pressed Scan (review mode)");
+    Say(mode == TransferMode::Direct ? "wia_caller: pressed Scan (direct mode)"
+                                     : "wia_caller: pressed Scan (review mode)");
     return true;
 }
 
@@ -354,8 +359,8 @@ bool DialogRobot::ScanMoreAtAnotherResolution() {
     const auto nowImages = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
     int changed = 0;
     for (int page = 0; page < held; ++page) changed += ThumbnailDigest(nowImages, page) != before[page] ? 1 : 0;
-    std::printf("wia_caller: thumbnails of the first job's %ld %s: %s\n", static_cast<long>(held), Plural(held, "page", "pages"),
-                changed ? "changed" : "unchanged");
+    std::printf("wia_caller: thumbnails of the first job's %ld %s: %s\n", static_cast<long>(held),
+                Plural(held, "page", "pages"), changed ? "changed" : "unchanged");
     std::fflush(stdout);
     return PressAccept(preview);
 }
@@ -377,8 +382,8 @@ bool DialogRobot::DiscardThenScanDirect() {
     const bool jobRan = !Clickable(GetDlgItem(preview, IDC_ACCEPT_PAGES));
     m_answerYes = true;
     PostMessageW(preview, WM_CLOSE, 0, 0);
-    std::printf("wia_caller: closed the preview showing %ld %s%s\n", static_cast<long>(shown), Plural(shown, "page", "pages"),
-                jobRan ? " while the job ran" : " after the job");
+    std::printf("wia_caller: closed the preview showing %ld %s%s\n", static_cast<long>(shown),
+                Plural(shown, "page", "pages"), jobRan ? " while the job ran" : " after the job");
     std::fflush(stdout);
     if (!WaitFor([&] { return !OwnDialogWith(IDC_PAGE_LIST); })) return false;
     return PressScan(TransferMode::Direct);

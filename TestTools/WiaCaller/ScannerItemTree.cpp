@@ -11,8 +11,8 @@ namespace {
 
 // Properties of the root item that the dialog reads (WIA's own and the
 // maker's driver's).
-constexpr PROPID kDeviceDescription = 4;       // WIA_DIP_DEV_DESC
-constexpr PROPID kDeviceName = 7;              // WIA_DIP_DEV_NAME
+constexpr PROPID kDeviceDescription = 4;        // WIA_DIP_DEV_DESC
+constexpr PROPID kDeviceName = 7;               // WIA_DIP_DEV_NAME
 constexpr PROPID kDriverDeviceAddress = 38920;  // the maker's driver: host or address
 
 }  // namespace
@@ -38,9 +38,16 @@ STDMETHODIMP RecordingFeeder::Download(LONG flags, IWiaTransferCallback* callbac
     QueryPerformanceCounter(&start);
     const HRESULT result = FakeWiaItem::Download(flags, callback);
     QueryPerformanceCounter(&end);
-    DeliveredPage page{Text(QRL_IPS_IMAGE_FILE), L"", result, GetTickCount64(), m_lastConversion.result,
-                       m_lastConversion.width, m_lastConversion.height, static_cast<double>(startTick),
-                       Milliseconds(start, m_servingFrom), Milliseconds(m_servingFrom, m_servingTo),
+    DeliveredPage page{Text(QRL_IPS_IMAGE_FILE),
+                       L"",
+                       result,
+                       GetTickCount64(),
+                       m_lastConversion.result,
+                       m_lastConversion.width,
+                       m_lastConversion.height,
+                       static_cast<double>(startTick),
+                       Milliseconds(start, m_servingFrom),
+                       Milliseconds(m_servingFrom, m_servingTo),
                        Milliseconds(m_servingTo, end)};
     const std::vector<std::wstring> now = TiffFiles();
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -18,9 +18,9 @@ struct DeliveredPage {
     std::wstring sourcePath;  // the image file the driver was told to serve
     std::wstring tiffPath;    // the new file in the caller's folder ("" when none appeared)
     HRESULT result;
-    ULONGLONG atMs;           // GetTickCount64 when the download returned
-    HRESULT conversion;       // S_OK: decoded and encoded as TIFF; else why it went through unchanged
-    UINT width, height;       // of the decoded page
+    ULONGLONG atMs;      // GetTickCount64 when the download returned
+    HRESULT conversion;  // S_OK: decoded and encoded as TIFF; else why it went through unchanged
+    UINT width, height;  // of the decoded page
     // Where a download's time went, in ms: the driver reading the scanned
     // file, making the bytes it serves (the TIFF conversion), and writing them
     // into the caller's stream (the rest of the download).
@@ -43,7 +43,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::wstring> m_seen;
     std::vector<DeliveredPage> m_delivered;
-    TiffConversion m_lastConversion;  // of the download under way
+    TiffConversion m_lastConversion;               // of the download under way
     LARGE_INTEGER m_servingFrom{}, m_servingTo{};  // of the download under way
 };
 

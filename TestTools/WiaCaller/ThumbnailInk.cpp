@@ -20,8 +20,7 @@ namespace {
 template <class Look>
 bool WithThumbnailPixels(HIMAGELIST list, int index, Look look) {
     int width = 0, height = 0;
-    if (!list || !ImageList_GetIconSize(list, &width, &height) || width <= 2 * kFrameWidth ||
-        height <= 2 * kFrameWidth)
+    if (!list || !ImageList_GetIconSize(list, &width, &height) || width <= 2 * kFrameWidth || height <= 2 * kFrameWidth)
         return false;
     void* bits = nullptr;
     HBITMAP canvas = CreateTopDownDib32(width, height, &bits);

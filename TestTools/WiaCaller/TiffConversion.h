@@ -10,7 +10,7 @@ struct TiffConversion {
     HRESULT result = E_FAIL;  // of the first failing WIC call; S_OK when converted
     UINT width = 0;
     UINT height = 0;
-    std::string tiff;         // the TIFF file's bytes when converted
+    std::string tiff;  // the TIFF file's bytes when converted
 };
 
 // The caller's thread must have COM initialised.

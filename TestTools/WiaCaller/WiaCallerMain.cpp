@@ -54,11 +54,16 @@ std::wstring ExtensionPath() {
 
 const char* HresultName(HRESULT result) {
     switch (result) {
-    case S_OK: return "S_OK";
-    case S_FALSE: return "S_FALSE";
-    case E_NOTIMPL: return "E_NOTIMPL";
-    case E_INVALIDARG: return "E_INVALIDARG";
-    default: return "failure";
+    case S_OK:
+        return "S_OK";
+    case S_FALSE:
+        return "S_FALSE";
+    case E_NOTIMPL:
+        return "E_NOTIMPL";
+    case E_INVALIDARG:
+        return "E_INVALIDARG";
+    default:
+        return "failure";
     }
 }
 
@@ -80,9 +85,10 @@ void PrintReviewTiming(const RobotTimes& robot, ULONGLONG lastTiffAt) {
     const ULONGLONG toLastPage = robot.lastPageShown - robot.scanPressed;
     const ULONGLONG robotWaits = robot.acceptPressed - robot.lastPageShown;
     const ULONGLONG acceptToTiff = lastTiffAt - robot.acceptPressed;
-    std::printf("TIMING review: the dialog's own %llu ms (Scan pressed to the last page shown %llu ms, "
-                "Done pressed to the last TIFF file %llu ms); the robot's waits before Done %llu ms\n",
-                toLastPage + acceptToTiff, toLastPage, acceptToTiff, robotWaits);
+    std::printf(
+        "TIMING review: the dialog's own %llu ms (Scan pressed to the last page shown %llu ms, "
+        "Done pressed to the last TIFF file %llu ms); the robot's waits before Done %llu ms\n",
+        toLastPage + acceptToTiff, toLastPage, acceptToTiff, robotWaits);
 }
 
 // Where the hand-over's time goes, per page: the driver reading the scanned
@@ -97,19 +103,21 @@ void PrintHandOverTiming(const std::vector<DeliveredPage>& pages, ULONGLONG pres
         serve += page.serveMs;
         write += page.writeMs;
         if (eachPage && pressedAt)
-            std::printf("TIMING page download from %.0f to %llu ms after Scan: reading %.1f ms, converting %.1f ms, "
-                        "writing %.1f ms\n",
-                        page.startMs - pressedAt, page.atMs - pressedAt, page.readMs, page.serveMs, page.writeMs);
+            std::printf(
+                "TIMING page download from %.0f to %llu ms after Scan: reading %.1f ms, converting %.1f ms, "
+                "writing %.1f ms\n",
+                page.startMs - pressedAt, page.atMs - pressedAt, page.readMs, page.serveMs, page.writeMs);
     }
     if (pages.empty() || !pressedAt) return;
     const double count = static_cast<double>(pages.size());
-    std::printf("TIMING hand-over per page (mean of %zu): the driver reading the file %.1f ms, converting it "
-                "%.1f ms, writing it into the caller's stream %.1f ms\n",
-                pages.size(), read / count, serve / count, write / count);
+    std::printf(
+        "TIMING hand-over per page (mean of %zu): the driver reading the file %.1f ms, converting it "
+        "%.1f ms, writing it into the caller's stream %.1f ms\n",
+        pages.size(), read / count, serve / count, write / count);
 }
 
-void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder,
-                 const RobotTimes& robot, bool eachPage) {
+void PrintResult(HRESULT result, const DEVICEDIALOGDATA2& data, const RecordingFeeder& feeder, const RobotTimes& robot,
+                 bool eachPage) {
     const ULONGLONG pressedAt = robot.scanPressed;
     std::printf("wia_caller: DeviceDialog returned 0x%08lX (%s)\n", static_cast<unsigned long>(result),
                 HresultName(result));
@@ -158,7 +166,8 @@ int RunDialog(const CallerOptions& options) {
     ComClassRegistration server(kQrlWiaDriverUiClsidText, ExtensionPath(), L"Apartment");
     ImagingClassKeys devices({NetworkEntry(options.host, options.model)});
     if (!server.ok() || !devices.ok() || !InstallDefaultTicket()) {
-        std::fprintf(stderr, "wia_caller: cannot install the extension's class, the device entry or the default ticket\n");
+        std::fprintf(stderr,
+                     "wia_caller: cannot install the extension's class, the device entry or the default ticket\n");
         return kExitSetUp;
     }
     ManagementTool tool(options.model, KELVO_CALLER_PICTURES L"\\PrinterMimic.png");

@@ -99,8 +99,8 @@ FakeNameLookup::FakeNameLookup(HMODULE module) {
         g_state.asked.clear();
         g_state.release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
-    m_getAddrInfo = std::make_unique<ImportPatch>(module, "ws2_32.dll", "getaddrinfo",
-                                                  reinterpret_cast<void*>(&FakeGetAddrInfo));
+    m_getAddrInfo =
+        std::make_unique<ImportPatch>(module, "ws2_32.dll", "getaddrinfo", reinterpret_cast<void*>(&FakeGetAddrInfo));
     m_getHostByName = std::make_unique<ImportPatch>(module, "ws2_32.dll", "gethostbyname",
                                                     reinterpret_cast<void*>(&FakeGetHostByName));
     g_state.getAddrInfo = reinterpret_cast<GetAddrInfoFunction>(m_getAddrInfo->Original());

@@ -26,8 +26,8 @@ const char kFaultBody[] =
 
 std::string Reply(const char* status, const std::string& body) {
     return std::string("HTTP/1.1 ") + status +
-           "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+           "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 bool Readable(SOCKET s, long ms) {

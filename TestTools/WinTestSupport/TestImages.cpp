@@ -11,8 +11,8 @@
 namespace {
 
 // The encoding itself, inside COM: its interfaces go when it returns.
-HRESULT EncodePixels(const std::wstring& path, const GUID& container, UINT width, UINT height,
-                     const GUID& pixelFormat, UINT stride, BYTE* pixels, double dpi) {
+HRESULT EncodePixels(const std::wstring& path, const GUID& container, UINT width, UINT height, const GUID& pixelFormat,
+                     UINT stride, BYTE* pixels, double dpi) {
     ComRef<IWICImagingFactory> factory;
     ComRef<IWICBitmap> bitmap;
     ComRef<IWICStream> stream;

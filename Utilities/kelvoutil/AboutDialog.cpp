@@ -129,7 +129,8 @@ void DrawAboutTexts(HWND dialog) {
     StringCchPrintfW(product, ARRAYSIZE(product), LoadLanguageString(kStrAboutProduct).c_str(), kAboutProductText);
     HFONT productFont = DerivedFont(dialog, dc, kProductPoints, kProductWeight);
     HGDIOBJ previous = SelectObject(dc, productFont);
-    RECT productArea = {kTextLeft, kProductTop, client.right - kProductRightMargin, client.bottom + kProductBottomExtra};
+    RECT productArea = {kTextLeft, kProductTop, client.right - kProductRightMargin,
+                        client.bottom + kProductBottomExtra};
     DrawTextW(dc, product, -1, &productArea, DT_WORDBREAK);
     SelectObject(dc, previous);
     DeleteObject(productFont);

@@ -58,9 +58,9 @@ BOOL DrawTransparentBitmap(HWND window, HBITMAP bitmap, COLORREF transparentColo
     HDC dc = GetDC(window);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ previous = SelectObject(source, bitmap);
-    const BOOL drawn = TransparentBlt(dc, target.left, target.top, target.right - target.left,
-                                      target.bottom - target.top, source, 0, 0, facts.bmWidth, facts.bmHeight,
-                                      transparentColour);
+    const BOOL drawn =
+        TransparentBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source, 0,
+                       0, facts.bmWidth, facts.bmHeight, transparentColour);
     SelectObject(source, previous);
     DeleteDC(source);
     ReleaseDC(window, dc);

@@ -25,8 +25,7 @@ namespace {
 
 constexpr int kSelectTimeoutSeconds = 3;  // the version probe's connect time-out
 
-void CloseSocket(Socket s)
-{
+void CloseSocket(Socket s) {
 #ifdef _WIN32
     closesocket(s);
 #else
@@ -34,8 +33,7 @@ void CloseSocket(Socket s)
 #endif
 }
 
-void SetNonBlocking(Socket s)
-{
+void SetNonBlocking(Socket s) {
 #ifdef _WIN32
     u_long on = 1;
     ioctlsocket(s, FIONBIO, &on);
@@ -45,8 +43,7 @@ void SetNonBlocking(Socket s)
 }
 
 // A port of 127.0.0.1 where nothing listens: bound, never listened on.
-sockaddr_in ClosedPort(Socket& holder)
-{
+sockaddr_in ClosedPort(Socket& holder) {
     holder = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -57,15 +54,13 @@ sockaddr_in ClosedPort(Socket& holder)
     return address;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
+double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
 #ifdef _WIN32
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
@@ -93,10 +88,11 @@ int main()
     int error = 0;
     socklen_t length = sizeof error;
     getsockopt(nonBlocking, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
-    std::printf("non-blocking connect, select (writable and error sets, %d s): ready %d (writable %d, error %d), "
-                "socket error %d after %.3f s\n",
-                kSelectTimeoutSeconds, ready, FD_ISSET(nonBlocking, &writable) ? 1 : 0,
-                FD_ISSET(nonBlocking, &failed) ? 1 : 0, error, Seconds(start));
+    std::printf(
+        "non-blocking connect, select (writable and error sets, %d s): ready %d (writable %d, error %d), "
+        "socket error %d after %.3f s\n",
+        kSelectTimeoutSeconds, ready, FD_ISSET(nonBlocking, &writable) ? 1 : 0, FD_ISSET(nonBlocking, &failed) ? 1 : 0,
+        error, Seconds(start));
     CloseSocket(nonBlocking);
 
     Socket writeOnly = socket(AF_INET, SOCK_STREAM, 0);

@@ -42,21 +42,18 @@ struct Job {
     int pages = 0;
 };
 
-int OnNotification(ScanNotification* n, void* context)
-{
+int OnNotification(ScanNotification* n, void* context) {
     auto* job = static_cast<Job*>(context);
     std::lock_guard<std::mutex> lock(job->mutex);
     job->lastCode = n->type;
-    if (n->type == QRL_NOTIFY_IMAGEREADY)
-        ++job->pages;
+    if (n->type == QRL_NOTIFY_IMAGEREADY) ++job->pages;
     if (n->type == QRL_NOTIFY_XFERDONE || n->type == QRL_NOTIFY_CLOSEDSREQ || n->type == QRL_NOTIFY_CONNFAILURE)
         job->over = true;
     job->ended.notify_all();
     return 0;
 }
 
-long PeakResidentKiB()
-{
+long PeakResidentKiB() {
 #ifdef _WIN32
     PROCESS_MEMORY_COUNTERS counters{};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
@@ -68,8 +65,7 @@ long PeakResidentKiB()
 #endif
 }
 
-bool PageIsWhole(const std::string& bytes, int page, size_t size)
-{
+bool PageIsWhole(const std::string& bytes, int page, size_t size) {
 #ifdef _WIN32
     (void)page;
     return bytes.size() == size;
@@ -78,18 +74,15 @@ bool PageIsWhole(const std::string& bytes, int page, size_t size)
 #endif
 }
 
-std::string Argument(int argc, char** argv, const char* name, const char* fallback)
-{
+std::string Argument(int argc, char** argv, const char* name, const char* fallback) {
     for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], name))
-            return argv[i + 1];
+        if (!std::strcmp(argv[i], name)) return argv[i + 1];
     return fallback;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string url = Argument(argc, argv, "--url", "");
     const fs::path out = Argument(argc, argv, "--out", "bench-out");
     const int pages = std::atoi(Argument(argc, argv, "--pages", "20").c_str());
@@ -137,10 +130,11 @@ int main(int argc, char** argv)
         good += PageIsWhole(bytes, page, size);
     }
     const double megabytes = static_cast<double>(size) * pages / 1e6;
-    std::printf("%s: %d/%d pages of %zu bytes in %.3f s = %.1f MB/s; peak RSS %.1f MiB (%.1f before the job) "
-                "= %.2f x page size\n",
-                label.c_str(), good, pages, size, seconds, megabytes / seconds, peak / 1024.0, before / 1024.0,
-                peak * 1024.0 / static_cast<double>(size));
+    std::printf(
+        "%s: %d/%d pages of %zu bytes in %.3f s = %.1f MB/s; peak RSS %.1f MiB (%.1f before the job) "
+        "= %.2f x page size\n",
+        label.c_str(), good, pages, size, seconds, megabytes / seconds, peak / 1024.0, before / 1024.0,
+        peak * 1024.0 / static_cast<double>(size));
     fs::remove_all(out);
     return good == pages && job.lastCode == QRL_NOTIFY_XFERDONE ? 0 : 1;
 }

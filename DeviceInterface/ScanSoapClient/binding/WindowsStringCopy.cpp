@@ -2,8 +2,7 @@
 
 #include <string.h>
 
-extern "C" size_t strlcpy(char* destination, const char* source, size_t size)
-{
+extern "C" size_t strlcpy(char* destination, const char* source, size_t size) {
     const size_t length = strlen(source);
     if (size > 0) {
         const size_t copied = length < size ? length : size - 1;

@@ -23,8 +23,7 @@ struct Received {
     ScanNotification copy{};
 };
 
-int Keep(ScanNotification* notification, void* context)
-{
+int Keep(ScanNotification* notification, void* context) {
     auto* received = static_cast<Received*>(context);
     ++received->calls;
     received->context = context;
@@ -34,8 +33,7 @@ int Keep(ScanNotification* notification, void* context)
 
 }  // namespace
 
-TEST(SendNotification, TextIsCutTo1023BytesAndTheRestIsZero)
-{
+TEST(SendNotification, TextIsCutTo1023BytesAndTheRestIsZero) {
     for (size_t length : {0u, 1u, 1022u, 1023u, 1024u, 5000u}) {
         Received received;
         std::memset(&received.copy, 0xAB, sizeof received.copy);
@@ -54,8 +52,7 @@ TEST(SendNotification, TextIsCutTo1023BytesAndTheRestIsZero)
     }
 }
 
-TEST(SendNotification, NoCallbackOrNoFunctionSendsNothing)
-{
+TEST(SendNotification, NoCallbackOrNoFunctionSendsNothing) {
     Received received;
     QRL_FP_CALLBACK noFunction{nullptr, &received};
     ScanBaseClient::SendNotification(nullptr, QRL_NOTIFY_XFERDONE, QRL_NOTIF_PRIORITY_STANDARD, "x");
@@ -63,8 +60,7 @@ TEST(SendNotification, NoCallbackOrNoFunctionSendsNothing)
     EXPECT_EQ(received.calls, 0);
 }
 
-TEST(ClientClasses, NewClientsAndTheBaseDefaults)
-{
+TEST(ClientClasses, NewClientsAndTheBaseDefaults) {
     CScanSoapClient client;
     ScanBaseClient base;
     EXPECT_EQ(ScanClientTestAccess::UsingOwnUI(client), 1);
@@ -84,8 +80,7 @@ TEST(ClientClasses, NewClientsAndTheBaseDefaults)
     EXPECT_EQ(minor, 8);
 }
 
-TEST(ClientClasses, CopiesShareTheDictionaryUntilOneGetsANewOne)
-{
+TEST(ClientClasses, CopiesShareTheDictionaryUntilOneGetsANewOne) {
     CScanSoapClient original;
     original.InitExceptionStrings(LanguageModule());
     const CErrorCodeDictionary* shared = ScanClientTestAccess::Dictionary(original);
@@ -109,8 +104,7 @@ TEST(ClientClasses, CopiesShareTheDictionaryUntilOneGetsANewOne)
     EXPECT_EQ(ScanClientTestAccess::DictionaryUses(original), 2);
 }
 
-TEST(ClientClasses, CopiesTakeTheSettingsButNotTheThread)
-{
+TEST(ClientClasses, CopiesTakeTheSettingsButNotTheThread) {
     CScanSoapClient original;
     original.SetUsingKelvoUI(0);
     original.InitScanConfigInfo("https://dev", "https://dev/webservices/ScanService/2", L"s");
@@ -134,9 +128,12 @@ TEST(ClientClasses, CopiesTakeTheSettingsButNotTheThread)
     ScanClientTestAccess::SetThreadParam(target, nullptr);
 }
 
-TEST(GetScanInterfaceVersion, AnswersTheDevicesVersionOrOneOnAnyFailure)
-{
-    struct Case { Reply reply; int result; short major, minor; } cases[] = {
+TEST(GetScanInterfaceVersion, AnswersTheDevicesVersionOrOneOnAnyFailure) {
+    struct Case {
+        Reply reply;
+        int result;
+        short major, minor;
+    } cases[] = {
         {VersionReply(2, 7, 3), 0, 2, 7},
         {VersionReply(-1, 32767, 0), 0, -1, 32767},
         {FaultReply(ServiceFault("InternalServerError")), 1, 5, 5},
@@ -159,8 +156,7 @@ TEST(GetScanInterfaceVersion, AnswersTheDevicesVersionOrOneOnAnyFailure)
     }
 }
 
-TEST(GetScanInterfaceVersion, NoDeviceAndOnlyTheRequestsAddressLogged)
-{
+TEST(GetScanInterfaceVersion, NoDeviceAndOnlyTheRequestsAddressLogged) {
     LogCapture log;
     CScanSoapClient client;
     SimulatedDevice device;
@@ -176,9 +172,12 @@ TEST(GetScanInterfaceVersion, NoDeviceAndOnlyTheRequestsAddressLogged)
 // ends the query after the receive time-out, and one that sends a byte now
 // and then (renewing each receive's time-out; its drip would outlast the
 // test) after the transfer time-out of the whole query, both as a failure.
-TEST(GetScanInterfaceVersion, AHangingDeviceEndsTheQueryWithinItsTimeout)
-{
-    struct Case { const char* what; loopback::SilentListener::Drip drip; int timeout; } cases[] = {
+TEST(GetScanInterfaceVersion, AHangingDeviceEndsTheQueryWithinItsTimeout) {
+    struct Case {
+        const char* what;
+        loopback::SilentListener::Drip drip;
+        int timeout;
+    } cases[] = {
         {"silent", {}, scanclient::kVersionReceiveTimeoutSeconds},
         {"dripping", {std::chrono::milliseconds(1000), 40}, scanclient::kVersionTransferTimeoutSeconds},
     };
@@ -201,8 +200,7 @@ TEST(GetScanInterfaceVersion, AHangingDeviceEndsTheQueryWithinItsTimeout)
     }
 }
 
-TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile)
-{
+TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile) {
     TempFolder folder("dump");
     const fs::path file = folder.path() / "dump.txt";
     ScanBaseClient client;
@@ -213,8 +211,7 @@ TEST(Dump, WritesTheTextWithCarriageReturnsAndReplacesTheFile)
     client.Dump("x", (folder.path() / "missing" / "dump.txt").wstring());  // silent
 }
 
-TEST(ClientClasses, ControllerFamilyAndAlertTexts)
-{
+TEST(ClientClasses, ControllerFamilyAndAlertTexts) {
     CScanSoapClient client;
     EXPECT_EQ(client.GetControllerFamily("Kelvo Aurivo 7125 MFP"), "SKYLARK");
     EXPECT_EQ(client.GetControllerFamily("kelvo aurivo 7125"), "");
@@ -228,8 +225,7 @@ TEST(ClientClasses, ControllerFamilyAndAlertTexts)
     EXPECT_EQ(text, L"Jam");
 }
 
-TEST(ShowErrorMessageFromDevice, AsksTheHostBehindTheUrlOnlyWithADictionary)
-{
+TEST(ShowErrorMessageFromDevice, AsksTheHostBehindTheUrlOnlyWithADictionary) {
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(true, {{"C-210", "", "Cover open"}});

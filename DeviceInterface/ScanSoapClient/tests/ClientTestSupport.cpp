@@ -24,26 +24,22 @@ constexpr DWORD kJobEndTimeoutMs = 60000;
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string& name)
-{
+TempFolder::TempFolder(const std::string& name) {
     path_ = fs::temp_directory_path() / ("kelvo-client-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(path_);
     fs::create_directories(path_);
 }
 
-TempFolder::~TempFolder()
-{
+TempFolder::~TempFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
-BoxScript::BoxScript()
-{
+BoxScript::BoxScript() {
     platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
         std::lock_guard<std::mutex> lock(mutex_);
         shown_.push_back(box);
-        if (answers_.empty())
-            return platform::DefaultButton(box.style);
+        if (answers_.empty()) return platform::DefaultButton(box.style);
         int answer = answers_.front();
         answers_.pop_front();
         return answer;
@@ -52,20 +48,17 @@ BoxScript::BoxScript()
 
 BoxScript::~BoxScript() { platform::SetMessageBoxPrompt(nullptr); }
 
-void BoxScript::Answer(std::vector<int> answers)
-{
+void BoxScript::Answer(std::vector<int> answers) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_.assign(answers.begin(), answers.end());
 }
 
-std::vector<platform::MessageBoxRequest> BoxScript::shown() const
-{
+std::vector<platform::MessageBoxRequest> BoxScript::shown() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return shown_;
 }
 
-AlertScript::AlertScript()
-{
+AlertScript::AlertScript() {
     CSNMPManager::SetErrorInfoResponder([this](const std::wstring& host, AlertStatusList& alerts) {
         std::lock_guard<std::mutex> lock(mutex_);
         hosts_.push_back(host);
@@ -76,30 +69,24 @@ AlertScript::AlertScript()
 
 AlertScript::~AlertScript() { CSNMPManager::SetErrorInfoResponder(nullptr); }
 
-void AlertScript::Answer(bool readable, AlertStatusList alerts)
-{
+void AlertScript::Answer(bool readable, AlertStatusList alerts) {
     std::lock_guard<std::mutex> lock(mutex_);
     readable_ = readable;
     alerts_ = std::move(alerts);
 }
 
-std::vector<std::wstring> AlertScript::hostsAsked() const
-{
+std::vector<std::wstring> AlertScript::hostsAsked() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return hosts_;
 }
 
-TwainDataSource::TwainDataSource() : module_(platform::LoadLibrary(KELVO_TWDS_MODULE))
-{
-    EXPECT_NE(module_, nullptr);
-}
+TwainDataSource::TwainDataSource() : module_(platform::LoadLibrary(KELVO_TWDS_MODULE)) { EXPECT_NE(module_, nullptr); }
 
 TwainDataSource::~TwainDataSource() { platform::FreeLibrary(module_); }
 
 fs::path TwainDataSource::folder() const { return fs::path(KELVO_TWDS_MODULE).parent_path(); }
 
-JobSetup::JobSetup(const std::string& name) : root(name)
-{
+JobSetup::JobSetup(const std::string& name) : root(name) {
     appData = root.path() / "ProgramData";
     jobFolder = root.path() / "device";
     fs::create_directories(jobFolder);
@@ -110,36 +97,30 @@ JobSetup::JobSetup(const std::string& name) : root(name)
 }
 
 void JobSetup::Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint,
-                         int usingOwnUI, bool withDictionary)
-{
+                         int usingOwnUI, bool withDictionary) {
     client.SetUsingKelvoUI(usingOwnUI);
-    if (withDictionary)
-        client.InitExceptionStrings(LanguageModule());
+    if (withDictionary) client.InitExceptionStrings(LanguageModule());
     client.InitScanConfigInfo(baseUrl, endpoint, settingsFolder);
 }
 
 void JobSetup::Configure(CScanSoapClient& client, const simdevice::SimulatedDevice& device, int usingOwnUI,
-                         bool withDictionary)
-{
+                         bool withDictionary) {
     Configure(client, device.baseUrl(), device.endpoint(), usingOwnUI, withDictionary);
 }
 
-long JobSetup::RunJob(CScanSoapClient& client, NotificationRecorder& recorder)
-{
+long JobSetup::RunJob(CScanSoapClient& client, NotificationRecorder& recorder) {
     long result = client.Scan(settings, recorder.callback(), jobFolder.wstring());
     EXPECT_TRUE(platform::WaitForStartedThreads(kJobEndTimeoutMs)) << "the job's thread did not end";
     return result;
 }
 
-DeviceJob::DeviceJob(const std::string& name, int usingOwnUI, bool withDictionary) : JobSetup(name)
-{
+DeviceJob::DeviceJob(const std::string& name, int usingOwnUI, bool withDictionary) : JobSetup(name) {
     Configure(client, device, usingOwnUI, withDictionary);
 }
 
 namespace {
 
-std::string OpenTestLog()
-{
+std::string OpenTestLog() {
     static std::string path = [] {
         if (!std::getenv("KELVO_LOG_DIR")) {
             static fs::path dir = fs::temp_directory_path() / ("kelvo-scan-client-logs-" + std::to_string(::getpid()));
@@ -169,8 +150,7 @@ LogCapture::LogCapture() : path_(OpenTestLog()), start_(ReadFile(path_).size()) 
 
 std::string LogCapture::Text() const { return ReadFile(path_).substr(start_); }
 
-std::vector<std::string> LogCapture::messages() const
-{
+std::vector<std::string> LogCapture::messages() const {
     std::vector<std::string> result;
     std::istringstream lines(Text());
     std::string line;
@@ -181,38 +161,30 @@ std::vector<std::string> LogCapture::messages() const
     return result;
 }
 
-size_t LogCapture::Count(const std::string& message) const
-{
+size_t LogCapture::Count(const std::string& message) const {
     std::string wanted = message;
-    if (!wanted.empty() && wanted.back() == '\n')
-        wanted.pop_back();
+    if (!wanted.empty() && wanted.back() == '\n') wanted.pop_back();
     size_t count = 0;
-    for (const std::string& m : messages())
-        count += m == wanted;
+    for (const std::string& m : messages()) count += m == wanted;
     return count;
 }
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
 
-FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-{
+FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0)
         ADD_FAILURE() << "inotify on " << folder << " failed";
 }
 
-FileCreations::~FileCreations()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+FileCreations::~FileCreations() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
-size_t FileCreations::count()
-{
+size_t FileCreations::count() {
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0)
-            return count_;
+        if (n <= 0) return count_;
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->mask & IN_Q_OVERFLOW)

@@ -81,8 +81,8 @@ public:
     explicit JobSetup(const std::string& name);
 
     // construct, SetUsingKelvoUI, InitExceptionStrings, InitScanConfigInfo
-    void Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint,
-                   int usingOwnUI = 1, bool withDictionary = true);
+    void Configure(CScanSoapClient& client, const std::string& baseUrl, const std::string& endpoint, int usingOwnUI = 1,
+                   bool withDictionary = true);
     void Configure(CScanSoapClient& client, const simdevice::SimulatedDevice& device, int usingOwnUI = 1,
                    bool withDictionary = true);
 
@@ -129,8 +129,7 @@ private:
 };
 
 // How a page travels, for the trace of a test that runs both ways.
-inline const char* TransferName(simdevice::Transfer transfer)
-{
+inline const char* TransferName(simdevice::Transfer transfer) {
     return transfer == simdevice::Transfer::Mtom ? "MTOM" : "inline";
 }
 fs::path FaultLogPath(const fs::path& appData);
@@ -158,8 +157,7 @@ private:
 class ScanClientTestAccess {
 public:
     static int UsingOwnUI(const ScanBaseClient& client) { return client.m_usingOwnUI; }
-    static const CErrorCodeDictionary* Dictionary(const ScanBaseClient& client)
-    {
+    static const CErrorCodeDictionary* Dictionary(const ScanBaseClient& client) {
         return client.m_errorDictionary.get();
     }
     static long DictionaryUses(const ScanBaseClient& client) { return client.m_errorDictionary.use_count(); }
@@ -169,19 +167,16 @@ public:
     static ImageThreadParam* ThreadParam(const CScanSoapClient& client) { return client.m_pThreadParam; }
     static void SetThreadParam(CScanSoapClient& client, ImageThreadParam* param) { client.m_pThreadParam = param; }
     static void SetSimulateTokenFault(CScanSoapClient& client, bool on) { client.m_simulateTokenFault = on; }
-    static void SetJob(CScanSoapClient& client, const std::string& jobId, const std::wstring& jobFolder)
-    {
+    static void SetJob(CScanSoapClient& client, const std::string& jobId, const std::wstring& jobFolder) {
         client.m_jobId = jobId;
         client.m_jobFolder = jobFolder;
     }
     static int CreateDefXML(CScanSoapClient& client) { return client.CreateDefXML(); }
     static ScanServiceBindingProxy* CreateSoapSocket(CScanSoapClient& client) { return client.CreateSoapSocket(); }
-    static int GetImageV2(CScanSoapClient& client, std::string* token, std::vector<std::wstring>& files)
-    {
+    static int GetImageV2(CScanSoapClient& client, std::string* token, std::vector<std::wstring>& files) {
         return client.GetImageV2(token, files);
     }
-    static int GetImageV2Threaded(CScanSoapClient& client, std::string* token, std::wstring& lastPath)
-    {
+    static int GetImageV2Threaded(CScanSoapClient& client, std::string* token, std::wstring& lastPath) {
         return client.GetImageV2Threaded(token, lastPath, nullptr);
     }
 };

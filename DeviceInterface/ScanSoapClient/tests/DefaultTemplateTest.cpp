@@ -15,8 +15,7 @@ fs::path TemplateCopy(const fs::path& appData) { return appData / "QrlTwain" / "
 
 }  // namespace
 
-TEST(DefaultTemplate, IsCopiedFromTheDataSourceFolderWithItsFolders)
-{
+TEST(DefaultTemplate, IsCopiedFromTheDataSourceFolderWithItsFolders) {
     TempFolder root("template");
     platform::SetCommonAppDataFolder((root.path() / "ProgramData").string());
     TwainDataSource twain;
@@ -28,8 +27,7 @@ TEST(DefaultTemplate, IsCopiedFromTheDataSourceFolderWithItsFolders)
     EXPECT_EQ(ReadFile(TemplateCopy(root.path() / "ProgramData")), ReadFile(twain.folder() / "QRLDefault.xml"));
 }
 
-TEST(DefaultTemplate, ATicketInTheMakersFolderOrAnExistingCopyIsLeftAlone)
-{
+TEST(DefaultTemplate, ATicketInTheMakersFolderOrAnExistingCopyIsLeftAlone) {
     TwainDataSource twain;
     {
         TempFolder root("template-maker");
@@ -53,8 +51,7 @@ TEST(DefaultTemplate, ATicketInTheMakersFolderOrAnExistingCopyIsLeftAlone)
     }
 }
 
-TEST(DefaultTemplate, WithoutTheDataSourceLoadedTheProgramsFolderIsTheSource)
-{
+TEST(DefaultTemplate, WithoutTheDataSourceLoadedTheProgramsFolderIsTheSource) {
     TempFolder root("template-exe");
     platform::SetCommonAppDataFolder((root.path() / "ProgramData").string());
     CScanSoapClient client;

@@ -50,29 +50,24 @@ const FaultCase kFaultCases[] = {
     {"FailToProcessRequest", -1, true, false, kClose},
 };
 
-std::vector<std::wstring> BoxTexts(const BoxScript& boxes)
-{
+std::vector<std::wstring> BoxTexts(const BoxScript& boxes) {
     std::vector<std::wstring> texts;
-    for (const auto& box : boxes.shown())
-        texts.push_back(box.text);
+    for (const auto& box : boxes.shown()) texts.push_back(box.text);
     return texts;
 }
 
 fs::path TemplateCopy(const JobSetup& job) { return job.appData / "QrlTwain" / "Templates" / "QRLDefault.xml"; }
 
-size_t FaultLogEntries(const JobSetup& job)
-{
+size_t FaultLogEntries(const JobSetup& job) {
     std::string log = ReadFile(FaultLogPath(job.appData));
     size_t entries = 0;
-    for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2))
-        ++entries;
+    for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++entries;
     return entries;
 }
 
 }  // namespace
 
-TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
-{
+TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart) {
     for (const FaultCase& c : kFaultCases) {
         DeviceJob job("submitfault");
         fs::create_directories(job.appData / "Kelvo");  // the fault log's parent; no "*.xml" in it
@@ -88,18 +83,16 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
         // The fault mapping has no callback during a submission.
         EXPECT_EQ(job.recorder.codes(), std::vector<int>{kStartFailed});
         std::vector<std::wstring> expectedBoxes;
-        if (c.boxText >= 0)
-            expectedBoxes.push_back(ErrorText(c.boxText));
-        if (c.deviceAlert)
-            expectedBoxes.push_back(L"Jam");
+        if (c.boxText >= 0) expectedBoxes.push_back(ErrorText(c.boxText));
+        if (c.deviceAlert) expectedBoxes.push_back(L"Jam");
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
         for (const auto& box : boxes.shown()) {
             EXPECT_EQ(box.caption, ErrorText(kCaptionFault));
             EXPECT_EQ(box.style, MB_OK | MB_TOPMOST);
         }
-        EXPECT_EQ(alerts.hostsAsked(), c.deviceAlert ? std::vector<std::wstring>{platform::WidenByChar(
-                                                           job.device.hostAndPort())}
-                                                     : std::vector<std::wstring>{});
+        EXPECT_EQ(alerts.hostsAsked(), c.deviceAlert
+                                           ? std::vector<std::wstring>{platform::WidenByChar(job.device.hostAndPort())}
+                                           : std::vector<std::wstring>{});
         EXPECT_EQ(fs::exists(TemplateCopy(job)), c.restoresTemplate);
         EXPECT_EQ(FaultLogEntries(job), 1u);
         EXPECT_EQ(job.device.received("InitiateScanWithTicketRequest").size(), 1u);  // a fault is never retried
@@ -109,8 +102,7 @@ TEST(SubmissionFault, EachServiceFaultShowsItsBoxAndEndsTheStart)
 
 // A subcode too short to hold a prefix (a blank Value reads as "") makes the
 // fault mapping throw; the start still ends as a failed one.
-TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode)
-{
+TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode) {
     DeviceJob job("shortsubcode");
     LogCapture log;
     BoxScript boxes;
@@ -125,11 +117,16 @@ TEST(SubmissionFault, AFaultTheMappingCannotReadEndsTheStartWithItsFailureCode)
     EXPECT_TRUE(job.device.received("GetImageFileRequest").empty());
 }
 
-TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
-{
-    struct Case { bool readable; AlertStatusList alerts; std::wstring text; } cases[] = {
+TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts) {
+    struct Case {
+        bool readable;
+        AlertStatusList alerts;
+        std::wstring text;
+    } cases[] = {
         // The job's model is a SKYLARK one: its family words the jam.
-        {true, {{"J-101", "feeder", "Jam"}}, L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper."},
+        {true,
+         {{"J-101", "feeder", "Jam"}},
+         L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper."},
         {true, {}, ErrorText(2)},
         {false, {}, ErrorText(kTextAlertsUnreadable)},
     };
@@ -145,9 +142,11 @@ TEST(SubmissionFault, DeviceAlertsUseTheModelsFamilyAndFallBackToFixedTexts)
     }
 }
 
-TEST(SubmissionFault, WithoutOwnInterfaceOrDictionaryNoBoxIsShown)
-{
-    struct Case { int ownUI; bool dictionary; } cases[] = {{0, true}, {1, false}};
+TEST(SubmissionFault, WithoutOwnInterfaceOrDictionaryNoBoxIsShown) {
+    struct Case {
+        int ownUI;
+        bool dictionary;
+    } cases[] = {{0, true}, {1, false}};
     for (const Case& c : cases) {
         DeviceJob job("quiet", c.ownUI, c.dictionary);
         BoxScript boxes;
@@ -162,8 +161,7 @@ TEST(SubmissionFault, WithoutOwnInterfaceOrDictionaryNoBoxIsShown)
     }
 }
 
-TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
-{
+TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog) {
     JobSetup job("faultlog");
     fs::create_directories(job.appData / "Kelvo");
     LogCapture log;
@@ -188,8 +186,7 @@ TEST(SubmissionFault, EveryFailedRequestAppendsOneEntryToTheFaultLog)
 
 // Someone who could put a link where the fault log goes must not make the
 // host append to a file of its choice.
-TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed)
-{
+TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed) {
     DeviceJob job("faultlink", 0);
     fs::create_directories(job.appData / "Kelvo" / "Logs");
     const fs::path victim = job.root.path() / "victim.txt";
@@ -202,8 +199,7 @@ TEST(SubmissionFault, ALinkInTheFaultLogsPlaceIsNotFollowed)
     EXPECT_TRUE(fs::is_symlink(FaultLogPath(job.appData)));
 }
 
-TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
-{
+TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten) {
     DeviceJob job("nomaker", 0);
     job.device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
 
@@ -213,8 +209,7 @@ TEST(SubmissionFault, WithoutTheMakersFolderNoFaultLogIsWritten)
 
 // The per-user default root comes with the maker's folder, so the log is
 // written where no deployment chose a root.
-TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten)
-{
+TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten) {
     JobSetup job("defaultroot");
     SimulatedDevice device;
     device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
@@ -233,8 +228,7 @@ TEST(SubmissionFault, UnderTheDefaultRootTheFaultLogIsWritten)
     platform::SetCommonAppDataFolder(job.appData.string());
 }
 
-TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
-{
+TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays) {
     for (const FaultCase& c : kFaultCases) {
         DeviceJob job("imagefault");
         fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
@@ -248,10 +242,8 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
         EXPECT_EQ(job.Run(), 0);
         EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kReady, kImage, kCloseProgress, c.imageJobEnd}));
         std::vector<std::wstring> expectedBoxes;
-        if (c.boxText >= 0)
-            expectedBoxes.push_back(ErrorText(c.boxText));
-        if (c.deviceAlert)
-            expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
+        if (c.boxText >= 0) expectedBoxes.push_back(ErrorText(c.boxText));
+        if (c.deviceAlert) expectedBoxes.push_back(ErrorText(kTextAlertsUnreadable));
         EXPECT_EQ(BoxTexts(boxes), expectedBoxes);
         EXPECT_EQ(job.device.received("GetImageFileRequest").size(), 2u);
         EXPECT_EQ(FaultLogEntries(job), 1u);  // the failed request, not the good one
@@ -259,9 +251,12 @@ TEST(ImageFault, EachServiceFaultEndsTheJobAsTheReactionTableSays)
     }
 }
 
-TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
-{
-    struct Case { int answer; std::vector<int> codes; size_t imageRequests; } cases[] = {
+TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob) {
+    struct Case {
+        int answer;
+        std::vector<int> codes;
+        size_t imageRequests;
+    } cases[] = {
         {IDRETRY, {kCloseProgress, kJamRetry, kReady, kImage, kDone}, 3},
         {IDCANCEL, {kCloseProgress, kClose}, 1},
     };
@@ -283,8 +278,7 @@ TEST(ImageFault, ScannerJamRetryGoesOnThroughANewConnectionAndCancelEndsTheJob)
 
 // A busy device and a jam retry are each followed by a pause, never by an
 // instant request; the job goes on for as long as the device keeps it going.
-TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
-{
+TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause) {
     DeviceJob job("busy");
     LogCapture log;
     BoxScript boxes;
@@ -296,8 +290,8 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 
     EXPECT_EQ(job.Run(), 0);
 
-    EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kJamRetry, kCloseProgress,
-                                                      kReady, kImage, kDone}));
+    EXPECT_EQ(job.recorder.codes(),
+              (std::vector<int>{kCloseProgress, kCloseProgress, kJamRetry, kCloseProgress, kReady, kImage, kDone}));
     auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 5u);
     auto gap = [&](size_t i) {
@@ -313,16 +307,15 @@ TEST(ImageFault, ABusyDeviceAndAJamRetryAreAskedAgainOnlyAfterAPause)
 // A device busy for a while after some pages: the user is told once and the
 // fault written once for the whole run of busy replies, which are still
 // asked again after the pause; a new run is told again.
-TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce)
-{
+TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce) {
     DeviceJob job("busyrun");
     fs::create_directories(job.appData / "Kelvo");  // the fault log's parent
     BoxScript boxes;
     AlertScript alerts;
     alerts.Answer(false, {});
     const Reply busy = FaultReply(ServiceFault("DeviceBusy"));
-    job.device.QueueImageReplies({ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), busy, busy, busy, busy,
-                                  ImageReply("3.jpg", "c"), busy});
+    job.device.QueueImageReplies(
+        {ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b"), busy, busy, busy, busy, ImageReply("3.jpg", "c"), busy});
 
     EXPECT_EQ(job.Run(), 0);
 
@@ -338,8 +331,7 @@ TEST(ImageFault, ARunOfBusyRepliesIsToldAndLoggedOnce)
 
 // The flag that marks a busy reply as the first after a jam reconnect is
 // cleared by a written page and by "NoReadyImages".
-TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam)
-{
+TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJam) {
     DeviceJob job("reconnected");
     LogCapture log;
     BoxScript boxes;
@@ -357,8 +349,7 @@ TEST(ImageFault, AfterAPageOrNoReadyImagesABusyReplyIsNoLongerTakenForOneAfterAJ
     EXPECT_EQ(log.Count("Scanner Jammed State: Entered SOAP_TYPE_scnsvc__DeviceBusy...\n"), 0u);
 }
 
-TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
-{
+TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain) {
     DeviceJob job("noready");
     LogCapture log;
     job.device.QueueImageReplies({NoReadyImages(), NoReadyImages(), ImageReply("1.jpg", "a")});
@@ -369,15 +360,18 @@ TEST(ImageFault, NoReadyImagesWaitsAndAsksAgain)
     auto requests = job.device.received("GetImageFileRequest");
     ASSERT_EQ(requests.size(), 4u);
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count(),
-                  1000);
+        EXPECT_GE(
+            std::chrono::duration_cast<std::chrono::milliseconds>(requests[i + 1].when - requests[i].when).count(),
+            1000);
     EXPECT_EQ(log.Count("Entered QRL_IMG_NOREADYIMAGES...\n"), 2u);
     EXPECT_EQ(log.Count("Got ImageStatus of... NoReadyImages\n"), 2u);
 }
 
-TEST(ImageFault, RepliesWithoutAUsableImageEndTheJobNormally)
-{
-    struct Case { Reply reply; const char* logLine; } cases[] = {
+TEST(ImageFault, RepliesWithoutAUsableImageEndTheJobNormally) {
+    struct Case {
+        Reply reply;
+        const char* logLine;
+    } cases[] = {
         {MissingStatusReply(), "Error: Received unknown file status"},
         {StatusReply("PaperLow"), "Error: Received unknown file status"},
         {FileReturnedWithoutImage(), "Received NULL image data!"},
@@ -395,10 +389,12 @@ TEST(ImageFault, RepliesWithoutAUsableImageEndTheJobNormally)
     }
 }
 
-TEST(ImageFault, WithoutOwnInterfaceAFaultEndsWithConnectionFailureThenDone)
-{
+TEST(ImageFault, WithoutOwnInterfaceAFaultEndsWithConnectionFailureThenDone) {
     // A dropped connection leaves no fault object: connection failure alone.
-    struct Case { Reply reply; std::vector<int> ending; } cases[] = {
+    struct Case {
+        Reply reply;
+        std::vector<int> ending;
+    } cases[] = {
         {FaultReply(ServiceFault("InvalidStateException")), {kConnFailure, kDone}},
         {DropConnection(), {kConnFailure}},
     };
@@ -416,8 +412,7 @@ TEST(ImageFault, WithoutOwnInterfaceAFaultEndsWithConnectionFailureThenDone)
     }
 }
 
-TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
-{
+TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError) {
     DeviceJob job("dropped");
     LogCapture log;
     BoxScript boxes;
@@ -441,8 +436,7 @@ TEST(ImageFault, ADroppedConnectionIsReportedAsATransportError)
 
 // The device goes away in the middle of a page: the part that arrived is
 // not left behind, and the job ends on the transport error.
-TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
-{
+TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile) {
     DeviceJob job("cut");
     BoxScript boxes;
     AlertScript alerts;
@@ -460,8 +454,7 @@ TEST(ImageFault, AReplyCutInTheMiddleOfItsAttachmentLeavesNoFile)
     EXPECT_EQ(FolderNames(job.jobFolder), (std::vector<std::string>{"1.jpg", "ColorA4.xml"}));
 }
 
-TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest)
-{
+TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdRequest) {
     DeviceJob job("tokenfault");
     job.device.QueueImageReplies({NoReadyImages(), ImageReply("1.jpg", "a"), ImageReply("2.jpg", "b")});
     ScanClientTestAccess::SetSimulateTokenFault(job.client, true);
@@ -481,10 +474,12 @@ TEST(ImageFault, TheTokenFaultSimulationSendsTheSubstituteTokenFromTheThirdReque
 // A fault the binding cannot read still leaves the runtime's own fault record
 // (no subcode): the device's alerts are asked for, then the error number's
 // category is reported.
-TEST(ImageFault, AnUnreadableFaultIsReportedByItsErrorCategory)
-{
+TEST(ImageFault, AnUnreadableFaultIsReportedByItsErrorCategory) {
     // The call gives the reply's HTTP status, 200 included: the http category.
-    struct Case { int httpStatus; int categoryText; } cases[] = {{500, 14}, {200, 14}};
+    struct Case {
+        int httpStatus;
+        int categoryText;
+    } cases[] = {{500, 14}, {200, 14}};
     for (const Case& c : cases) {
         DeviceJob job("unreadable");
         BoxScript boxes;
@@ -497,7 +492,8 @@ TEST(ImageFault, AnUnreadableFaultIsReportedByItsErrorCategory)
         SCOPED_TRACE(c.httpStatus);
         EXPECT_EQ(job.Run(), 0);
         EXPECT_EQ(job.recorder.codes(), (std::vector<int>{kCloseProgress, kCloseProgress, kConnFailure}));
-        EXPECT_EQ(BoxTexts(boxes), (std::vector<std::wstring>{ErrorText(kTextAlertsUnreadable), ErrorText(c.categoryText)}));
+        EXPECT_EQ(BoxTexts(boxes),
+                  (std::vector<std::wstring>{ErrorText(kTextAlertsUnreadable), ErrorText(c.categoryText)}));
         EXPECT_EQ(alerts.hostsAsked().size(), 1u);
     }
 }

@@ -53,8 +53,7 @@ constexpr int kTextConnectionLost = 3;
 
 // Wine 8 shows MB_TOPMOST boxes without WS_EX_TOPMOST; Windows makes them
 // topmost. The test says so rather than expect of Wine what it lacks.
-bool BoxesCanBeTopmost()
-{
+bool BoxesCanBeTopmost() {
 #ifdef _WIN32
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     if (wine) {
@@ -69,8 +68,7 @@ bool BoxesCanBeTopmost()
 #endif
 }
 
-std::string DeviceUrl(const char* variable)
-{
+std::string DeviceUrl(const char* variable) {
     const char* value = std::getenv(variable);
     return value ? value : "";
 }
@@ -87,8 +85,7 @@ struct ShownBox {
 // pressed, by messages, as a person would.
 class Boxes {
 public:
-    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end())
-    {
+    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
         thread_ = std::thread([this] {
             while (!stop_) {
                 EnumWindows(&Boxes::Visit, reinterpret_cast<LPARAM>(this));
@@ -96,20 +93,17 @@ public:
             }
         });
     }
-    ~Boxes()
-    {
+    ~Boxes() {
         stop_ = true;
         thread_.join();
     }
-    std::vector<ShownBox> shown() const
-    {
+    std::vector<ShownBox> shown() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return shown_;
     }
 
 private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM raw)
-    {
+    static BOOL CALLBACK Visit(HWND window, LPARAM raw) {
         auto* self = reinterpret_cast<Boxes*>(raw);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
@@ -121,8 +115,7 @@ private:
             return TRUE;
         std::lock_guard<std::mutex> lock(self->mutex_);
         for (HWND seen : self->answered_)
-            if (seen == window)
-                return TRUE;
+            if (seen == window) return TRUE;
         self->answered_.push_back(window);
         wchar_t caption[512] = L"", text[1024] = L"";
         GetWindowTextW(window, caption, 512);
@@ -150,21 +143,18 @@ private:
 #else
 class Boxes {
 public:
-    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end())
-    {
+    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
         platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
             std::lock_guard<std::mutex> lock(mutex_);
             shown_.push_back({box.caption, box.text, box.style});
-            if (answers_.empty())
-                return platform::DefaultButton(box.style);
+            if (answers_.empty()) return platform::DefaultButton(box.style);
             int answer = answers_.front();
             answers_.pop_front();
             return answer;
         });
     }
     ~Boxes() { platform::SetMessageBoxPrompt(nullptr); }
-    std::vector<ShownBox> shown() const
-    {
+    std::vector<ShownBox> shown() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return shown_;
     }
@@ -181,15 +171,13 @@ private:
 // the temporary folder unless another parent is given.
 struct Folders {
     explicit Folders(const std::string& name, const fs::path& parent = fs::temp_directory_path())
-        : root(parent / ("kelvo-job-flow-" + name)), job(root / "device")
-    {
+        : root(parent / ("kelvo-job-flow-" + name)), job(root / "device") {
         fs::remove_all(root);
         fs::create_directories(job);
         fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "ColorA4.xml", job / "ColorA4.xml");
         platform::SetCommonAppDataFolder((root / "ProgramData").string());
     }
-    ~Folders()
-    {
+    ~Folders() {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -198,17 +186,16 @@ struct Folders {
 
 struct Case {
     const char* name;
-    const char* device;      // environment variable with the device's base URL
-    bool https;              // the client is given https URLs to a plain device
+    const char* device;  // environment variable with the device's base URL
+    bool https;          // the client is given https URLs to a plain device
     std::vector<int> answers;
-    std::vector<int> codes;  // the notifications of the job
-    int pagesKept;           // page-1 ... page-N are in the job folder
-    long minimumMs;          // the job takes at least this long (its waits)
+    std::vector<int> codes;   // the notifications of the job
+    int pagesKept;            // page-1 ... page-N are in the job folder
+    long minimumMs;           // the job takes at least this long (its waits)
     int connectionLostBoxes;  // boxes that say the connection was lost
 };
 
-std::vector<int> PagesThen(int pages, std::vector<int> before, std::vector<int> after)
-{
+std::vector<int> PagesThen(int pages, std::vector<int> before, std::vector<int> after) {
     std::vector<int> codes = std::move(before);
     codes.push_back(kReady);
     codes.insert(codes.end(), pages, kImage);
@@ -219,28 +206,48 @@ std::vector<int> PagesThen(int pages, std::vector<int> before, std::vector<int> 
 const Case kCases[] = {
     {"inline pages", "KELVO_DEVICE_INLINE", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
     {"MTOM pages", "KELVO_DEVICE_MTOM", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
-    {"busy, then the pages", "KELVO_DEVICE_BUSY", false, {IDOK}, PagesThen(kPages, {kCloseProgress}, {kDone}),
-     kPages, 1000, 0},
-    {"jam, Retry", "KELVO_DEVICE_JAM_RETRY", false, {IDRETRY},
-     PagesThen(kPages, {kCloseProgress, kJamRetry}, {kDone}), kPages, 1000, 0},
+    {"busy, then the pages",
+     "KELVO_DEVICE_BUSY",
+     false,
+     {IDOK},
+     PagesThen(kPages, {kCloseProgress}, {kDone}),
+     kPages,
+     1000,
+     0},
+    {"jam, Retry",
+     "KELVO_DEVICE_JAM_RETRY",
+     false,
+     {IDRETRY},
+     PagesThen(kPages, {kCloseProgress, kJamRetry}, {kDone}),
+     kPages,
+     1000,
+     0},
     {"jam, Cancel", "KELVO_DEVICE_JAM_CANCEL", false, {IDCANCEL}, {kCloseProgress, kClose}, 0, 0, 0},
     {"NoReadyImages twice", "KELVO_DEVICE_NOREADY", false, {}, PagesThen(kPages, {}, {kDone}), kPages, 2000, 0},
-    {"names that try to leave the job folder", "KELVO_DEVICE_ESCAPE", false, {}, PagesThen(kPages, {}, {kDone}),
-     kPages, 0, 0},
-    {"page 2 cut mid-transfer", "KELVO_DEVICE_CUT", false, {IDOK}, {kReady, kImage, kCloseProgress, kConnFailure}, 1,
-     0, 1},
+    {"names that try to leave the job folder",
+     "KELVO_DEVICE_ESCAPE",
+     false,
+     {},
+     PagesThen(kPages, {}, {kDone}),
+     kPages,
+     0,
+     0},
+    {"page 2 cut mid-transfer",
+     "KELVO_DEVICE_CUT",
+     false,
+     {IDOK},
+     {kReady, kImage, kCloseProgress, kConnFailure},
+     1,
+     0,
+     1},
     {"https refused, then http", "KELVO_DEVICE_INLINE", true, {}, PagesThen(kPages, {}, {kDone}), kPages, 0, 0},
 };
 
-std::string WithScheme(const std::string& url, const std::string& scheme)
-{
-    return scheme + url.substr(url.find(':'));
-}
+std::string WithScheme(const std::string& url, const std::string& scheme) { return scheme + url.substr(url.find(':')); }
 
 }  // namespace
 
-TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
-{
+TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string base = DeviceUrl(c.device);
@@ -265,8 +272,7 @@ TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
 
         EXPECT_EQ(recorder.codes(), c.codes);
         std::vector<std::string> expected{"ColorA4.xml"};
-        for (int page = 1; page <= c.pagesKept; ++page)
-            expected.push_back("page-" + std::to_string(page) + ".jpg");
+        for (int page = 1; page <= c.pagesKept; ++page) expected.push_back("page-" + std::to_string(page) + ".jpg");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FolderNames(folders.job), expected);
         for (int page = 1; page <= c.pagesKept; ++page)
@@ -276,8 +282,7 @@ TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
         EXPECT_GE(ms, c.minimumMs);
         int lostBoxes = 0;
         for (const ShownBox& box : boxes.shown()) {
-            if (BoxesCanBeTopmost())
-                EXPECT_NE(box.style & MB_TOPMOST, 0u) << "a box under the dialog";
+            if (BoxesCanBeTopmost()) EXPECT_NE(box.style & MB_TOPMOST, 0u) << "a box under the dialog";
             lostBoxes += box.text == ErrorText(kTextConnectionLost);
         }
         EXPECT_EQ(lostBoxes, c.connectionLostBoxes);
@@ -286,8 +291,7 @@ TEST(JobFlow, EachJobEndsAsTheDeviceLeadsIt)
 
 // More than one reply may bring ends the job as an interrupted transfer,
 // inline and as MTOM, and leaves no part of the page.
-TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile)
-{
+TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile) {
     for (const char* device : {"KELVO_DEVICE_INLINE", "KELVO_DEVICE_MTOM"}) {
         SCOPED_TRACE(device);
         scanclient::SetMaxReplyBytesForTesting(kPageBytes / 2);
@@ -314,8 +318,7 @@ TEST(JobFlow, AReplyPastTheBoundEndsTheJobAndLeavesNoFile)
 
 // A device that accepts and never answers holds the version query only for
 // its bounded time-outs.
-TEST(JobFlow, ADeviceThatNeverAnswersEndsTheVersionQueryInBoundedTime)
-{
+TEST(JobFlow, ADeviceThatNeverAnswersEndsTheVersionQueryInBoundedTime) {
 #ifdef _WIN32
     LoopbackResponder silent("127.0.0.1", ResponderMode::Silent);
     ASSERT_TRUE(silent.ok());
@@ -343,8 +346,7 @@ struct JobRun {
     std::vector<std::wstring> images;  // the 1005 paths, widened
 };
 
-JobRun RunJob(CScanSoapClient& client, const Folders& folders, NotificationRecorder& recorder)
-{
+JobRun RunJob(CScanSoapClient& client, const Folders& folders, NotificationRecorder& recorder) {
     KelvoScanUIData settings;
     settings.presetName = L"ColorA4.xml";
     JobRun run;
@@ -359,8 +361,7 @@ JobRun RunJob(CScanSoapClient& client, const Folders& folders, NotificationRecor
     return run;
 }
 
-void Configure(CScanSoapClient& client, const std::string& base)
-{
+void Configure(CScanSoapClient& client, const std::string& base) {
     client.SetUsingKelvoUI(1);
     client.InitExceptionStrings(LanguageModule());
     client.InitScanConfigInfo(base, base + "/webservices/ScanService/2", L"settings");
@@ -368,11 +369,9 @@ void Configure(CScanSoapClient& client, const std::string& base)
 
 std::wstring NameOf(const std::wstring& path) { return fs::path(path).filename().wstring(); }
 
-std::set<std::wstring> WideFolderNames(const fs::path& folder)
-{
+std::set<std::wstring> WideFolderNames(const fs::path& folder) {
     std::set<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().wstring());
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().wstring());
     return names;
 }
 
@@ -381,8 +380,7 @@ std::set<std::wstring> WideFolderNames(const fs::path& folder)
 // Names that end a job, that Windows takes as one, or that are cut to a byte:
 // every page of two jobs into one folder (as Scan More runs them) gets a file
 // of its own, which its 1005 names exactly and nothing later replaces.
-TEST(JobFlow, EveryPageOfEveryJobGetsAFileOfItsOwnWhateverItsName)
-{
+TEST(JobFlow, EveryPageOfEveryJobGetsAFileOfItsOwnWhateverItsName) {
     const std::string base = DeviceUrl("KELVO_DEVICE_NAMES");
     ASSERT_FALSE(base.empty()) << "run the test through run-job-flow.sh";
     Folders folders("names");
@@ -403,15 +401,13 @@ TEST(JobFlow, EveryPageOfEveryJobGetsAFileOfItsOwnWhateverItsName)
         EXPECT_EQ(run.images.size(), run.codes.size() - 2);  // every page announced, no job ended early
         for (const std::wstring& path : run.images) {
             EXPECT_EQ(fs::path(path).parent_path(), folders.job);
-            for (wchar_t c : NameOf(path))
-                EXPECT_FALSE(c < 0x20 || c == 0x7F) << "a control character in a file name";
+            for (wchar_t c : NameOf(path)) EXPECT_FALSE(c < 0x20 || c == 0x7F) << "a control character in a file name";
             contents[path] = ReadFile(path);  // read now: a later page must not change it
             everyPage.push_back(path);
         }
         if (job == 1) {
-            const std::vector<std::wstring> expected{L"x.jpg",   L"X (2).JPG", L"x (3).jpg", L"x (4).jpg",
-                                                     L"_CON",    L"_NUL",      L"_COM1",     L"_AUX.jpg",
-                                                     L"a_b.jpg", L"page-1.jpg"};
+            const std::vector<std::wstring> expected{L"x.jpg", L"X (2).JPG", L"x (3).jpg", L"x (4).jpg", L"_CON",
+                                                     L"_NUL",  L"_COM1",     L"_AUX.jpg",  L"a_b.jpg",   L"page-1.jpg"};
             std::vector<std::wstring> first;
             for (size_t i = 0; i < expected.size() && i < run.images.size(); ++i)
                 first.push_back(NameOf(run.images[i]));
@@ -437,8 +433,7 @@ TEST(JobFlow, EveryPageOfEveryJobGetsAFileOfItsOwnWhateverItsName)
 // A page that cannot be written: the user is told, with the folder and the
 // system's reason; the job ends with 1002, not the connection failure's 1011;
 // no part of the page is left.
-TEST(JobFlow, APageThatCannotBeSavedIsToldWithTheFolderAndTheReason)
-{
+TEST(JobFlow, APageThatCannotBeSavedIsToldWithTheFolderAndTheReason) {
 #ifdef _WIN32
     const unsigned long kFolderGone = ERROR_PATH_NOT_FOUND, kDiskFull = ERROR_DISK_FULL;
 #else
@@ -504,8 +499,7 @@ TEST(JobFlow, APageThatCannotBeSavedIsToldWithTheFolderAndTheReason)
 // (Windows' ROOT store of the prefix in the Windows tree, OpenSSL's store
 // natively) is scanned from; one that fails verification is refused with
 // the reason, and nothing goes over plain http.
-TEST(JobFlow, TheSystemsTrustDecidesWhichTlsDeviceIsScanned)
-{
+TEST(JobFlow, TheSystemsTrustDecidesWhichTlsDeviceIsScanned) {
     struct Case {
         const char* device;
         long result;
@@ -546,8 +540,7 @@ namespace {
 // for the test's duration so that no one else takes it.
 class RefusingPort {
 public:
-    RefusingPort()
-    {
+    RefusingPort() {
 #ifdef _WIN32
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
@@ -561,8 +554,7 @@ public:
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
     }
-    ~RefusingPort()
-    {
+    ~RefusingPort() {
 #ifdef _WIN32
         closesocket(socket_);
         WSACleanup();
@@ -586,8 +578,7 @@ private:
 // Nothing listens: each connect (http, then https) is refused at once, on
 // Windows too, where the refusal comes in select's error set; the start is
 // not held for the connect time-outs (30 s each).
-TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce)
-{
+TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce) {
     RefusingPort refusing;
     Folders folders("refused");
     Boxes boxes({IDOK});
@@ -618,8 +609,7 @@ TEST(JobFlow, ARefusedConnectionEndsTheStartAtOnce)
 // start is the system's error as an HRESULT; the fault log only grows, one
 // entry ending in CR LF per failed request; a refused token puts the default
 // ticket template in place.
-TEST(JobFlow, TheClientsPlatformCallsBehaveAsOnTheirSystem)
-{
+TEST(JobFlow, TheClientsPlatformCallsBehaveAsOnTheirSystem) {
     {
         SCOPED_TRACE("thread start");
         Folders folders("thread");
@@ -665,8 +655,7 @@ TEST(JobFlow, TheClientsPlatformCallsBehaveAsOnTheirSystem)
         const fs::path source = fs::read_symlink("/proc/self/exe").parent_path() / "QRLDefault.xml";
 #endif
         const bool placed = !fs::exists(source);
-        if (placed)
-            fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "QRLDefault.xml", source);
+        if (placed) fs::copy_file(fs::path(KELVO_CLIENT_TESTDATA) / "QRLDefault.xml", source);
         Boxes boxes({IDOK});
         CScanSoapClient client;
         Configure(client, DeviceUrl("KELVO_DEVICE_TOKEN_REFUSED"));
@@ -678,7 +667,6 @@ TEST(JobFlow, TheClientsPlatformCallsBehaveAsOnTheirSystem)
         EXPECT_EQ(ReadFile(copy), ReadFile(source));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, ErrorText(1));  // the token refused
-        if (placed)
-            fs::remove(source);
+        if (placed) fs::remove(source);
     }
 }

@@ -6,14 +6,12 @@
 
 namespace clienttest {
 
-HINSTANCE LanguageModule()
-{
+HINSTANCE LanguageModule() {
     static HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
     return module;
 }
 
-std::wstring ErrorText(int position)
-{
+std::wstring ErrorText(int position) {
     std::wstring text;
     platform::LoadModuleString(LanguageModule(), kErrorTextFirstId + position, text);
     return text;

@@ -20,19 +20,16 @@ std::atomic<long> g_notificationBlocks{0};
 
 }  // namespace
 
-void* operator new(size_t size)
-{
+void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) {
-        if (size == sizeof(ScanNotification))
-            ++g_notificationBlocks;
+        if (size == sizeof(ScanNotification)) ++g_notificationBlocks;
         return p;
     }
     throw std::bad_alloc();
 }
 
 // The nothrow form too, or a sanitizer's own would pair with the free below.
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
     try {
         return ::operator new(size);
     } catch (const std::bad_alloc&) {
@@ -40,39 +37,32 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
     }
 }
 
-void operator delete(void* p, size_t size) noexcept
-{
-    if (p && size == sizeof(ScanNotification))
-        --g_notificationBlocks;
+void operator delete(void* p, size_t size) noexcept {
+    if (p && size == sizeof(ScanNotification)) --g_notificationBlocks;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (p && p == g_watched)
-            ++g_watchedFrees;
+        if (p && p == g_watched) ++g_watchedFrees;
     }
     std::free(p);
 }
 
-void operator delete(void* p) noexcept
-{
+void operator delete(void* p) noexcept {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (p && p == g_watched)
-            ++g_watchedFrees;
+        if (p && p == g_watched) ++g_watchedFrees;
     }
     std::free(p);
 }
 
 namespace {
 
-void Watch(void* p)
-{
+void Watch(void* p) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_watched = p;
     g_watchedFrees = 0;
 }
 
-int WatchedFrees()
-{
+int WatchedFrees() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_watchedFrees;
 }
@@ -81,8 +71,7 @@ int Ignore(ScanNotification*, void*) { return 0; }
 
 }  // namespace
 
-TEST(Lifetime, TheDestructorFreesTheParameterBlockOnceAndACopyNone)
-{
+TEST(Lifetime, TheDestructorFreesTheParameterBlockOnceAndACopyNone) {
     auto* client = new CScanSoapClient;
     auto* block = new ImageThreadParam{client, nullptr};
     Watch(block);
@@ -95,8 +84,7 @@ TEST(Lifetime, TheDestructorFreesTheParameterBlockOnceAndACopyNone)
     Watch(nullptr);
 }
 
-TEST(Lifetime, ANotificationRecordLivesOnlyForTheCall)
-{
+TEST(Lifetime, ANotificationRecordLivesOnlyForTheCall) {
     QRL_FP_CALLBACK callback{&Ignore, nullptr};
     long before = g_notificationBlocks;
     for (int i = 0; i < 10; ++i)
@@ -106,8 +94,7 @@ TEST(Lifetime, ANotificationRecordLivesOnlyForTheCall)
     EXPECT_EQ(g_notificationBlocks - before, 0);
 }
 
-TEST(Lifetime, AJobsThreadFreesItsParameterBlockAtItsEnd)
-{
+TEST(Lifetime, AJobsThreadFreesItsParameterBlockAtItsEnd) {
     clienttest::JobSetup job("lifetime");
     simdevice::SimulatedDevice device;
     device.QueueImageReplies({simdevice::ImageReply("1.jpg", "a")});

@@ -12,10 +12,7 @@ using loopback::CertificateFlaw;
 
 namespace {
 
-std::string WithScheme(const std::string& url, const std::string& scheme)
-{
-    return scheme + url.substr(url.find(':'));
-}
+std::string WithScheme(const std::string& url, const std::string& scheme) { return scheme + url.substr(url.find(':')); }
 
 // Points OpenSSL at a certificate for the test's duration.
 class TrustedCertificate {
@@ -26,8 +23,7 @@ public:
 
 }  // namespace
 
-TEST(ProtocolFallback, HttpsToAPlainDeviceSwitchesBothUrlsOnceAndKeepsTheSwitch)
-{
+TEST(ProtocolFallback, HttpsToAPlainDeviceSwitchesBothUrlsOnceAndKeepsTheSwitch) {
     JobSetup job("tohttp");
     LogCapture log;
     BoxScript boxes;
@@ -59,11 +55,10 @@ TEST(ProtocolFallback, HttpsToAPlainDeviceSwitchesBothUrlsOnceAndKeepsTheSwitch)
     EXPECT_EQ(job.RunJob(client, second), 0);
     EXPECT_EQ(second.codes(), (std::vector<int>{kReady, kImage, kDone}));
     EXPECT_EQ(log.Count("Switching to different protocol."), 1u);  // the next job starts with http
-    EXPECT_EQ(device.connectionCount() - connectionsBefore, 3u);     // job, image, no more images
+    EXPECT_EQ(device.connectionCount() - connectionsBefore, 3u);   // job, image, no more images
 }
 
-TEST(ProtocolFallback, HttpToATlsDeviceSwitchesToHttps)
-{
+TEST(ProtocolFallback, HttpToATlsDeviceSwitchesToHttps) {
     JobSetup job("tohttps");
     LogCapture log;
     SimulatedDevice device(SimulatedDevice::Options{true, job.root.path().string()});
@@ -84,8 +79,7 @@ TEST(ProtocolFallback, HttpToATlsDeviceSwitchesToHttps)
 // A certificate that fails verification is no transport that cannot
 // connect: the job is not sent again over plain http (token and ticket in
 // clear), and the user is told why, whichever way the job started.
-TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp)
-{
+TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp) {
     struct Case {
         const char* what;
         CertificateFlaw flaw;
@@ -108,9 +102,9 @@ TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp)
             options.certificateFlaw = c.flaw;
             SimulatedDevice device(options);
             fs::create_directories(job.root.path() / "other");
-            TrustedCertificate trust(c.trusted ? device.tlsFiles().certFile
-                                               : loopback::MakeTestCertificate((job.root.path() / "other").string())
-                                                     .certFile);
+            TrustedCertificate trust(
+                c.trusted ? device.tlsFiles().certFile
+                          : loopback::MakeTestCertificate((job.root.path() / "other").string()).certFile);
             CScanSoapClient client;
             job.Configure(client, WithScheme(device.baseUrl(), scheme), WithScheme(device.endpoint(), scheme));
             NotificationRecorder recorder;
@@ -130,8 +124,7 @@ TEST(ProtocolFallback, ARefusedCertificateEndsTheJobWithoutFallingBackToHttp)
 }
 
 // The version probe: a refused certificate is a failed query, never an answer.
-TEST(ProtocolFallback, ARefusedCertificateFailsTheVersionQuery)
-{
+TEST(ProtocolFallback, ARefusedCertificateFailsTheVersionQuery) {
     JobSetup job("versioncert");
     LogCapture log;
     SimulatedDevice device(SimulatedDevice::Options{true, job.root.path().string()});
@@ -146,9 +139,11 @@ TEST(ProtocolFallback, ARefusedCertificateFailsTheVersionQuery)
     EXPECT_EQ(major, 2);
 }
 
-TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched)
-{
-    struct Case { const char* baseUrl; size_t submissionAttempts; } cases[] = {
+TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched) {
+    struct Case {
+        const char* baseUrl;
+        size_t submissionAttempts;
+    } cases[] = {
         {"device-without-scheme", 1},  // no ':': no second submission
         {"ftp://127.0.0.1", 2},        // another scheme: sent again unchanged
     };
@@ -176,8 +171,7 @@ TEST(ProtocolFallback, OnlyHttpAndHttpsSchemesAreSwitched)
     }
 }
 
-TEST(ProtocolFallback, AFaultFromTheDeviceIsNeverResent)
-{
+TEST(ProtocolFallback, AFaultFromTheDeviceIsNeverResent) {
     DeviceJob job("noresend", 0);
     LogCapture log;
     job.device.ScriptJobReplies({FaultReply(ServiceFault("InvalidStateException"))});
@@ -187,8 +181,7 @@ TEST(ProtocolFallback, AFaultFromTheDeviceIsNeverResent)
     EXPECT_FALSE(log.Contains("Switching to different protocol."));
 }
 
-TEST(ProtocolFallback, ARefusedConnectionShowsOnlyTheErrorCategoryBox)
-{
+TEST(ProtocolFallback, ARefusedConnectionShowsOnlyTheErrorCategoryBox) {
     DeviceJob job("refused");
     BoxScript boxes;
     AlertScript alerts;

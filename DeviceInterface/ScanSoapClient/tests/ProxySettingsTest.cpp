@@ -16,8 +16,7 @@
 using namespace clienttest;
 using namespace simdevice;
 
-TEST(CreateSoapSocket, JobProxiesGetTheirFourTimeoutsAndTheReplyBound)
-{
+TEST(CreateSoapSocket, JobProxiesGetTheirFourTimeoutsAndTheReplyBound) {
     CScanSoapClient client;
     std::unique_ptr<ScanServiceBindingProxy> proxy(ScanClientTestAccess::CreateSoapSocket(client));
     ASSERT_NE(proxy, nullptr);
@@ -32,8 +31,7 @@ TEST(CreateSoapSocket, JobProxiesGetTheirFourTimeoutsAndTheReplyBound)
 
 // A device (or anything on the way) that sends more than one reply may
 // bring: the job ends on the transport error, and no part of the page stays.
-TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
-{
+TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile) {
     constexpr uint64_t kTestBound = 100000;
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         scanclient::SetMaxReplyBytesForTesting(kTestBound);
@@ -61,8 +59,7 @@ TEST(ReplyBound, AReplyPastItEndsTheJobAsAnInterruptedTransferAndLeavesNoFile)
 // request for the connect time-out only, not for the longest of the
 // context's time-outs; its failure stays a transport failure (the http/https
 // switch still follows it) and no certificate was refused.
-TEST(TlsHandshake, AStalledHandshakeEndsWithinTheConnectTimeout)
-{
+TEST(TlsHandshake, AStalledHandshakeEndsWithinTheConnectTimeout) {
     loopback::SilentListener silent;
     const std::string url = "https" + silent.url("/webservices/ScanService/2").substr(4);
     CScanSoapClient client;
@@ -81,6 +78,6 @@ TEST(TlsHandshake, AStalledHandshakeEndsWithinTheConnectTimeout)
 
     EXPECT_TRUE(scanclient::IsTransportError(result)) << result;
     EXPECT_EQ(scanclient::CertificateProblemOfLastConnect(), scanclient::CertificateProblem::None);
-    EXPECT_LT(seconds, 10.0);  // the connect's 1 s, far from the others' 20 s
+    EXPECT_LT(seconds, 10.0);            // the connect's 1 s, far from the others' 20 s
     EXPECT_EQ(proxy->recv_timeout, 20);  // the context's own time-outs again after the connect
 }

@@ -13,8 +13,7 @@
 using namespace clienttest;
 using namespace simdevice;
 
-TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
-{
+TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder) {
     DeviceJob job("pages");
     const std::string page1 = PageBytes(1, 1000), page2 = PageBytes(2, 70001), page3 = PageBytes(3, 1);
     job.device.QueueImageReplies({ImageReply("scan-1.jpg", page1), ImageReply("scan-2.jpg", page2, Transfer::Mtom),
@@ -32,13 +31,11 @@ TEST(ScanJob, PagesArriveAsFilesWithTheirNotificationsInDeviceOrder)
     EXPECT_EQ(ReadFile(paths[2]), page3);
     for (const ScanNotification& n : job.recorder.records()) {
         EXPECT_EQ(n.priority, QRL_NOTIF_PRIORITY_STANDARD);
-        if (n.type != kImage)
-            EXPECT_EQ(n.text[0], '\0');
+        if (n.type != kImage) EXPECT_EQ(n.text[0], '\0');
     }
 }
 
-TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire)
-{
+TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire) {
     DeviceJob job("wire");
     job.device.ScriptJobReplies({JobAccepted("job <42>")});
     job.device.QueueImageReplies({ImageReply("a.jpg", "abc")});
@@ -64,8 +61,7 @@ TEST(ScanJob, TicketTokenAndJobIdGoOverTheWire)
     }
 }
 
-TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
-{
+TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken) {
     JobSetup job("log");
     LogCapture log;
     SimulatedDevice device;
@@ -76,11 +72,11 @@ TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
 
     EXPECT_EQ(job.RunJob(client, recorder), 0);
 
-    for (const char* line : {"Entered  InitScanConfigInfo", "Exit  InitScanConfigInfo",
-                             "Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n", "...success.\n",
-                             "Sending Kelvo Scanning GetImageFile...\n", "Got Image..",
-                             "Sending XFERREADY Notification to DS ...\n", "Got ImageStatus of... NoMoreImagesForJob\n",
-                             "Sending XFERDONE Notification to DS ...\n"})
+    for (const char* line :
+         {"Entered  InitScanConfigInfo", "Exit  InitScanConfigInfo",
+          "Sending Kelvo Scanning InitiateScanJobWithXMLTicket...\n", "...success.\n",
+          "Sending Kelvo Scanning GetImageFile...\n", "Got Image..", "Sending XFERREADY Notification to DS ...\n",
+          "Got ImageStatus of... NoMoreImagesForJob\n", "Sending XFERDONE Notification to DS ...\n"})
         EXPECT_TRUE(log.Contains(line)) << line;
     EXPECT_EQ(log.Count("Sending Kelvo Scanning GetImageFile...\n"), 2u);
     const std::string token = device.received()[0].token;
@@ -88,8 +84,7 @@ TEST(ScanJob, LogsTheStepsOfAJobButNeverTheToken)
     EXPECT_EQ(log.Text().find(token), std::string::npos);
 }
 
-TEST(ScanJob, TheJobTokenIsAFixedSettingThatNoEnvironmentChanges)
-{
+TEST(ScanJob, TheJobTokenIsAFixedSettingThatNoEnvironmentChanges) {
     DeviceJob job("token");
     ::setenv("KELVO_SCAN_JOB_TOKEN", "site-token-0042", 1);
     EXPECT_EQ(job.Run(), 0);
@@ -98,16 +93,17 @@ TEST(ScanJob, TheJobTokenIsAFixedSettingThatNoEnvironmentChanges)
     auto requests = job.device.received();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].token.size(), 16u);
-    for (const auto& request : requests)
-        EXPECT_EQ(request.token, requests[0].token) << request.operation;
+    for (const auto& request : requests) EXPECT_EQ(request.token, requests[0].token) << request.operation;
     EXPECT_NE(requests[0].token, "site-token-0042");
 }
 
 // A job id that counts as missing ends the submission; anything else is a job.
-TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
-{
-    struct Case { const char* jobId; bool started; } cases[] = {
-        {"", false}, {" ", false}, {"null", false}, {"(null)", false},
+TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts) {
+    struct Case {
+        const char* jobId;
+        bool started;
+    } cases[] = {
+        {"", false},  {" ", false},       {"null", false}, {"(null)", false},
         {" x", true}, {"nullable", true}, {"null ", true}, {"7", true},
     };
     for (const Case& c : cases) {
@@ -122,8 +118,9 @@ TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
         EXPECT_EQ(job.recorder.codes(), c.started ? std::vector<int>{kDone} : std::vector<int>{kStartFailed});
         EXPECT_EQ(job.device.received("GetImageFileRequest").empty(), !c.started);
         if (!c.started)
-            EXPECT_TRUE(log.Contains("JobId is empty in ScanSoapClient, hence driver UI will be closed once we "
-                                     "show Unknow error to user\n"));
+            EXPECT_TRUE(
+                log.Contains("JobId is empty in ScanSoapClient, hence driver UI will be closed once we "
+                             "show Unknow error to user\n"));
         else
             EXPECT_EQ(job.device.received("GetImageFileRequest")[0].jobId, c.jobId);
     }
@@ -131,13 +128,14 @@ TEST(ScanJob, JobIdsThatCountAsMissingEndTheJobBeforeItStarts)
 
 // Without a job folder the pages would have nowhere to go: the device is
 // never asked to scan.
-TEST(ScanJob, WithoutASettingsOrJobFolderTheJobIsRefusedBeforeTheDeviceIsAsked)
-{
-    struct Case { bool settingsFolder; bool jobFolder; } cases[] = {{false, true}, {true, false}};
+TEST(ScanJob, WithoutASettingsOrJobFolderTheJobIsRefusedBeforeTheDeviceIsAsked) {
+    struct Case {
+        bool settingsFolder;
+        bool jobFolder;
+    } cases[] = {{false, true}, {true, false}};
     for (const Case& c : cases) {
         JobSetup job("nosettings");
-        if (!c.settingsFolder)
-            job.settingsFolder.clear();
+        if (!c.settingsFolder) job.settingsFolder.clear();
         LogCapture log;
         SimulatedDevice device;
         CScanSoapClient client;
@@ -155,8 +153,7 @@ TEST(ScanJob, WithoutASettingsOrJobFolderTheJobIsRefusedBeforeTheDeviceIsAsked)
     }
 }
 
-TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
-{
+TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns) {
     JobSetup job("nocallback");
     LogCapture log;
     SimulatedDevice device;
@@ -170,8 +167,7 @@ TEST(ScanJob, WithoutACallbackNothingIsSentAndNothingRuns)
     EXPECT_EQ(log.Count("Error from ScanV2TicketCallback....Callback is not valid. Bailing out of scan...."), 2u);
 }
 
-TEST(ScanJob, APresetThatGivesNoTicketSendsNothing)
-{
+TEST(ScanJob, APresetThatGivesNoTicketSendsNothing) {
     DeviceJob job("noticket");
     job.settings.presetName = L"Missing.xml";
 
@@ -180,8 +176,7 @@ TEST(ScanJob, APresetThatGivesNoTicketSendsNothing)
     EXPECT_TRUE(job.device.received().empty());
 }
 
-TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
-{
+TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult) {
     DeviceJob job("nothread");
     LogCapture log;
 
@@ -197,12 +192,11 @@ TEST(ScanJob, AThreadThatCannotStartGivesTheErrorAsAnHresult)
 
 // A name the job has written already is never replaced: the second page
 // takes the name's next free form, and 1005 names the file really written.
-TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName)
-{
+TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName) {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         DeviceJob job("names");
-        job.device.QueueImageReplies({ImageReply("scan 10:42:07.jpg", "first", transfer),
-                                      ImageReply("scan 10:42:07.jpg", "second", transfer)});
+        job.device.QueueImageReplies(
+            {ImageReply("scan 10:42:07.jpg", "first", transfer), ImageReply("scan 10:42:07.jpg", "second", transfer)});
 
         EXPECT_EQ(job.Run(), 0);
 
@@ -220,8 +214,7 @@ TEST(ScanJob, ColonsLeaveTheNameAndASecondFileOfTheSameNameGetsANumberedName)
 // MTOM pages go to disk as they arrive, in pieces of the runtime's buffer:
 // sizes below, at and across its 64 KiB arrive byte for byte, and nothing
 // but the pages is left in the folder.
-TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
-{
+TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile) {
     DeviceJob job("streamed");
     const std::string small = PageBytes(1, 1), buffer = PageBytes(2, 65536), large = PageBytes(3, 3 * 65536 + 7);
     job.device.QueueImageReplies({ImageReply("1.jpg", small, Transfer::Mtom),
@@ -239,10 +232,11 @@ TEST(ScanJob, StreamedPagesArriveByteForByteAndLeaveNoTemporaryFile)
 
 // A reply carries one image: parts that nothing refers to, ahead of the body
 // or behind the page, are read and dropped without a file of their own.
-TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives)
-{
+TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives) {
     // Files made: the page's; ahead of the body, the first part's too.
-    struct Case { size_t before, after, files; } cases[] = {{0, 20000, 1}, {1000, 1000, 2}};
+    struct Case {
+        size_t before, after, files;
+    } cases[] = {{0, 20000, 1}, {1000, 1000, 2}};
     for (const Case& c : cases) {
         DeviceJob job("strays");
         FileCreations creations(job.jobFolder);
@@ -260,9 +254,11 @@ TEST(ScanJob, StrayAttachmentsOfAReplyAreDroppedAndThePageArrives)
 }
 
 // The device names the file; the name must not lead out of the job folder.
-TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
-{
-    struct Case { const char* name; const char* written; } cases[] = {
+TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder) {
+    struct Case {
+        const char* name;
+        const char* written;
+    } cases[] = {
         {"../outside.jpg", "outside.jpg"},
         {"..\\..\\outside.jpg", "outside.jpg"},
         {"/tmp/absolute.jpg", "absolute.jpg"},
@@ -285,8 +281,7 @@ TEST(ScanJob, ImageNamesFromTheDeviceStayInsideTheJobFolder)
 }
 
 // No job ends over a name: one with nothing usable left is written as "page".
-TEST(ScanJob, ANameWithNothingUsableLeftBecomesPageAndTheJobGoesOn)
-{
+TEST(ScanJob, ANameWithNothingUsableLeftBecomesPageAndTheJobGoesOn) {
     for (const char* name : {"..", "sub/..", "dir/", "::"}) {
         DeviceJob job("unusable");
         job.device.QueueImageReplies({ImageReply(name, "data"), ImageReply("next.jpg", "x")});
@@ -300,8 +295,7 @@ TEST(ScanJob, ANameWithNothingUsableLeftBecomesPageAndTheJobGoesOn)
     }
 }
 
-TEST(ScanJob, ASecondJobOnTheSameClientStartsAfresh)
-{
+TEST(ScanJob, ASecondJobOnTheSameClientStartsAfresh) {
     JobSetup job("twice");
     SimulatedDevice device;
     device.ScriptJobReplies({JobAccepted("first"), JobAccepted("second")});
@@ -320,8 +314,7 @@ TEST(ScanJob, ASecondJobOnTheSameClientStartsAfresh)
     EXPECT_EQ(images[3].jobId, "second");
 }
 
-TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther)
-{
+TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther) {
     JobSetup job("ipv6");
     SimulatedDevice::Options options;
     options.ipv6 = true;
@@ -340,8 +333,7 @@ TEST(ScanJob, ADeviceOnIpv6LoopbackScansLikeAnyOther)
 // The test runs in the "C" locale, whose narrow code page holds ASCII only:
 // a character it lacks becomes '_', so the announced path still names the
 // file, and the job goes on.
-TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm)
-{
+TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm) {
     DeviceJob job("latin1");
     job.device.QueueImageReplies({ImageReply("b\xc3\xa4r.jpg", "x"), ImageReply("2.jpg", "y")});  // UTF-8 on the wire
 
@@ -353,8 +345,7 @@ TEST(ScanJob, ANameTheNarrowCodePageCannotHoldIsWrittenInASafeForm)
 
 // What stands under a page's name stays as it is: the page takes a free
 // numbered form of the name.
-TEST(ScanJob, AFolderUnderAPagesNameStaysAndThePageTakesANumberedName)
-{
+TEST(ScanJob, AFolderUnderAPagesNameStaysAndThePageTakesANumberedName) {
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom}) {
         DeviceJob job("nowrite");
         fs::create_directories(job.jobFolder / "2.jpg");  // a folder where the file would go
@@ -376,8 +367,7 @@ TEST(ScanJob, AFolderUnderAPagesNameStaysAndThePageTakesANumberedName)
 // it) is neither replaced nor written through: the outside file keeps its
 // content and the page takes a numbered name, inline and MTOM, on the image
 // thread and in the synchronous request alike.
-TEST(ScanJob, ALinkPlantedUnderAPagesNameIsNeitherReplacedNorWrittenThrough)
-{
+TEST(ScanJob, ALinkPlantedUnderAPagesNameIsNeitherReplacedNorWrittenThrough) {
     enum class Link { Symbolic, Hard };
     enum class Path { Thread, Synchronous };
     for (Transfer transfer : {Transfer::Inline, Transfer::Mtom})

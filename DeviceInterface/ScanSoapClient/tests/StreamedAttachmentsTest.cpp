@@ -14,8 +14,7 @@ namespace {
 
 // One attachment as the runtime hands it over: opened, written in pieces,
 // closed; the binary record then holds the handle, as after resolution.
-xsd__base64Binary Stream(soap& context, const std::vector<std::string>& pieces, const char* id = "<page@device>")
-{
+xsd__base64Binary Stream(soap& context, const std::vector<std::string>& pieces, const char* id = "<page@device>") {
     void* handle = context.fmimewriteopen(&context, nullptr, id, "image/jpeg", nullptr, SOAP_MIME_BINARY);
     EXPECT_NE(handle, nullptr);
     for (const std::string& piece : pieces)
@@ -27,16 +26,14 @@ xsd__base64Binary Stream(soap& context, const std::vector<std::string>& pieces, 
     return bytes;
 }
 
-size_t Entries(const fs::path& folder)
-{
+size_t Entries(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 // The body's reference to an attachment, as the runtime queues it while it
 // reads the body (it frees its own entries; this one lives on the stack).
 struct QueuedReference {
-    QueuedReference(soap& context, const char* href) : context_(context)
-    {
+    QueuedReference(soap& context, const char* href) : context_(context) {
         entry_.next = nullptr;
         entry_.ptr = &ptr_;
         entry_.size = &size_;
@@ -59,8 +56,7 @@ struct QueuedReference {
 
 // Behind the body (where the runtime reads them), only the attachment the
 // body refers to gets a file; a stray one is read without any.
-TEST(StreamedAttachments, BehindTheBodyOnlyTheReferredAttachmentGetsAFile)
-{
+TEST(StreamedAttachments, BehindTheBodyOnlyTheReferredAttachmentGetsAFile) {
     TempFolder folder("stream-keep");
     ScanServiceBindingProxy proxy;
     const fs::path page = folder.path() / "page.jpg";
@@ -95,16 +91,14 @@ TEST(StreamedAttachments, BehindTheBodyOnlyTheReferredAttachmentGetsAFile)
 
 // Before the body nothing says which attachment is the page: the first one
 // gets a file, every later one none.
-TEST(StreamedAttachments, BeforeTheBodyTheFirstAttachmentAloneGetsAFile)
-{
+TEST(StreamedAttachments, BeforeTheBodyTheFirstAttachmentAloneGetsAFile) {
     TempFolder folder("stream-before");
     ScanServiceBindingProxy proxy;
     {
         StreamedAttachments attachments(&proxy, folder.path().wstring());
         proxy.part = SOAP_BEGIN_RECV;
         xsd__base64Binary first = Stream(proxy, {"first"}, "<a@device>");
-        for (int i = 0; i < 100; ++i)
-            Stream(proxy, {"x"}, "<b@device>");
+        for (int i = 0; i < 100; ++i) Stream(proxy, {"x"}, "<b@device>");
         EXPECT_EQ(Entries(folder.path()), 1u);
         std::wstring path = (folder.path() / "page.jpg").wstring();
         unsigned long error = 0;
@@ -115,10 +109,12 @@ TEST(StreamedAttachments, BeforeTheBodyTheFirstAttachmentAloneGetsAFile)
 
 // The reply is still read to its end (the connection stays usable), but the
 // page is not kept: the job ends as for any page that cannot be written.
-TEST(StreamedAttachments, APageWhoseFileCannotBeCreatedIsReadAndDropped)
-{
+TEST(StreamedAttachments, APageWhoseFileCannotBeCreatedIsReadAndDropped) {
     TempFolder folder("stream-nofile");
-    struct Case { std::wstring jobFolder; const char* what; } cases[] = {
+    struct Case {
+        std::wstring jobFolder;
+        const char* what;
+    } cases[] = {
         {(folder.path() / "missing").wstring(), "a job folder that is not there"},
         {L"", "no job folder"},
     };

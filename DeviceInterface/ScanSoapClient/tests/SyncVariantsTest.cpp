@@ -9,9 +9,12 @@
 using namespace clienttest;
 using namespace simdevice;
 
-TEST(ScanV2Ticket, ResubmitsUpToSixTimesPausingOnlyForABusyDevice)
-{
-    struct Case { std::vector<Reply> replies; int result; size_t submissions; } cases[] = {
+TEST(ScanV2Ticket, ResubmitsUpToSixTimesPausingOnlyForABusyDevice) {
+    struct Case {
+        std::vector<Reply> replies;
+        int result;
+        size_t submissions;
+    } cases[] = {
         {{FaultReply(ServiceFault("DeviceBusy")), JobAccepted("j")}, -2, 2},
         {{FaultReply(ServiceFault("InvalidStateException"))}, 21, 6},
     };
@@ -36,8 +39,7 @@ TEST(ScanV2Ticket, ResubmitsUpToSixTimesPausingOnlyForABusyDevice)
     }
 }
 
-TEST(ScanV2Ticket, HasNoJobFolderSoAReturnedFileIsNotWrittenAnywhere)
-{
+TEST(ScanV2Ticket, HasNoJobFolderSoAReturnedFileIsNotWrittenAnywhere) {
     JobSetup job("syncfile");
     SimulatedDevice device;
     device.QueueImageReplies({NoReadyImages(), ImageReply("page.jpg", "x")});
@@ -56,9 +58,12 @@ TEST(ScanV2Ticket, HasNoJobFolderSoAReturnedFileIsNotWrittenAnywhere)
               1000);  // no page ready: asked again after the pause
 }
 
-TEST(GetImageV2, StatusesOfOneRequest)
-{
-    struct Case { Reply reply; int v2; int threaded; } cases[] = {
+TEST(GetImageV2, StatusesOfOneRequest) {
+    struct Case {
+        Reply reply;
+        int v2;
+        int threaded;
+    } cases[] = {
         {ImageReply("p:1.jpg", "bytes"), 0, 0},
         {FileReturnedWithoutImage(), -1, -5},
         {NoMoreImages(), -2, -2},

@@ -33,8 +33,8 @@ struct Collector {
         const size_t length = strlen(notification->text);
         bool zero = true;
         for (size_t i = length; i < sizeof(notification->text); ++i) zero = zero && notification->text[i] == 0;
-        self->received.push_back({notification->type, notification->priority, notification->text, zero,
-                                  GetCurrentThreadId()});
+        self->received.push_back(
+            {notification->type, notification->priority, notification->text, zero, GetCurrentThreadId()});
         if (notification->type == QRL_NOTIFY_XFERDONE) SetEvent(self->done);
         return 0;
     }
@@ -56,7 +56,8 @@ TEST_F(DeviceClientInterfaceTest, RecordsEachCallInOrder) {
         DeviceClientInterface client(&device);
         EXPECT_EQ(&device, client.GetDevice());
         client.InitExceptionStrings(reinterpret_cast<HMODULE>(0x1234));
-        client.SetScanConfig("http://127.0.0.30", "http://127.0.0.30/webservices/ScanService/2", L"C:\\ProgramData\\Kelvo");
+        client.SetScanConfig("http://127.0.0.30", "http://127.0.0.30/webservices/ScanService/2",
+                             L"C:\\ProgramData\\Kelvo");
         std::string url = "bogus";
         client.ScanInterfaceVersion(url, 0, 0);
         DeviceClientInterface::SetScanScript({5, {}});
@@ -174,8 +175,9 @@ TEST_F(DeviceClientInterfaceTest, VersionQueryAnswersOnlyForAVersionReply) {
             EXPECT_EQ("/webservices/ScanService/2", responder.Targets()[0]);
             EXPECT_NE(std::string::npos, requests[0].find("POST /webservices/ScanService/2 HTTP/1.1\r\n"));
             EXPECT_NE(std::string::npos, requests[0].find("application/soap+xml"));
-            EXPECT_NE(std::string::npos,
-                      requests[0].find("action=\"http://www.kelvo.example/enterprise/ScanService/2/GetInterfaceVersion\""));
+            EXPECT_NE(
+                std::string::npos,
+                requests[0].find("action=\"http://www.kelvo.example/enterprise/ScanService/2/GetInterfaceVersion\""));
             EXPECT_NE(std::string::npos, requests[0].find("<svc:GetInterfaceVersionRequest/>"));
             EXPECT_NE(std::string::npos, requests[0].find("http://www.w3.org/2003/05/soap-envelope"));
         }

@@ -20,21 +20,16 @@ constexpr int kEllipseSteps = 96;
 }  // namespace
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * kScale * height * kScale * 4, 0.0f)
-{
-}
+    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * kScale * height * kScale * 4, 0.0f) {}
 
-void Canvas::Cover(int x, int y, Colour colour)
-{
+void Canvas::Cover(int x, int y, Colour colour) {
     float* pixel = &rgba_[(static_cast<size_t>(y) * width_ * kScale + x) * 4];
     const float alpha = colour.a / 255.0f;
     const float source[4] = {colour.r / 255.0f * alpha, colour.g / 255.0f * alpha, colour.b / 255.0f * alpha, alpha};
-    for (int i = 0; i < 4; ++i)
-        pixel[i] = source[i] + pixel[i] * (1.0f - alpha);
+    for (int i = 0; i < 4; ++i) pixel[i] = source[i] + pixel[i] * (1.0f - alpha);
 }
 
-void Canvas::Polygon(const std::vector<Point>& points, Colour colour)
-{
+void Canvas::Polygon(const std::vector<Point>& points, Colour colour) {
     const int fineHeight = height_ * kScale, fineWidth = width_ * kScale;
     std::vector<double> crossings;
     for (int y = 0; y < fineHeight; ++y) {
@@ -43,27 +38,23 @@ void Canvas::Polygon(const std::vector<Point>& points, Colour colour)
         for (size_t i = 0; i < points.size(); ++i) {
             const Point& a = points[i];
             const Point& b = points[(i + 1) % points.size()];
-            if ((a.y <= sampleY) == (b.y <= sampleY))
-                continue;
+            if ((a.y <= sampleY) == (b.y <= sampleY)) continue;
             crossings.push_back(a.x + (sampleY - a.y) / (b.y - a.y) * (b.x - a.x));
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const int from = std::max(0, static_cast<int>(std::ceil(crossings[i] * kScale - 0.5)));
             const int to = std::min(fineWidth - 1, static_cast<int>(std::floor(crossings[i + 1] * kScale - 0.5)));
-            for (int x = from; x <= to; ++x)
-                Cover(x, y, colour);
+            for (int x = from; x <= to; ++x) Cover(x, y, colour);
         }
     }
 }
 
-void Canvas::Rectangle(double left, double top, double right, double bottom, Colour colour)
-{
+void Canvas::Rectangle(double left, double top, double right, double bottom, Colour colour) {
     Polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, colour);
 }
 
-void Canvas::Ellipse(double centreX, double centreY, double radiusX, double radiusY, Colour colour)
-{
+void Canvas::Ellipse(double centreX, double centreY, double radiusX, double radiusY, Colour colour) {
     std::vector<Point> points;
     for (int i = 0; i < kEllipseSteps; ++i) {
         const double angle = 2 * kPi * i / kEllipseSteps;
@@ -72,8 +63,7 @@ void Canvas::Ellipse(double centreX, double centreY, double radiusX, double radi
     Polygon(points, colour);
 }
 
-void Canvas::Line(Point from, Point to, double width, Colour colour)
-{
+void Canvas::Line(Point from, Point to, double width, Colour colour) {
     const double dx = to.x - from.x, dy = to.y - from.y;
     const double length = std::max(1e-9, std::hypot(dx, dy));
     const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
@@ -85,16 +75,14 @@ void Canvas::Line(Point from, Point to, double width, Colour colour)
             colour);
 }
 
-void Canvas::Frame(double left, double top, double right, double bottom, double width, Colour colour)
-{
+void Canvas::Frame(double left, double top, double right, double bottom, double width, Colour colour) {
     Rectangle(left, top, right, top + width, colour);
     Rectangle(left, bottom - width, right, bottom, colour);
     Rectangle(left, top + width, left + width, bottom - width, colour);
     Rectangle(right - width, top + width, right, bottom - width, colour);
 }
 
-std::vector<uint8_t> Canvas::Pixels() const
-{
+std::vector<uint8_t> Canvas::Pixels() const {
     std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
@@ -102,19 +90,22 @@ std::vector<uint8_t> Canvas::Pixels() const
             for (int fy = 0; fy < kScale; ++fy)
                 for (int fx = 0; fx < kScale; ++fx)
                     for (int i = 0; i < 4; ++i)
-                        sum[i] += rgba_[((static_cast<size_t>(y) * kScale + fy) * width_ * kScale + x * kScale + fx) * 4 + i];
+                        sum[i] +=
+                            rgba_[((static_cast<size_t>(y) * kScale + fy) * width_ * kScale + x * kScale + fx) * 4 + i];
             const float alpha = sum[3] / (kScale * kScale);
             uint8_t* out = &rows[(static_cast<size_t>(y) * width_ + x) * 4];
             for (int i = 0; i < 3; ++i)
-                out[i] = alpha > 0 ? static_cast<uint8_t>(std::lround(std::min(1.0f, sum[i] / (kScale * kScale) / alpha) * 255)) : 0;
+                out[i] =
+                    alpha > 0
+                        ? static_cast<uint8_t>(std::lround(std::min(1.0f, sum[i] / (kScale * kScale) / alpha) * 255))
+                        : 0;
             out[3] = static_cast<uint8_t>(std::lround(alpha * 255));
         }
     }
     return rows;
 }
 
-bool Canvas::WritePng(const std::string& path, std::string& error) const
-{
+bool Canvas::WritePng(const std::string& path, std::string& error) const {
     const std::vector<uint8_t> rows = Pixels();
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) {
@@ -132,8 +123,7 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const
     png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height_; ++y)
-        png_write_row(png, &rows[static_cast<size_t>(y) * width_ * 4]);
+    for (int y = 0; y < height_; ++y) png_write_row(png, &rows[static_cast<size_t>(y) * width_ * 4]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -141,14 +131,12 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t value)
-{
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
     Put16(out, value & 0xFFFF);
     Put16(out, value >> 16);
 }
@@ -156,8 +144,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t value)
 // One image of an icon file: a bitmap header of twice the height (picture
 // and mask), the BGRA rows from the bottom, then the 1-bit mask (set where
 // the picture is transparent), each mask row padded to 32 bits.
-std::vector<uint8_t> IconImage(const Canvas& canvas)
-{
+std::vector<uint8_t> IconImage(const Canvas& canvas) {
     const int width = canvas.width(), height = canvas.height();
     const std::vector<uint8_t> rgba = canvas.Pixels();
     const size_t maskRow = static_cast<size_t>((width + 31) / 32) * 4;
@@ -179,7 +166,8 @@ std::vector<uint8_t> IconImage(const Canvas& canvas)
     for (int y = height - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskRow, 0);
         for (int x = 0; x < width; ++x)
-            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] < 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] < 128)
+                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
@@ -187,8 +175,7 @@ std::vector<uint8_t> IconImage(const Canvas& canvas)
 
 }  // namespace
 
-bool WriteIcon(const std::string& path, const std::vector<const Canvas*>& images, std::string& error)
-{
+bool WriteIcon(const std::string& path, const std::vector<const Canvas*>& images, std::string& error) {
     std::vector<std::vector<uint8_t>> bodies;
     for (const Canvas* image : images) bodies.push_back(IconImage(*image));
     std::vector<uint8_t> file;

@@ -25,7 +25,9 @@ public:
     void Polygon(const std::vector<Point>& points, Colour colour);
     void Rectangle(double left, double top, double right, double bottom, Colour colour);
     void Ellipse(double centreX, double centreY, double radiusX, double radiusY, Colour colour);
-    void Circle(double centreX, double centreY, double radius, Colour colour) { Ellipse(centreX, centreY, radius, radius, colour); }
+    void Circle(double centreX, double centreY, double radius, Colour colour) {
+        Ellipse(centreX, centreY, radius, radius, colour);
+    }
     // A straight stroke of the given width with square ends.
     void Line(Point from, Point to, double width, Colour colour);
     // A rectangle's outline drawn inside its edges.

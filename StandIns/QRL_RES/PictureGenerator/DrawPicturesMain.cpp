@@ -7,8 +7,7 @@
 
 #include "Pictures.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: draw_pictures FOLDER\n");
         return 2;

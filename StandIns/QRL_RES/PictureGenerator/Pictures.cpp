@@ -29,8 +29,7 @@ const Colour kYellow{245, 190, 30};
 std::string Png(int id) { return std::to_string(id) + ".png"; }
 
 // A sheet with a folded corner and a few lines of text.
-void Sheet(Canvas& c, double left, double top, double right, double bottom)
-{
+void Sheet(Canvas& c, double left, double top, double right, double bottom) {
     const double fold = (right - left) * 0.3;
     const double line = std::max(1.0, (right - left) / 14);
     c.Polygon({{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}}, kOutline);
@@ -46,8 +45,7 @@ void Sheet(Canvas& c, double left, double top, double right, double bottom)
 }
 
 // A sheet with its height measured beside it: the paper size.
-void PaperFixed(Canvas& c)
-{
+void PaperFixed(Canvas& c) {
     Sheet(c, 11, 2, 29, 30);
     c.Rectangle(4.2, 5, 5.8, 27, kAccent);
     c.Polygon({{5, 1.5}, {8.5, 7}, {1.5, 7}}, kAccent);
@@ -55,8 +53,7 @@ void PaperFixed(Canvas& c)
 }
 
 // The sheet with the corners a feeder's sensors find: the size is detected.
-void PaperAuto(Canvas& c)
-{
+void PaperAuto(Canvas& c) {
     Sheet(c, 8, 4, 24, 28);
     for (double x : {2.0, 30.0})
         for (double y : {1.0, 31.0}) {
@@ -69,24 +66,21 @@ void PaperAuto(Canvas& c)
 void SidesOne(Canvas& c) { Sheet(c, 7, 2, 25, 30); }
 
 // Two pages bound on their long edge: side by side, as a book opens.
-void SidesTwoLong(Canvas& c)
-{
+void SidesTwoLong(Canvas& c) {
     Sheet(c, 1, 5, 15, 27);
     Sheet(c, 17, 5, 31, 27);
     c.Rectangle(15.5, 5, 16.5, 27, kAccent);
 }
 
 // Two pages bound on their short edge: one above the other, as a pad flips.
-void SidesTwoShort(Canvas& c)
-{
+void SidesTwoShort(Canvas& c) {
     Sheet(c, 8, 1, 24, 15);
     Sheet(c, 8, 17, 24, 31);
     c.Rectangle(8, 15.5, 24, 16.5, kAccent);
 }
 
 // A grid of dots: the finer the resolution, the more and smaller the dots.
-void DotGrid(Canvas& c, int perSide)
-{
+void DotGrid(Canvas& c, int perSide) {
     const double cell = 28.0 / perSide;
     for (int row = 0; row < perSide; ++row)
         for (int column = 0; column < perSide; ++column)
@@ -101,23 +95,20 @@ void Res500(Canvas& c) { DotGrid(c, 8); }
 void Res600(Canvas& c) { DotGrid(c, 9); }
 void Res1200(Canvas& c) { DotGrid(c, 12); }
 // The finest grid with a mark: a special (interpolated) 1200 dpi.
-void Res1200Special(Canvas& c)
-{
+void Res1200Special(Canvas& c) {
     DotGrid(c, 12);
     c.Circle(24, 24, 7, kPaper);
     c.Circle(24, 24, 5.5, kYellow);
 }
 // The finest grid with a plus: an enhanced 1200 dpi.
-void Res1200Enhanced(Canvas& c)
-{
+void Res1200Enhanced(Canvas& c) {
     DotGrid(c, 12);
     c.Circle(24, 24, 7, kPaper);
     c.Rectangle(18.5, 22.5, 29.5, 25.5, kGreen);
     c.Rectangle(22.5, 18.5, 25.5, 29.5, kGreen);
 }
 
-void Swatches(Canvas& c, const Colour (&colours)[4])
-{
+void Swatches(Canvas& c, const Colour (&colours)[4]) {
     const double cells[4][2] = {{2, 2}, {17, 2}, {2, 17}, {17, 17}};
     for (int i = 0; i < 4; ++i) {
         c.Rectangle(cells[i][0], cells[i][1], cells[i][0] + 13, cells[i][1] + 13, kOutline);
@@ -128,8 +119,7 @@ void ColorFull(Canvas& c) { Swatches(c, {kRed, kGreen, kAccent, kYellow}); }
 void ColorGray(Canvas& c) { Swatches(c, {{40, 40, 40}, {110, 110, 110}, {170, 170, 170}, {230, 230, 230}}); }
 void ColorBlackAndWhite(Canvas& c) { Swatches(c, {{0, 0, 0}, kPaper, kPaper, {0, 0, 0}}); }
 // Colour on one side, grey on the other: the device decides.
-void ColorAuto(Canvas& c)
-{
+void ColorAuto(Canvas& c) {
     c.Rectangle(2, 2, 30, 30, kOutline);
     c.Polygon({{3, 3}, {29, 3}, {3, 29}}, kRed);
     c.Polygon({{29, 3}, {29, 29}, {3, 29}}, {150, 150, 150});
@@ -138,8 +128,7 @@ void ColorAuto(Canvas& c)
 }
 
 // A bold level arrow at height y from its tail to its tip, either way.
-void Arrow(Canvas& c, double tail, double tip, double y, double thickness, Colour colour)
-{
+void Arrow(Canvas& c, double tail, double tip, double y, double thickness, Colour colour) {
     const double head = thickness * 1.6;
     const double headBase = tip > tail ? tip - head : tip + head;
     c.Polygon({{tail, y - thickness / 2},
@@ -153,21 +142,18 @@ void Arrow(Canvas& c, double tail, double tip, double y, double thickness, Colou
 }
 
 // Each page straight to the application.
-void TransferDirect(Canvas& c)
-{
+void TransferDirect(Canvas& c) {
     Sheet(c, 1, 4, 15, 26);
     Arrow(c, 13, 31, 19, 5, kAccent);
 }
 // The pages shown first, then handed over: two small pages above an arrow.
-void TransferReview(Canvas& c)
-{
+void TransferReview(Canvas& c) {
     Sheet(c, 2, 1, 14, 17);
     Sheet(c, 18, 1, 30, 17);
     Arrow(c, 4, 28, 25, 5, kAccent);
 }
 
-void Gear(Canvas& c)
-{
+void Gear(Canvas& c) {
     const int teeth = 8;
     std::vector<Point> outline;
     for (int i = 0; i < teeth * 4; ++i) {
@@ -180,8 +166,7 @@ void Gear(Canvas& c)
 }
 
 // Slider controls: the fine-tuning of the advanced settings.
-void Sliders(Canvas& c)
-{
+void Sliders(Canvas& c) {
     const double knobs[3] = {10, 22, 15};
     for (int i = 0; i < 3; ++i) {
         const double y = 7 + i * 9;
@@ -191,8 +176,7 @@ void Sliders(Canvas& c)
 }
 
 // "i" for information, white on a blue disc.
-void About(Canvas& c)
-{
+void About(Canvas& c) {
     const double s = c.width() / 20.0;
     c.Circle(10 * s, 10 * s, 9.5 * s, kAccent);
     c.Circle(10 * s, 5.3 * s, 1.6 * s, kPaper);
@@ -200,8 +184,7 @@ void About(Canvas& c)
 }
 
 // The maker's mark: a white K on a dark blue tile.
-void MakerMark(Canvas& c)
-{
+void MakerMark(Canvas& c) {
     c.Rectangle(1, 1, 19, 19, kDarkAccent);
     c.Rectangle(5, 4, 8, 16, kPaper);
     c.Polygon({{8, 10.5}, {13, 4}, {16.5, 4}, {10.5, 11.5}}, kPaper);
@@ -209,45 +192,39 @@ void MakerMark(Canvas& c)
 }
 
 // A waste bin with its lid and handle.
-void WasteBin(Canvas& c)
-{
+void WasteBin(Canvas& c) {
     c.Rectangle(8, 1.5, 12, 3.5, kOutline);
     c.Rectangle(3, 3, 17, 5.5, kOutline);
     c.Polygon({{4.5, 6.5}, {15.5, 6.5}, {14.3, 19}, {5.7, 19}}, kOutline);
     c.Polygon({{6, 7.5}, {14, 7.5}, {13.1, 17.8}, {6.9, 17.8}}, {200, 205, 212});
-    for (double x : {8.2, 10.0, 11.8})
-        c.Rectangle(x - 0.6, 9, x + 0.6, 16.5, kOutline);
+    for (double x : {8.2, 10.0, 11.8}) c.Rectangle(x - 0.6, 9, x + 0.6, 16.5, kOutline);
 }
 
 void MoveEarlier(Canvas& c) { Arrow(c, 19, 1, 10, 6, kAccent); }
 void MoveLater(Canvas& c) { Arrow(c, 1, 19, 10, 6, kAccent); }
 
 // The current preset's tick.
-void PresetMark(Canvas& c)
-{
+void PresetMark(Canvas& c) {
     c.Line({2, 8}, {6, 12}, 2.4, kGreen);
     c.Line({6, 12}, {13, 3}, 2.4, kGreen);
 }
 
 // A multifunction device: scanner lid on a printer body, a control panel,
 // the output tray with a printed sheet.
-void MultifunctionDevice(Canvas& c)
-{
+void MultifunctionDevice(Canvas& c) {
     const Colour body{205, 210, 218}, lid{228, 232, 238}, shadow{150, 156, 166}, screen{70, 150, 220};
-    c.Rectangle(14, 28, 114, 40, kOutline);   // lid
+    c.Rectangle(14, 28, 114, 40, kOutline);  // lid
     c.Rectangle(16, 30, 112, 38, lid);
     c.Rectangle(10, 40, 118, 104, kOutline);  // body
     c.Rectangle(12, 42, 116, 102, body);
-    c.Rectangle(70, 46, 110, 62, kOutline);   // control panel
+    c.Rectangle(70, 46, 110, 62, kOutline);  // control panel
     c.Rectangle(72, 48, 92, 60, screen);
-    for (double x : {97.0, 104.0})
-        c.Circle(x, 54, 2.5, kAccent);
-    c.Rectangle(22, 70, 106, 76, shadow);     // output slot
+    for (double x : {97.0, 104.0}) c.Circle(x, 54, 2.5, kAccent);
+    c.Rectangle(22, 70, 106, 76, shadow);                            // output slot
     c.Polygon({{30, 73}, {98, 73}, {102, 90}, {26, 90}}, kOutline);  // printed sheet
     c.Polygon({{31.5, 74}, {96.5, 74}, {100, 88.5}, {28, 88.5}}, kPaper);
-    for (double y : {78.0, 82.0})
-        c.Rectangle(38, y, 88, y + 1.5, kTextLine);
-    c.Rectangle(10, 104, 118, 112, kOutline); // paper drawer
+    for (double y : {78.0, 82.0}) c.Rectangle(38, y, 88, y + 1.5, kTextLine);
+    c.Rectangle(10, 104, 118, 112, kOutline);  // paper drawer
     c.Rectangle(12, 105, 116, 110, shadow);
     c.Rectangle(54, 106.5, 74, 108.5, kOutline);
     c.Rectangle(16, 112, 24, 116, kOutline);  // feet
@@ -256,35 +233,32 @@ void MultifunctionDevice(Canvas& c)
 
 // The product: a flatbed scanner, its lid raised over the glass, a sheet
 // going in and the scan light across it. Drawn for any square size.
-void Scanner(Canvas& c)
-{
+void Scanner(Canvas& c) {
     const double s = c.width() / 32.0;
     const Colour body{205, 210, 218}, glass{120, 190, 240};
-    c.Polygon({{4 * s, 12 * s}, {28 * s, 12 * s}, {25 * s, 3 * s}, {7 * s, 3 * s}}, kOutline);   // lid, raised
+    c.Polygon({{4 * s, 12 * s}, {28 * s, 12 * s}, {25 * s, 3 * s}, {7 * s, 3 * s}}, kOutline);  // lid, raised
     c.Polygon({{6 * s, 11 * s}, {26 * s, 11 * s}, {23.8 * s, 4.5 * s}, {8.2 * s, 4.5 * s}}, body);
-    c.Rectangle(2 * s, 13 * s, 30 * s, 27 * s, kOutline);                                    // body
+    c.Rectangle(2 * s, 13 * s, 30 * s, 27 * s, kOutline);  // body
     c.Rectangle(3.5 * s, 14.5 * s, 28.5 * s, 25.5 * s, body);
     c.Rectangle(5 * s, 15.5 * s, 27 * s, 20 * s, glass);                                      // glass
-    c.Polygon({{9 * s, 8 * s}, {21 * s, 8 * s}, {21 * s, 19 * s}, {9 * s, 19 * s}}, kPaper);   // the sheet
+    c.Polygon({{9 * s, 8 * s}, {21 * s, 8 * s}, {21 * s, 19 * s}, {9 * s, 19 * s}}, kPaper);  // the sheet
     c.Rectangle(11 * s, 11 * s, 19 * s, 12.2 * s, kTextLine);
     c.Rectangle(11 * s, 14 * s, 17 * s, 15.2 * s, kTextLine);
-    c.Rectangle(4 * s, 17.2 * s, 28 * s, 18.8 * s, kAccent);                                  // scan light
-    c.Circle(25 * s, 23 * s, 1.4 * s, kGreen);                                                // power light
-    c.Rectangle(6 * s, 22.3 * s, 18 * s, 23.7 * s, kOutline);                                 // front slot
+    c.Rectangle(4 * s, 17.2 * s, 28 * s, 18.8 * s, kAccent);   // scan light
+    c.Circle(25 * s, 23 * s, 1.4 * s, kGreen);                 // power light
+    c.Rectangle(6 * s, 22.3 * s, 18 * s, 23.7 * s, kOutline);  // front slot
 }
 
 }  // namespace
 
-const std::vector<Icon>& AllIcons()
-{
+const std::vector<Icon>& AllIcons() {
     static const std::vector<Icon> icons = {
         {"341.ico", {16, 32, 48}, Scanner, "a flatbed scanner: the product (dialog icon, control 514)"},
     };
     return icons;
 }
 
-const std::vector<Picture>& AllPictures()
-{
+const std::vector<Picture>& AllPictures() {
     static const std::vector<Picture> pictures = {
         {Png(IDB_PAPER_FIXED), 32, 32, PaperFixed, "a sheet with its height measured: the paper size"},
         {Png(IDB_PAPER_AUTO), 32, 32, PaperAuto, "a sheet with the corners found: paper size detected"},

@@ -70,12 +70,14 @@ protected:
 };
 
 // Every picture of the settings panel, the main dialog and the preview.
-const int kPictureIds[] = {
-    IDB_COLOR_BW, IDB_SIDES_ONE, IDB_SIDES_TWO_LONG, IDB_SIDES_TWO_SHORT, IDB_RES_100, IDB_RES_150, IDB_RES_400,
-    IDB_RES_500, IDB_RES_600, IDB_RES_200, IDB_RES_300, IDB_RES_1200, IDB_RES_1200_SPECIAL, IDB_PAPER_AUTO,
-    IDB_COLOR_AUTO, IDB_COLOR_GRAY, IDB_COLOR_FULL, IDB_RES_1200_ENHANCED, IDB_TRANSFER_DIRECT, IDB_PAPER_FIXED,
-    IDB_NAME_ICON, IDB_PRESET_MARK, IDB_EXTRA1, IDB_EXTRA2, IDB_TRANSFER_REVIEW, IDB_ABOUT_BUTTON, IDB_LOGO_BUTTON,
-    IDP_DELETE_PAGES, IDP_MOVE_EARLIER, IDP_MOVE_LATER, IDP_PREVIEW_HELP, IDP_PREVIEW_ABOUT};
+const int kPictureIds[] = {IDB_COLOR_BW,         IDB_SIDES_ONE,         IDB_SIDES_TWO_LONG,  IDB_SIDES_TWO_SHORT,
+                           IDB_RES_100,          IDB_RES_150,           IDB_RES_400,         IDB_RES_500,
+                           IDB_RES_600,          IDB_RES_200,           IDB_RES_300,         IDB_RES_1200,
+                           IDB_RES_1200_SPECIAL, IDB_PAPER_AUTO,        IDB_COLOR_AUTO,      IDB_COLOR_GRAY,
+                           IDB_COLOR_FULL,       IDB_RES_1200_ENHANCED, IDB_TRANSFER_DIRECT, IDB_PAPER_FIXED,
+                           IDB_NAME_ICON,        IDB_PRESET_MARK,       IDB_EXTRA1,          IDB_EXTRA2,
+                           IDB_TRANSFER_REVIEW,  IDB_ABOUT_BUTTON,      IDB_LOGO_BUTTON,     IDP_DELETE_PAGES,
+                           IDP_MOVE_EARLIER,     IDP_MOVE_LATER,        IDP_PREVIEW_HELP,    IDP_PREVIEW_ABOUT};
 
 double OpaqueShare(const Decoded& picture) {
     size_t opaque = 0;

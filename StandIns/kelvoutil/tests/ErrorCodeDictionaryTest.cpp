@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ErrorCodeDictionary, LoadsAllTextsByPositionFromTheLanguageModule)
-{
+TEST(ErrorCodeDictionary, LoadsAllTextsByPositionFromTheLanguageModule) {
     HINSTANCE module = platform::LoadLibrary(KELVO_LANGUAGE_MODULE);
     ASSERT_NE(module, nullptr);
     CErrorCodeDictionary dictionary;
@@ -22,22 +21,21 @@ TEST(ErrorCodeDictionary, LoadsAllTextsByPositionFromTheLanguageModule)
     platform::FreeLibrary(module);
 }
 
-TEST(ErrorCodeDictionary, WithoutAModuleTheTextsStayEmpty)
-{
+TEST(ErrorCodeDictionary, WithoutAModuleTheTextsStayEmpty) {
     CErrorCodeDictionary dictionary;
     dictionary.InitExceptionStrings(nullptr);
     ASSERT_EQ(dictionary.m_exceptionStrings.size(), 33u);
     EXPECT_TRUE(dictionary.m_exceptionStrings[1].empty());
 }
 
-TEST(ErrorCodeDictionary, AlertTextPrefersTheFamilyTextThenTheDevicesOwn)
-{
+TEST(ErrorCodeDictionary, AlertTextPrefersTheFamilyTextThenTheDevicesOwn) {
     CErrorCodeDictionary dictionary;
     AlertStatusList alerts = {{"J-101", "feeder", "Jam"}, {"X-1", "lamp", "Lamp low"}, {"X-2", "", ""}};
     std::wstring text;
     dictionary.GetErrorString(alerts, "SKYLARK", text);
-    EXPECT_EQ(text, L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper.\n"
-                    L"Lamp low\nDevice alert X-2");
+    EXPECT_EQ(text,
+              L"Paper is jammed in the document feeder. Open the feeder cover and remove the paper.\n"
+              L"Lamp low\nDevice alert X-2");
     dictionary.GetErrorString(alerts, "HARBOR", text);
     EXPECT_EQ(text.substr(0, 4), L"Jam\n");
     dictionary.GetErrorString({}, "SKYLARK", text);

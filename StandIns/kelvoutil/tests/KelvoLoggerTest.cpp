@@ -50,8 +50,7 @@ protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         folder_ = fs::temp_directory_path() /
-                  ("kelvo-logger-test-" + std::to_string(ProcessId()) + "-" +
-                   std::to_string(counter++));
+                  ("kelvo-logger-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
         fs::create_directories(folder_);
         SetLogDirVariable(&folder_);
     }
@@ -67,8 +66,7 @@ protected:
         std::vector<std::string> lines;
         std::string line;
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
             lines.push_back(line);
         }
         return lines;
@@ -77,11 +75,9 @@ protected:
     // The message part of a line, or "<malformed>" when the line does not
     // start with a timestamp and a thread id.
     static std::string Message(const std::string& line) {
-        static const std::regex prefix(
-            R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[\d+\] )");
+        static const std::regex prefix(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[\d+\] )");
         std::smatch match;
-        if (!std::regex_search(line, match, prefix))
-            return "<malformed>";
+        if (!std::regex_search(line, match, prefix)) return "<malformed>";
         return match.suffix().str();
     }
 
@@ -143,14 +139,12 @@ TEST_F(LoggerTest, FormatsHaveTheirWindowsMeanings) {
     const std::string narrowText = "narrow text";
     const FormatCase cases[] = {
         {"wide: wide text", [&](CKelvoLogger& l) { l.WriteToLog(L"wide: %s", wideText.c_str()); }},
-        {"narrow: narrow text",
-         [&](CKelvoLogger& l) { l.WriteToLog(L"narrow: %S", narrowText.c_str()); }},
+        {"narrow: narrow text", [&](CKelvoLogger& l) { l.WriteToLog(L"narrow: %S", narrowText.c_str()); }},
         {"both: wide text / narrow text",
          [&](CKelvoLogger& l) { l.WriteToLog(L"both: %s / %S", wideText.c_str(), narrowText.c_str()); }},
         {"forced: narrow text wide text",
          [&](CKelvoLogger& l) { l.WriteToLog(L"forced: %hs %ls", narrowText.c_str(), wideText.c_str()); }},
-        {"padded: [   ab] [cd   ]",
-         [](CKelvoLogger& l) { l.WriteToLog(L"padded: [%5s] [%-5S]", L"ab", "cd"); }},
+        {"padded: [   ab] [cd   ]", [](CKelvoLogger& l) { l.WriteToLog(L"padded: [%5s] [%-5S]", L"ab", "cd"); }},
         {"chars: w n", [](CKelvoLogger& l) { l.WriteToLog(L"chars: %c %C", L'w', 'n'); }},
         {"ints: -42 123456789 4000000000 ff 00ff 7%",
          [](CKelvoLogger& l) {
@@ -161,25 +155,21 @@ TEST_F(LoggerTest, FormatsHaveTheirWindowsMeanings) {
     };
     auto logger = std::make_unique<CKelvoLogger>();
     ASSERT_TRUE(logger->InitFile(L"formats"));
-    for (const FormatCase& c : cases)
-        c.write(*logger);
+    for (const FormatCase& c : cases) c.write(*logger);
     int marker = 0;
     logger->WriteToLog(L"pointer %p", static_cast<void*>(&marker));
     logger.reset();
 
     const auto lines = ReadLines(folder_ / "formats.log");
     ASSERT_EQ(lines.size(), std::size(cases) + 1);
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(Message(lines[i]), cases[i].expected);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Message(lines[i]), cases[i].expected);
 
     // The two C libraries print pointers differently ("0x..." and zero-padded
     // upper case); both hold the address's hex digits.
     std::string message = Message(lines.back());
-    for (char& ch : message)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : message) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     char hex[32];
-    std::snprintf(hex, sizeof hex, "%llX",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&marker)));
+    std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&marker)));
     EXPECT_NE(message.find(hex), std::string::npos) << message;
 }
 
@@ -195,8 +185,7 @@ TEST_F(LoggerTest, ConcurrentWritersDoNotMixLines) {
             for (int n = 0; n < kLinesPerThread; ++n)
                 logger->WriteToLog(L"writer %d line %d %s end", t, n, payload.c_str());
         });
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::thread& thread : threads) thread.join();
     logger.reset();
 
     const auto lines = ReadLines(folder_ / "concurrent.log");
@@ -207,8 +196,7 @@ TEST_F(LoggerTest, ConcurrentWritersDoNotMixLines) {
     for (const std::string& line : lines) {
         const std::string message = Message(line);
         int writer = -1, number = -1, consumed = 0;
-        ASSERT_EQ(std::sscanf(message.c_str(), "writer %d line %d%n", &writer, &number, &consumed), 2)
-            << line;
+        ASSERT_EQ(std::sscanf(message.c_str(), "writer %d line %d%n", &writer, &number, &consumed), 2) << line;
         ASSERT_GE(writer, 0);
         ASSERT_LT(writer, kThreads);
         EXPECT_EQ(message.substr(static_cast<size_t>(consumed)), tail) << line;
@@ -226,10 +214,8 @@ TEST_F(LoggerTest, OneProcessWideInstance) {
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&seen, i] { seen[i] = CKelvoLogger::GetLogInstance(); });
-    for (std::thread& t : threads)
-        t.join();
-    for (CKelvoLogger* p : seen)
-        EXPECT_EQ(p, first);
+    for (std::thread& t : threads) t.join();
+    for (CKelvoLogger* p : seen) EXPECT_EQ(p, first);
 }
 
 TEST_F(LoggerTest, WithoutTheVariableTheLogGoesToThePlatformFolder) {

@@ -158,8 +158,7 @@ TEST(PresetFile, BrokenFilesLoadAsNoPresetWithALogLine) {
         EXPECT_TRUE(manager.GetSelectedItemForPreset(name).presetName.empty()) << Narrow(name);
         // One line names each refused file.
         size_t lines = 0;
-        for (size_t at = log.find(Narrow(name)); at != std::string::npos; at = log.find(Narrow(name), at + 1))
-            ++lines;
+        for (size_t at = log.find(Narrow(name)); at != std::string::npos; at = log.find(Narrow(name), at + 1)) ++lines;
         EXPECT_EQ(1u, lines) << Narrow(name) << "\n" << log;
     }
     EXPECT_NE(std::string::npos, log.find("Cut.xml is not a readable preset file")) << log;

@@ -24,8 +24,8 @@ struct PageCase {
 
 const PageCase kPages[] = {
     {L"a4.jpg", &GUID_ContainerFormatJpeg, 1240, 1754, 127, 180},  // A4 at 150 dpi: height decides
-    {L"wide.png", &GUID_ContainerFormatPng, 700, 350, 140, 70},     // width decides
-    {L"small.tif", &GUID_ContainerFormatTiff, 40, 30, 40, 30},      // never enlarged
+    {L"wide.png", &GUID_ContainerFormatPng, 700, 350, 140, 70},    // width decides
+    {L"small.tif", &GUID_ContainerFormatTiff, 40, 30, 40, 30},     // never enlarged
     {L"page.bmp", &GUID_ContainerFormatBmp, 280, 360, 140, 180},
 };
 

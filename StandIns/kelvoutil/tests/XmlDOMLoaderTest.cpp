@@ -17,8 +17,7 @@ const std::wstring kTestData = L"" KELVO_TESTDATA_DIR;
 
 }  // namespace
 
-TEST(XmlDOMLoader, BuildsTheTicketFromThePresetInTicketOrder)
-{
+TEST(XmlDOMLoader, BuildsTheTicketFromThePresetInTicketOrder) {
     XmlDOMLoader loader;
     std::string ticket;
     ASSERT_EQ(loader.GetXMLTicketAsString(L"ColorA4.xml", ticket, kTestData), 0);
@@ -49,8 +48,7 @@ TEST(XmlDOMLoader, BuildsTheTicketFromThePresetInTicketOrder)
     EXPECT_EQ(ticket, expected);
 }
 
-TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
-{
+TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket) {
     const wchar_t* presets[] = {L"Missing.xml", L"NotATicket.xml", L"Broken.xml", L""};
     for (const wchar_t* preset : presets) {
         XmlDOMLoader loader;
@@ -63,8 +61,7 @@ TEST(XmlDOMLoader, UnusablePresetsGiveAnEmptyTicket)
 // SavedPreset.xml is what the Windows tree's preset writer makes (its test
 // compares its output with this file). It holds only ticket elements, in the
 // ticket's order, so the client's ticket is the file itself.
-TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
-{
+TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites) {
     XmlDOMLoader loader;
     std::string ticket;
     ASSERT_EQ(loader.GetXMLTicketAsString(L"SavedPreset.xml", ticket, kTestData), 0);
@@ -76,8 +73,7 @@ TEST(XmlDOMLoader, ReadsThePresetFilesTheWindowsSideWrites)
 
 // A ticket is a few kilobytes: a file above the limit is refused unread,
 // one at the limit is still a preset.
-TEST(XmlDOMLoader, AFileAboveThePresetLimitGivesNoTicket)
-{
+TEST(XmlDOMLoader, AFileAboveThePresetLimitGivesNoTicket) {
     char folder[] = "/tmp/kelvo-ticket-limit-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::ifstream source(std::string(KELVO_TESTDATA_DIR) + "/ColorA4.xml", std::ios::binary);

@@ -19,7 +19,7 @@ enum NodeType : int {
 };
 
 // Reader settings used here.
-constexpr UINT kReaderPropertyDtdProcessing = 4;    // 0 = prohibit: no DTD, no entity expansion
+constexpr UINT kReaderPropertyDtdProcessing = 4;  // 0 = prohibit: no DTD, no entity expansion
 constexpr UINT kReaderPropertyMaxElementDepth = 6;
 
 // The reader's interface in its slot order; only some slots are called.

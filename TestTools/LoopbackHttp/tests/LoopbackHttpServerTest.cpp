@@ -68,9 +68,10 @@ TEST(LoopbackHttpServer, WrongProtocolIsClosedAtOnce) {
     loopback::LoopbackHttpServer tls(echo, &files);
     // curl's own time-out would turn a hanging connection into "28"; a closed
     // one fails at once with 35 (TLS to a plain server) or 52/56 (plain to TLS).
-    std::string toPlain = run("curl -s -m 10 -o /dev/null -w '%{exitcode}' --cacert " + files.certFile + " https://127.0.0.1:" +
-                              std::to_string(plain.port()) + "/");
-    std::string toTls = run("curl -s -m 10 -o /dev/null -w '%{exitcode}' http://127.0.0.1:" + std::to_string(tls.port()) + "/");
+    std::string toPlain = run("curl -s -m 10 -o /dev/null -w '%{exitcode}' --cacert " + files.certFile +
+                              " https://127.0.0.1:" + std::to_string(plain.port()) + "/");
+    std::string toTls =
+        run("curl -s -m 10 -o /dev/null -w '%{exitcode}' http://127.0.0.1:" + std::to_string(tls.port()) + "/");
     EXPECT_NE(toPlain, "28");
     EXPECT_NE(toPlain, "0");
     EXPECT_NE(toTls, "28");

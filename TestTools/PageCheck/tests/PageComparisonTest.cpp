@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pages::Pixels Page(int number, pages::ColorKind color)
-{
+pages::Pixels Page(int number, pages::ColorKind color) {
     pages::PageFormat format;
     format.widthPixels = 170;
     format.heightPixels = 240;
@@ -25,8 +24,7 @@ pages::Pixels Page(int number, pages::ColorKind color)
     return pages::DrawPage(format, {number, 2, "job"});
 }
 
-void WriteTiff(const fs::path& path, const pages::Pixels& pixels)
-{
+void WriteTiff(const fs::path& path, const pages::Pixels& pixels) {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tiff, nullptr);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, pixels.width);
@@ -45,16 +43,14 @@ void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(
 
 class PageComparisonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fs::temp_directory_path() / ("tiff-page-check-" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
     // Device pages 1 and 2 as JPEG files; returns their paths.
-    std::vector<std::string> DevicePages(pages::ColorKind color)
-    {
+    std::vector<std::string> DevicePages(pages::ColorKind color) {
         std::vector<std::string> paths;
         for (int number : {1, 2}) {
             const fs::path path = folder / ("page-" + std::to_string(number) + ".jpg");
@@ -65,8 +61,7 @@ protected:
     }
 
     // What a WIA driver delivers: the device page decoded, as a TIFF.
-    fs::path DeliveredTiffOf(const std::string& jpegPath)
-    {
+    fs::path DeliveredTiffOf(const std::string& jpegPath) {
         std::ifstream file(jpegPath, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         pages::Pixels pixels;
@@ -80,15 +75,13 @@ protected:
     fs::path folder;
 };
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
+bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
 
-TEST_F(PageComparisonTest, ATiffOfADevicePageNamesThatPageWithItsSize)
-{
+TEST_F(PageComparisonTest, ATiffOfADevicePageNamesThatPageWithItsSize) {
     for (pages::ColorKind color : {pages::ColorKind::Color, pages::ColorKind::Gray}) {
         const std::vector<std::string> device = DevicePages(color);
         bool matched = false;
@@ -100,8 +93,7 @@ TEST_F(PageComparisonTest, ATiffOfADevicePageNamesThatPageWithItsSize)
     }
 }
 
-TEST_F(PageComparisonTest, AnotherPictureOrSizeMatchesNoDevicePage)
-{
+TEST_F(PageComparisonTest, AnotherPictureOrSizeMatchesNoDevicePage) {
     const std::vector<std::string> device = DevicePages(pages::ColorKind::Color);
     const fs::path other = folder / "other.TIF";
     pages::Pixels shifted = Page(3, pages::ColorKind::Color);
@@ -121,8 +113,7 @@ TEST_F(PageComparisonTest, AnotherPictureOrSizeMatchesNoDevicePage)
     EXPECT_NE(line.find("device page 1 is 170 x 240 pixels"), std::string::npos) << line;
 }
 
-TEST_F(PageComparisonTest, AFileHandedThroughUnchangedIsKnownByItsBytes)
-{
+TEST_F(PageComparisonTest, AFileHandedThroughUnchangedIsKnownByItsBytes) {
     const fs::path pageOne = folder / "page-1.jpg", pageTwo = folder / "page-2.jpg", delivered = folder / "scan.TIF";
     WriteBytes(pageOne, std::string(4096, '\x11'));
     WriteBytes(pageTwo, std::string(4096, '\x22'));

@@ -9,13 +9,10 @@ using namespace simdevice;
 
 namespace {
 
-std::string Ticket(const std::string& color, const std::string& resolution, const std::string& paper)
-{
+std::string Ticket(const std::string& color, const std::string& resolution, const std::string& paper) {
     std::string input;
-    if (!color.empty())
-        input += "<j:ColorMode>" + color + "</j:ColorMode>";
-    if (!resolution.empty())
-        input += "<j:Resolution>" + resolution + "</j:Resolution>";
+    if (!color.empty()) input += "<j:ColorMode>" + color + "</j:ColorMode>";
+    if (!resolution.empty()) input += "<j:Resolution>" + resolution + "</j:Resolution>";
     if (!paper.empty())
         input += "<j:InputMediaSize><j:MediaSizeType>" + paper + "</j:MediaSizeType></j:InputMediaSize>";
     return "<?xml version=\"1.0\"?><j:JobProcessing xmlns:j=\"urn:x\"><j:Input>" + input +
@@ -31,8 +28,7 @@ struct FormatCase {
 };
 
 // Darkness of a square of the page around (x, y), 0 white to 255 black.
-int Darkness(const pages::Pixels& page, int x, int y, int half)
-{
+int Darkness(const pages::Pixels& page, int x, int y, int half) {
     long sum = 0, count = 0;
     for (int row = y - half; row < y + half; ++row)
         for (int column = x - half; column < x + half; ++column, ++count)
@@ -42,8 +38,7 @@ int Darkness(const pages::Pixels& page, int x, int y, int half)
 
 }  // namespace
 
-TEST(DrawnPages, TicketGivesSizeResolutionAndColourElseA4At200DpiInColour)
-{
+TEST(DrawnPages, TicketGivesSizeResolutionAndColourElseA4At200DpiInColour) {
     const FormatCase cases[] = {
         {"", "", "", 1654, 2339, 200, pages::ColorKind::Color},
         {"FullColor", "300x300", "ISO_A4SEF", 2480, 3508, 300, pages::ColorKind::Color},
@@ -62,8 +57,7 @@ TEST(DrawnPages, TicketGivesSizeResolutionAndColourElseA4At200DpiInColour)
     }
 }
 
-TEST(DrawnPages, ATooLargePageIsDrawnAtTheLargestResolutionWithin)
-{
+TEST(DrawnPages, ATooLargePageIsDrawnAtTheLargestResolutionWithin) {
     bool reduced = false;
     const pages::PageFormat format = PageFormatFromTicket(Ticket("FullColor", "1200x1200", "ISO_A3SEF"), &reduced);
     EXPECT_TRUE(reduced);
@@ -72,8 +66,7 @@ TEST(DrawnPages, ATooLargePageIsDrawnAtTheLargestResolutionWithin)
     EXPECT_EQ(format.dpiX, format.dpiY);
 }
 
-TEST(DrawnPages, PagesAreJpegImagesWithTheirNumberLargeInTheMiddle)
-{
+TEST(DrawnPages, PagesAreJpegImagesWithTheirNumberLargeInTheMiddle) {
     DrawnPages drawn(2, "job-7");
     const std::vector<std::string> job = drawn.ForJob(Ticket("Grayscale", "100x100", "ISO_A4SEF"));
     ASSERT_EQ(job.size(), 2u);

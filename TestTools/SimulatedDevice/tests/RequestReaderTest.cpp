@@ -6,8 +6,7 @@
 
 using namespace simdevice;
 
-TEST(RequestReader, FindsTheOperationAndTextsByLocalName)
-{
+TEST(RequestReader, FindsTheOperationAndTextsByLocalName) {
     const std::string envelope =
         "<?xml version=\"1.0\"?><a:Envelope xmlns:a=\"e\" xmlns:b=\"s\"><a:Header/><a:Body>"
         "<b:GetImageFileRequest><b:JobID>job&amp;1</b:JobID><b:Token>t&#x41;&#66;</b:Token>"
@@ -21,10 +20,10 @@ TEST(RequestReader, FindsTheOperationAndTextsByLocalName)
     EXPECT_FALSE(ElementText(envelope, "ScanJobTicketXmlDocument", text));
 }
 
-TEST(RequestReader, UnescapesTheTicketAndReadsTheAction)
-{
+TEST(RequestReader, UnescapesTheTicketAndReadsTheAction) {
     std::string text;
-    ASSERT_TRUE(ElementText("<Body><x:Ticket>&lt;a b=&quot;1&quot;&gt;&#xE4;&lt;/a&gt;</x:Ticket></Body>", "Ticket", text));
+    ASSERT_TRUE(
+        ElementText("<Body><x:Ticket>&lt;a b=&quot;1&quot;&gt;&#xE4;&lt;/a&gt;</x:Ticket></Body>", "Ticket", text));
     EXPECT_EQ(text, "<a b=\"1\">\xc3\xa4</a>");
     ASSERT_TRUE(ElementText("<Body><Token/></Body>", "Token", text));
     EXPECT_EQ(text, "");

@@ -31,10 +31,8 @@ struct CertFolder {
     ~CertFolder() { fs::remove_all(path); }
 };
 
-TEST(StandardPorts, ClientReachesTheDeviceFromItsBareHostOverHttpAndHttps)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "ports 80 and 443 need root here; the fallback test covers this user";
+TEST(StandardPorts, ClientReachesTheDeviceFromItsBareHostOverHttpAndHttps) {
+    if (::geteuid() != 0) GTEST_SKIP() << "ports 80 and 443 need root here; the fallback test covers this user";
     CertFolder certs;
     simdevice::SimulatedDevice::Options options;
     options.address = kStandardAddress;
@@ -57,8 +55,7 @@ TEST(StandardPorts, ClientReachesTheDeviceFromItsBareHostOverHttpAndHttps)
 
 // A device whose plain service is off: the scan client gets no answer over
 // http and its answer over https.
-TEST(StandardPorts, HttpsOnlyDeviceAnswersOnlyOverTls)
-{
+TEST(StandardPorts, HttpsOnlyDeviceAnswersOnlyOverTls) {
     CertFolder certs;
     simdevice::SimulatedDevice::Options options;
     options.address = kHttpsOnlyAddress;
@@ -77,14 +74,12 @@ TEST(StandardPorts, HttpsOnlyDeviceAnswersOnlyOverTls)
 }
 
 // In a child that has given up root, as a user without the rights runs it.
-TEST(StandardPorts, WithoutTheRightsTheDeviceTakesFreePortsOnItsAddress)
-{
+TEST(StandardPorts, WithoutTheRightsTheDeviceTakesFreePortsOnItsAddress) {
     CertFolder certs;
     fs::permissions(certs.path, fs::perms::all);
     pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && ::setuid(kNobody) != 0)
-            ::_exit(2);
+        if (::geteuid() == 0 && ::setuid(kNobody) != 0) ::_exit(2);
         simdevice::SimulatedDevice::Options options;
         options.address = kFallbackAddress;
         options.certDir = certs.path.string();

@@ -28,8 +28,8 @@ protected:
     }
     void SetUp() override {
         ASSERT_NE(nullptr, g_hResourceModule);
-        owner = CreateWindowExW(0, L"STATIC", L"Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 120, 700, 500,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner = CreateWindowExW(0, L"STATIC", L"Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 120, 700, 500, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     void TearDown() override { DestroyWindow(owner); }
 
@@ -315,7 +315,8 @@ TEST_F(AboutDialogTest, BitmapIsDrawnWithOneColourLeftOut) {
     {
         wchar_t folder[MAX_PATH] = L"";
         GetCurrentDirectoryW(MAX_PATH, folder);
-        printf("screenshot: %s\n", SaveScreenshot(std::wstring(folder) + L"\\transparent_bitmap.png") ? "saved" : "FAILED");
+        printf("screenshot: %s\n",
+               SaveScreenshot(std::wstring(folder) + L"\\transparent_bitmap.png") ? "saved" : "FAILED");
     }
 
     HBITMAP narrow = CreateCompatibleBitmap(GetDC(nullptr), 20, 10);

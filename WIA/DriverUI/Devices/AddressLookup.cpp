@@ -123,9 +123,12 @@ void LookupHostIPv4(const char* host, std::string& address) {
         }
     } else {
         const int error = WSAGetLastError();
-        if (error == WSAHOST_NOT_FOUND) WriteLog(L"Host not found\n");
-        else if (error == WSANO_DATA) WriteLog(L"No data record found\n");
-        else if (error != 0) WriteLog(L"Function failed\n");
+        if (error == WSAHOST_NOT_FOUND)
+            WriteLog(L"Host not found\n");
+        else if (error == WSANO_DATA)
+            WriteLog(L"No data record found\n");
+        else if (error != 0)
+            WriteLog(L"Function failed\n");
     }
     WriteLog(L"Exiting the LookupDeviceIP function");
 }

@@ -48,8 +48,8 @@ HBITMAP LoadPicture(const std::wstring& path) {
 // bitmap it showed, or a copy it made of ours; it is deleted here unless it
 // is the panel's own, which ReleasePanel deletes, once.
 void SetPicture(HWND panel, HBITMAP bitmap) {
-    const HBITMAP previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(
-        panel, IDC_DEVICE_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    const HBITMAP previous = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageW(panel, IDC_DEVICE_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     if (previous && previous != bitmap && previous != g_panelPicture) DeleteObject(previous);
 }
 

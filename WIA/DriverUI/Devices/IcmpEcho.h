@@ -11,12 +11,13 @@
 struct IcmpFunctions {
     HANDLE(WINAPI* createFile)();
     HANDLE(WINAPI* create6File)();
-    DWORD(WINAPI* sendEcho)(HANDLE icmp, IPAddr destination, LPVOID requestData, WORD requestSize,
-                            PIP_OPTION_INFORMATION options, LPVOID replyBuffer, DWORD replySize, DWORD timeoutMs);
-    DWORD(WINAPI* send6Echo2)(HANDLE icmp, HANDLE event, FARPROC apcRoutine, PVOID apcContext,
-                              sockaddr_in6* source, sockaddr_in6* destination, LPVOID requestData,
-                              WORD requestSize, PIP_OPTION_INFORMATION options, LPVOID replyBuffer,
-                              DWORD replySize, DWORD timeoutMs);
+    DWORD(WINAPI* sendEcho)
+    (HANDLE icmp, IPAddr destination, LPVOID requestData, WORD requestSize, PIP_OPTION_INFORMATION options,
+     LPVOID replyBuffer, DWORD replySize, DWORD timeoutMs);
+    DWORD(WINAPI* send6Echo2)
+    (HANDLE icmp, HANDLE event, FARPROC apcRoutine, PVOID apcContext, sockaddr_in6* source, sockaddr_in6* destination,
+     LPVOID requestData, WORD requestSize, PIP_OPTION_INFORMATION options, LPVOID replyBuffer, DWORD replySize,
+     DWORD timeoutMs);
     BOOL(WINAPI* closeHandle)(HANDLE icmp);
 };
 

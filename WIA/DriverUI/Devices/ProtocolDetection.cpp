@@ -43,7 +43,8 @@ bool HasUsableHost(const Device& device) {
 struct VersionProbes {
     enum Answer { kPending, kAnswered, kSilent };
     VersionProbes(std::shared_ptr<DeviceClientInterface> probeClient, std::string httpUrl, std::string httpsUrl)
-        : client(std::move(probeClient)), urls{std::move(httpUrl), std::move(httpsUrl)},
+        : client(std::move(probeClient)),
+          urls{std::move(httpUrl), std::move(httpsUrl)},
           answered(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     ~VersionProbes() {
         if (answered) CloseHandle(answered);
@@ -73,8 +74,8 @@ std::string ProbeScheme(std::shared_ptr<DeviceClientInterface> client, std::stri
                         HANDLE dialogEnding) {
     auto probes = std::make_shared<VersionProbes>(std::move(client), std::move(httpUrl), std::move(httpsUrl));
     HANDLE allEnded = nullptr;
-    const std::shared_ptr<void> pass =
-        StartEachOnItsOwnThread(2, [probes](size_t which) { probes->Ask(which); }, &allEnded);
+    const std::shared_ptr<void> pass = StartEachOnItsOwnThread(
+        2, [probes](size_t which) { probes->Ask(which); }, &allEnded);
     if (!probes->answered || !pass) return kNoConnectivity;
     BusyCursor busy;
     // Every probe's thread has ended (or never started): what is still

@@ -105,9 +105,9 @@ bool EchoIPv6(const std::string& address) {
     WriteLog(L"Calling to Icmp6SendEcho2() ");
     char data[kEchoDataBytes];
     memcpy(data, kEchoData, kEchoDataBytes);
-    const DWORD count = Icmp().send6Echo2(icmp.get(), nullptr, nullptr, nullptr, &source, &destination, data,
-                                          kEchoDataBytes, &options, reply.data(), static_cast<DWORD>(reply.size()),
-                                          kEchoTimeoutMs);
+    const DWORD count =
+        Icmp().send6Echo2(icmp.get(), nullptr, nullptr, nullptr, &source, &destination, data, kEchoDataBytes, &options,
+                          reply.data(), static_cast<DWORD>(reply.size()), kEchoTimeoutMs);
     if (count == 0) {
         WriteLog(L"\tCall to Icmp6SendEcho2 failed.\n");
         WriteLog(L"\tIcmp6SendEcho2 returned error: %ld\n", static_cast<long>(GetLastError()));

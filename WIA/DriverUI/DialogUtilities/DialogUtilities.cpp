@@ -14,9 +14,7 @@ const wchar_t kDialogExtensionProp[] = L"KelvoDialogExtension";
 
 void KeepDialogExtension(HWND dialog, CQRL_ScanDS* extension) { SetPropW(dialog, kDialogExtensionProp, extension); }
 
-CQRL_ScanDS* DialogExtension(HWND dialog) {
-    return static_cast<CQRL_ScanDS*>(GetPropW(dialog, kDialogExtensionProp));
-}
+CQRL_ScanDS* DialogExtension(HWND dialog) { return static_cast<CQRL_ScanDS*>(GetPropW(dialog, kDialogExtensionProp)); }
 
 void ForgetDialogExtension(HWND dialog) { RemovePropW(dialog, kDialogExtensionProp); }
 

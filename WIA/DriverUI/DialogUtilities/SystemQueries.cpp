@@ -58,8 +58,7 @@ std::wstring GetLocaleCountryCode() {
 }
 
 std::wstring GetCommonAppDataFolder() {
-    std::wstring folder =
-        g_queries.commonAppDataFolder ? g_queries.commonAppDataFolder() : SystemCommonAppDataFolder();
+    std::wstring folder = g_queries.commonAppDataFolder ? g_queries.commonAppDataFolder() : SystemCommonAppDataFolder();
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     return folder;
 }

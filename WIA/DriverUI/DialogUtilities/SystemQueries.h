@@ -9,9 +9,9 @@
 // One entry per question; a null entry asks the system itself. Tests install
 // their own answers with SetSystemQueries and restore the previous table.
 struct SystemQueryTable {
-    DWORD (*windowsMajorVersion)() = nullptr;   // GetVersionExW's major version
-    BOOL (*isUserAnAdmin)() = nullptr;          // IsUserAnAdmin
-    std::wstring (*localeCountry)() = nullptr;  // ISO 3166 name of the system default locale
+    DWORD (*windowsMajorVersion)() = nullptr;         // GetVersionExW's major version
+    BOOL (*isUserAnAdmin)() = nullptr;                // IsUserAnAdmin
+    std::wstring (*localeCountry)() = nullptr;        // ISO 3166 name of the system default locale
     std::wstring (*commonAppDataFolder)() = nullptr;  // CSIDL_COMMON_APPDATA, empty when unknown
 };
 

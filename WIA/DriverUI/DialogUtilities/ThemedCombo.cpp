@@ -58,8 +58,8 @@ void DrawClosedBoxText(HWND combo, const CQRL_ScanDS& extension) {
     rect.left += kComboTextIndent;
 
     HDC dc = GetDC(combo);
-    HFONT font = CreateFontW(13, 0, 0, 0, 500, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HFONT font = CreateFontW(13, 0, 0, 0, 500, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
     HGDIOBJ previous = SelectObject(dc, font);
     theme.drawThemeText(extension.m_hTheme, dc, kComboPartText, kComboStateNormal, text.data(), -1,
                         DT_SINGLELINE | DT_NOPREFIX, 0, &rect);
@@ -91,8 +91,8 @@ void PaintClosedBox(HWND combo, const CQRL_ScanDS& extension) {
     // Not among the five entry points: looked up where they are needed.
     BOOL(WINAPI * partlyTransparent)(HTHEME, int, int) = nullptr;
     HRESULT(WINAPI * drawParentBackground)(HWND, HDC, const RECT*) = nullptr;
-    if (extension.m_hThemeLibrary && Find(extension.m_hThemeLibrary, "IsThemeBackgroundPartiallyTransparent",
-                                          partlyTransparent) &&
+    if (extension.m_hThemeLibrary &&
+        Find(extension.m_hThemeLibrary, "IsThemeBackgroundPartiallyTransparent", partlyTransparent) &&
         Find(extension.m_hThemeLibrary, "DrawThemeParentBackground", drawParentBackground) &&
         partlyTransparent(extension.m_hTheme, kComboPartBackground, kComboStateHot)) {
         drawParentBackground(combo, dc, &paint.rcPaint);

@@ -50,5 +50,5 @@ extern uint32_t g_lastComboMouseMoveTick;
 bool ComboHoverExpired(DWORD now, DWORD lastMove);
 
 // Subclass of the preset combo box; the reference data is the extension object.
-LRESULT CALLBACK PresetComboSubclassProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR subclassId, DWORD_PTR referenceData);
+LRESULT CALLBACK PresetComboSubclassProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR subclassId,
+                                         DWORD_PTR referenceData);

@@ -191,7 +191,6 @@ public:
     // threads to end on their own.
     HANDLE m_dialogEndingEvent = nullptr;
 
-
 private:
     // Only the final Release destroys the object.
     virtual ~CQRL_ScanDS();

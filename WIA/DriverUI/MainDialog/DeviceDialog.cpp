@@ -71,8 +71,7 @@ void CQRL_ScanDS::SelectPresetInPanel(HWND panel, const std::wstring& presetFile
     }
     std::wstring name = presetFile;
     const size_t extensionLength = wcslen(kPresetExtension);
-    if (name.size() >= extensionLength &&
-        _wcsicmp(name.c_str() + name.size() - extensionLength, kPresetExtension) == 0)
+    if (name.size() >= extensionLength && _wcsicmp(name.c_str() + name.size() - extensionLength, kPresetExtension) == 0)
         name.resize(name.size() - extensionLength);
     const LRESULT item = SendDlgItemMessageW(panel, IDC_PRESET_COMBO, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                              reinterpret_cast<LPARAM>(name.c_str()));

@@ -73,4 +73,3 @@ bool DetectScanProtocol(CQRL_ScanDS* extension, Device& device);
 void OnScanCommand(CQRL_ScanDS* extension, HWND dialog);
 void OnShowPagesCommand(CQRL_ScanDS* extension, HWND dialog);
 void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message);
-

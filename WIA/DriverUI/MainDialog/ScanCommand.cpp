@@ -125,8 +125,8 @@ SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& devic
     submission->settings = ScanSettings(extension, device);
     submission->folder = extension->m_deviceFolder;
     HANDLE submitted = nullptr;
-    const std::shared_ptr<void> thread =
-        StartEachOnItsOwnThread(1, [submission](size_t) { submission->Run(); }, &submitted);
+    const std::shared_ptr<void> thread = StartEachOnItsOwnThread(
+        1, [submission](size_t) { submission->Run(); }, &submitted);
     if (!thread) {
         result = submission->result;
         return SubmissionEnd::Failed;

@@ -208,7 +208,8 @@ BOOL RunDialogStart(HWND dialog, ScanDialogParams* params) {
         EndScanDialog(dialog, kScanDialogFailed);
         return TRUE;
     }
-    extension->m_hSettingsPanel = CreatePanel(dialog, IDD_SETTINGS_PANEL, SettingsPanelProc, params, kSettingsPanelPlace);
+    extension->m_hSettingsPanel =
+        CreatePanel(dialog, IDD_SETTINGS_PANEL, SettingsPanelProc, params, kSettingsPanelPlace);
     extension->m_hDevicePanel = CreatePanel(dialog, IDD_DEVICE_PANEL, DevicePanelProc, params, kDevicePanelPlace);
     extension->m_startCompleted = 1;
     EnableScanButton(extension, dialog);

@@ -34,7 +34,8 @@ std::wstring ShownPresetName(CQRL_ScanDS* extension) {
 
 // The system's words for failure, and its number for whoever helps the user.
 std::wstring ReasonText(HRESULT failure) {
-    const DWORD code = HRESULT_FACILITY(failure) == FACILITY_WIN32 ? HRESULT_CODE(failure) : static_cast<DWORD>(failure);
+    const DWORD code =
+        HRESULT_FACILITY(failure) == FACILITY_WIN32 ? HRESULT_CODE(failure) : static_cast<DWORD>(failure);
     wchar_t words[MAX_PATH] = L"";
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                         words, MAX_PATH, nullptr);

@@ -67,8 +67,7 @@ void OnSessionMessage(CQRL_ScanDS* extension, HWND dialog, unsigned message) {
 
 bool TakePagesWithoutPreview(CQRL_ScanDS* extension) {
     // Direct mode hands pages over itself; an open preview takes them.
-    if (!extension->m_reviewMode || g_hPreviewDialog.load() || extension->m_scanner->GetImageCount() == 0)
-        return false;
+    if (!extension->m_reviewMode || g_hPreviewDialog.load() || extension->m_scanner->GetImageCount() == 0) return false;
     TakeWaitingPages(*extension);
     return true;
 }

@@ -17,10 +17,9 @@ struct LanguageCode {
 };
 
 const LanguageCode kLanguageCodes[] = {
-    {2, L"BGR"},  {3, L"CAT"},  {5, L"CSY"},  {6, L"DAN"},  {7, L"DEU"},  {8, L"ELL"},
-    {9, L"ENU"},  {10, L"ESN"}, {11, L"FIN"}, {12, L"FRA"}, {14, L"HUN"}, {16, L"ITA"},
-    {17, L"JPN"}, {18, L"KOR"}, {19, L"NLD"}, {20, L"NOR"}, {21, L"PLK"}, {22, L"PTB"},
-    {24, L"ROM"}, {25, L"RUS"}, {26, L"CRO"}, {29, L"SVE"}, {31, L"TRK"}, {34, L"UKR"},
+    {2, L"BGR"},  {3, L"CAT"},  {5, L"CSY"},  {6, L"DAN"},  {7, L"DEU"},  {8, L"ELL"},  {9, L"ENU"},  {10, L"ESN"},
+    {11, L"FIN"}, {12, L"FRA"}, {14, L"HUN"}, {16, L"ITA"}, {17, L"JPN"}, {18, L"KOR"}, {19, L"NLD"}, {20, L"NOR"},
+    {21, L"PLK"}, {22, L"PTB"}, {24, L"ROM"}, {25, L"RUS"}, {26, L"CRO"}, {29, L"SVE"}, {31, L"TRK"}, {34, L"UKR"},
 };
 constexpr BYTE kPrimaryChinese = 4;
 constexpr WORD kSubChineseTraditional = 1;

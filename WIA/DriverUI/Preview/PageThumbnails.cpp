@@ -102,8 +102,7 @@ bool TakeWaitingPages(CQRL_ScanDS& extension) {
 }
 
 HIMAGELIST CreateThumbnailList() {
-    return ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24, kThumbnailListInitial,
-                            kThumbnailListGrow);
+    return ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24, kThumbnailListInitial, kThumbnailListGrow);
 }
 
 void SetUpThumbnailList(CQRL_ScanDS& extension, HWND dialog) {

@@ -261,7 +261,8 @@ INT_PTR CALLBACK PreviewDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 void EndPreviewDialog(INT_PTR result) {
-    if (HWND dialog = g_hPreviewDialog.load()) PostMessageW(dialog, SM_QRL_ENDPREVIEWMSG, static_cast<WPARAM>(result), 0);
+    if (HWND dialog = g_hPreviewDialog.load())
+        PostMessageW(dialog, SM_QRL_ENDPREVIEWMSG, static_cast<WPARAM>(result), 0);
 }
 
 void NotifyPreviewJobEnded() {

@@ -27,9 +27,8 @@ bool TakeCloseRequest(HWND window) {
     bool close = false;
     MSG message;
     // By ranges, so that posted keys and clicks are read as well as typed ones.
-    const UINT inputRanges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
-                                   {WM_MOUSEFIRST, WM_MOUSELAST},
-                                   {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    const UINT inputRanges[][2] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
     for (const auto& range : inputRanges) {
         while (PeekMessageW(&message, nullptr, range[0], range[1], PM_REMOVE))
             close = IsCloseGesture(message, window) || close;
@@ -54,7 +53,9 @@ void HandleSentMessagesAndPaint() {
 
 }  // namespace
 
-DialogInputHold::DialogInputHold() { EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this)); }
+DialogInputHold::DialogInputHold() {
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this));
+}
 
 DialogInputHold::DialogInputHold(HWND frame) : m_frame(frame) {
     EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this));
@@ -92,8 +93,10 @@ DWORD WaitOnDialogThreadForClose(HWND window, DWORD count, const HANDLE* handles
         DWORD slice = kQueueLookMs;
         if (timeoutMs != INFINITE) {
             const ULONGLONG now = GetTickCount64();
-            if (now >= deadline) slice = 0;
-            else if (deadline - now < slice) slice = static_cast<DWORD>(deadline - now);
+            if (now >= deadline)
+                slice = 0;
+            else if (deadline - now < slice)
+                slice = static_cast<DWORD>(deadline - now);
         }
         const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, slice, wakeMask, 0);
         if (result < WAIT_OBJECT_0 + count || result == WAIT_FAILED) return result;

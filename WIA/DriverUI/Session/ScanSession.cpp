@@ -162,9 +162,7 @@ void CQRL_Scanner::RestartThreadIfEnded() {
     StartThread();
 }
 
-bool CQRL_Scanner::IsThreadRunning() const {
-    return m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT;
-}
+bool CQRL_Scanner::IsThreadRunning() const { return m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT; }
 
 std::shared_ptr<QRL_FP_CALLBACK> CQRL_Scanner::BeginJob() {
     ReleaseEndedJobs();
@@ -457,9 +455,7 @@ void CQRL_Scanner::EndNoImageJob(uint32_t job) {
     SetJobEndEvents();
 }
 
-int CQRL_Scanner::CallBack(unsigned message) {
-    return m_pUiCallback ? m_pUiCallback(m_pContext, message) : 0;
-}
+int CQRL_Scanner::CallBack(unsigned message) { return m_pUiCallback ? m_pUiCallback(m_pContext, message) : 0; }
 
 bool CQRL_Scanner::IsStopping() const {
     return IsStoppedOrStopping(CurrentJob().state) || (m_pExtension && m_pExtension->m_sessionStopping.load());

@@ -23,10 +23,12 @@ struct SessionFileKind {
 
 // In the order the finds are opened.
 const SessionFileKind kSessionFileKinds[] = {
-    {L"*.jpg", L"Deleted DataFile %s---Delete Return val: %d\r\n", L"Cannot delete DataFile %s---Delete Return val: %d\r\n"},
-    {L"*.tmb", L"Deleted ThumbFile %s---Delete Return val: %d", L"Cannot delete ThumbFile %s---Delete Return val: %d\r\n",
-     L"Cannot delete ThumbFile %s---Delete Return val: %d"},
-    {L"*.tif", L"Deleted TiffFile %s---Delete Return val: %d\r\n", L"Cannot delete TiffFile %s---Delete Return val: %d\r\n"},
+    {L"*.jpg", L"Deleted DataFile %s---Delete Return val: %d\r\n",
+     L"Cannot delete DataFile %s---Delete Return val: %d\r\n"},
+    {L"*.tmb", L"Deleted ThumbFile %s---Delete Return val: %d",
+     L"Cannot delete ThumbFile %s---Delete Return val: %d\r\n", L"Cannot delete ThumbFile %s---Delete Return val: %d"},
+    {L"*.tif", L"Deleted TiffFile %s---Delete Return val: %d\r\n",
+     L"Cannot delete TiffFile %s---Delete Return val: %d\r\n"},
 };
 constexpr size_t kKindCount = std::size(kSessionFileKinds);
 
@@ -61,7 +63,8 @@ void DeleteSessionFiles(const std::wstring& folder) {
     for (size_t kind = 0; kind < kKindCount; ++kind) {
         wchar_t pattern[MAX_PATH] = {};
         finds[kind] = INVALID_HANDLE_VALUE;
-        if (JoinPath(folder, kSessionFileKinds[kind].pattern, pattern)) finds[kind] = FindFirstFileW(pattern, &found[kind]);
+        if (JoinPath(folder, kSessionFileKinds[kind].pattern, pattern))
+            finds[kind] = FindFirstFileW(pattern, &found[kind]);
     }
 
     for (size_t kind = 0; kind < kKindCount; ++kind) {

@@ -11,8 +11,7 @@
 
 namespace {
 
-HRESULT DefaultStillImageFactory(HINSTANCE instance, DWORD version, IStillImageW** stillImage,
-                                 IUnknown* outer) {
+HRESULT DefaultStillImageFactory(HINSTANCE instance, DWORD version, IStillImageW** stillImage, IUnknown* outer) {
     return StiCreateInstanceW(instance, version, stillImage, outer);
 }
 
@@ -83,8 +82,8 @@ BOOL OpenStillImageDevice(StillImageState state) {
     if (!state.stillImage) return FALSE;
     if (!FindLaunchDevice(state) && !FindListedDevice(state)) return FALSE;
     if (state.deviceInfo && !state.device) {
-        state.stillImage->CreateDevice(state.deviceInfo->szDeviceInternalName, kStiDeviceModeStatus,
-                                       &state.device, nullptr);
+        state.stillImage->CreateDevice(state.deviceInfo->szDeviceInternalName, kStiDeviceModeStatus, &state.device,
+                                       nullptr);
     }
     return state.device ? TRUE : FALSE;
 }
@@ -114,16 +113,15 @@ HBITMAP GetThumbnailFromDevice(IStiDevice* device, const char* imagePath, DWORD 
     lstrcpynA(block, imagePath, static_cast<int>(sizeof(block)));
     HBITMAP bitmap = nullptr;
     DWORD returned = 0;
-    const HRESULT escape = device->Escape(QRL_ESC_GET_THUMBNAIL, block, sizeof(block), &bitmap,
-                                          sizeof(bitmap), &returned);
+    const HRESULT escape =
+        device->Escape(QRL_ESC_GET_THUMBNAIL, block, sizeof(block), &bitmap, sizeof(bitmap), &returned);
     device->UnLockDevice();
     return SUCCEEDED(escape) ? bitmap : nullptr;
 }
 
 void ReleaseStillImage(StillImageState state, bool isLegacyWindows) {
     if (!isLegacyWindows && state.device) {
-        if (static_cast<LONG>(state.device->Release()) < 0)
-            WriteLog(L"\t IStiDevice::Release FAILED!!!!\r\n");
+        if (static_cast<LONG>(state.device->Release()) < 0) WriteLog(L"\t IStiDevice::Release FAILED!!!!\r\n");
         state.device = nullptr;
     }
     if (state.deviceInfo) {
@@ -131,8 +129,7 @@ void ReleaseStillImage(StillImageState state, bool isLegacyWindows) {
         state.deviceInfo = nullptr;
     }
     if (state.stillImage) {
-        if (static_cast<LONG>(state.stillImage->Release()) < 0)
-            WriteLog(L"\t IStillImage::Release FAILED!!!\r\n");
+        if (static_cast<LONG>(state.stillImage->Release()) < 0) WriteLog(L"\t IStillImage::Release FAILED!!!\r\n");
         state.stillImage = nullptr;
     }
 }

@@ -21,8 +21,7 @@ constexpr DWORD kStiDeviceModeStatus = 1;
 
 // Where the still-image instance comes from. Wine's STI answers E_NOTIMPL to
 // the device calls, so tests put a factory of fakes here.
-using StillImageFactory = HRESULT (*)(HINSTANCE instance, DWORD version, IStillImageW** stillImage,
-                                      IUnknown* outer);
+using StillImageFactory = HRESULT (*)(HINSTANCE instance, DWORD version, IStillImageW** stillImage, IUnknown* outer);
 // Installs a factory and returns the one it replaces; null restores StiCreateInstanceW.
 StillImageFactory SetStillImageFactory(StillImageFactory factory);
 
@@ -43,8 +42,7 @@ HRESULT SetScanFolderOnDevice(StillImageState state, const std::wstring& folder,
 
 // Asks the driver for the thumbnail of a scanned image. Null when it has none,
 // when the escape fails or when the device cannot be locked.
-HBITMAP GetThumbnailFromDevice(IStiDevice* device, const char* imagePath,
-                               DWORD lockTimeoutMs = kStiLockTimeoutMs);
+HBITMAP GetThumbnailFromDevice(IStiDevice* device, const char* imagePath, DWORD lockTimeoutMs = kStiLockTimeoutMs);
 
 // Releases what OpenStillImageDevice obtained. Below Windows 6 the device
 // interface stays held.

@@ -65,8 +65,7 @@ HRESULT OpenDestinationStream(const DEVICEDIALOGDATA2* dialogData, wchar_t (&uni
     if (FAILED(hr)) return hr;
     // The folder-plus-long-name form: the one-full-path form with no templates
     // is not formed alike everywhere (Wine appends "(null)"), this one is.
-    if (!PathYetAnotherMakeUniqueName(uniquePath, TextOf(dialogData->bstrFolderName), nullptr, fileName))
-        return E_FAIL;
+    if (!PathYetAnotherMakeUniqueName(uniquePath, TextOf(dialogData->bstrFolderName), nullptr, fileName)) return E_FAIL;
     return SHCreateStreamOnFileEx(uniquePath, STGM_READWRITE, FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, stream);
 }
 
@@ -147,8 +146,7 @@ HRESULT TransferFeederImage(DEVICEDIALOGDATA2* dialogData, const wchar_t* imageP
     ComRef<IWiaItem2> feeder;
     ULONG fetched = 0;
     hr = children->Next(1, feeder.put(), &fetched);
-    if (SUCCEEDED(hr) && fetched == 1 && feeder.get())
-        hr = TransferItemToFile(dialogData, feeder.get(), imagePath);
+    if (SUCCEEDED(hr) && fetched == 1 && feeder.get()) hr = TransferItemToFile(dialogData, feeder.get(), imagePath);
     return hr;
 }
 

@@ -20,9 +20,7 @@ STDMETHODIMP CSimpleWIACallback::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) CSimpleWIACallback::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&m_refCount));
-}
+STDMETHODIMP_(ULONG) CSimpleWIACallback::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_refCount)); }
 
 STDMETHODIMP_(ULONG) CSimpleWIACallback::Release() {
     const LONG count = InterlockedDecrement(&m_refCount);
@@ -30,9 +28,7 @@ STDMETHODIMP_(ULONG) CSimpleWIACallback::Release() {
     return static_cast<ULONG>(count);
 }
 
-STDMETHODIMP CSimpleWIACallback::TransferCallback(LONG, WiaTransferParams*) {
-    return S_OK;
-}
+STDMETHODIMP CSimpleWIACallback::TransferCallback(LONG, WiaTransferParams*) { return S_OK; }
 
 STDMETHODIMP CSimpleWIACallback::GetNextStream(LONG, BSTR, BSTR, IStream** ppDestination) {
     if (!ppDestination) return E_POINTER;

@@ -16,8 +16,7 @@ public:
 
     // IWiaTransferCallback
     STDMETHODIMP TransferCallback(LONG lFlags, WiaTransferParams* pWiaTransferParams) override;
-    STDMETHODIMP GetNextStream(LONG lFlags, BSTR bstrItemName, BSTR bstrFullItemName,
-                               IStream** ppDestination) override;
+    STDMETHODIMP GetNextStream(LONG lFlags, BSTR bstrItemName, BSTR bstrFullItemName, IStream** ppDestination) override;
 
 private:
     ~CSimpleWIACallback();  // only Release deletes

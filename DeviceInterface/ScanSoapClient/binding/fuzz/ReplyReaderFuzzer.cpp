@@ -21,15 +21,13 @@ struct DroppingSink : scanbinding::Base64Sink {
 };
 
 // The seed fixtures name the service namespace by this token.
-void ExpandNamespaceToken(std::string& reply)
-{
+void ExpandNamespaceToken(std::string& reply) {
     static const std::string token = "{{NS}}";
     for (size_t at; (at = reply.find(token)) != std::string::npos;)
         reply.replace(at, token.size(), KELVO_SCAN_SERVICE_NAMESPACE);
 }
 
-int Receive(ScanServiceBindingProxy& proxy, uint8_t selector)
-{
+int Receive(ScanServiceBindingProxy& proxy, uint8_t selector) {
     switch (selector % 3) {
     case 0: {
         scnsvc__GetInterfaceVersionResponseType response;
@@ -41,8 +39,7 @@ int Receive(ScanServiceBindingProxy& proxy, uint8_t selector)
     }
     default: {
         DroppingSink sink;
-        if (selector & 0x80)
-            scanbinding::SetBase64Sink(&proxy, &sink);
+        if (selector & 0x80) scanbinding::SetBase64Sink(&proxy, &sink);
         _scnsvc__GetImageFileResponse response;
         int result = proxy.recv_GetImageFile(response);
         scanbinding::SetBase64Sink(&proxy, nullptr);
@@ -51,12 +48,10 @@ int Receive(ScanServiceBindingProxy& proxy, uint8_t selector)
     }
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
     std::string reply(reinterpret_cast<const char*>(data) + 1, size - 1);
     ExpandNamespaceToken(reply);
     std::istringstream input(reply);

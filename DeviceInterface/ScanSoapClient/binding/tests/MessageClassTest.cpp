@@ -10,8 +10,7 @@
 namespace bindingtest {
 namespace {
 
-TEST(MessageClasses, SoapDefaultEmptiesTextClearsPointersAndBindsTheContext)
-{
+TEST(MessageClasses, SoapDefaultEmptiesTextClearsPointersAndBindsTheContext) {
     struct soap* ctx = soap_new();
     std::string token = "t";
     _scnsvc__InitiateScanWithTemplateRequest request;
@@ -31,8 +30,7 @@ TEST(MessageClasses, SoapDefaultEmptiesTextClearsPointersAndBindsTheContext)
     soap_free(ctx);
 }
 
-TEST(MessageClasses, ConstructedObjectsAreUnbound)
-{
+TEST(MessageClasses, ConstructedObjectsAreUnbound) {
     const _scnsvc__GetImageFileRequest request;
     EXPECT_EQ(nullptr, request.soap);
     EXPECT_EQ(nullptr, request.Token);
@@ -41,8 +39,7 @@ TEST(MessageClasses, ConstructedObjectsAreUnbound)
     EXPECT_EQ(0, bytes.__size);
 }
 
-TEST(MessageClasses, CopyingAnImageFileSharesItsBytes)
-{
+TEST(MessageClasses, CopyingAnImageFileSharesItsBytes) {
     scnsvc__base64Binary bytes;
     scnsvc__ImageFile original;
     original.Name = "scan0001.jpg";
@@ -52,8 +49,7 @@ TEST(MessageClasses, CopyingAnImageFileSharesItsBytes)
     EXPECT_EQ(&bytes, copy.Bytes);
 }
 
-TEST(MessageClasses, DeletingAResponseLeavesWhatItPointsTo)
-{
+TEST(MessageClasses, DeletingAResponseLeavesWhatItPointsTo) {
     scnsvc__ImageFile image;  // on the stack: a delete through the response would crash
     image.Name = "kept";
     auto* response = new _scnsvc__GetImageFileResponse;
@@ -62,8 +58,7 @@ TEST(MessageClasses, DeletingAResponseLeavesWhatItPointsTo)
     EXPECT_EQ("kept", image.Name);
 }
 
-TEST(MessageClasses, PutWithoutTagUsesTheTypeNameNotTheResponseElement)
-{
+TEST(MessageClasses, PutWithoutTagUsesTheTypeNameNotTheResponseElement) {
     struct soap* ctx = soap_new();
     soap_set_namespaces(ctx, namespaces);
     std::ostringstream out;
@@ -78,8 +73,7 @@ TEST(MessageClasses, PutWithoutTagUsesTheTypeNameNotTheResponseElement)
     soap_free(ctx);
 }
 
-TEST(MessageClasses, SerializingARequestWithoutTokenRegistersNothing)
-{
+TEST(MessageClasses, SerializingARequestWithoutTokenRegistersNothing) {
     struct soap* ctx = soap_new();
     _scnsvc__GetImageFileRequest request;
     soap_begin(ctx);
@@ -88,8 +82,7 @@ TEST(MessageClasses, SerializingARequestWithoutTokenRegistersNothing)
     soap_free(ctx);
 }
 
-TEST(MessageClasses, AllocReturnsAnUnmanagedDefaultObject)
-{
+TEST(MessageClasses, AllocReturnsAnUnmanagedDefaultObject) {
     const scnsvc__DeviceBusy busy;
     scnsvc__DeviceBusy* made = busy.soap_alloc();
     ASSERT_NE(nullptr, made);
@@ -98,5 +91,5 @@ TEST(MessageClasses, AllocReturnsAnUnmanagedDefaultObject)
     delete made;
 }
 
-} // namespace
-} // namespace bindingtest
+}  // namespace
+}  // namespace bindingtest

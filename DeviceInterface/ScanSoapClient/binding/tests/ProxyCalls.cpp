@@ -4,18 +4,19 @@
 
 namespace bindingtest {
 
-const char* OpName(Op op)
-{
+const char* OpName(Op op) {
     switch (op) {
-    case Op::GetInterfaceVersion: return "GetInterfaceVersion";
-    case Op::InitiateScanJob: return "InitiateScanJob";
-    case Op::GetImageFile: return "GetImageFile";
+    case Op::GetInterfaceVersion:
+        return "GetInterfaceVersion";
+    case Op::InitiateScanJob:
+        return "InitiateScanJob";
+    case Op::GetImageFile:
+        return "GetImageFile";
     }
     return "?";
 }
 
-int Call(ScanServiceBindingProxy& proxy, Op op, const std::string& endpoint, Responses& responses)
-{
+int Call(ScanServiceBindingProxy& proxy, Op op, const std::string& endpoint, Responses& responses) {
     std::string ticket = "<ScanJobTicket/>";
     std::string token = "token-1";
     switch (op) {
@@ -41,4 +42,4 @@ int Call(ScanServiceBindingProxy& proxy, Op op, const std::string& endpoint, Res
     return -1;
 }
 
-} // namespace bindingtest
+}  // namespace bindingtest

@@ -25,4 +25,4 @@ struct Responses {
 // GetImageFile and GetInterfaceVersion the way the scan client does.
 int Call(ScanServiceBindingProxy& proxy, Op op, const std::string& endpoint, Responses& responses);
 
-} // namespace bindingtest
+}  // namespace bindingtest

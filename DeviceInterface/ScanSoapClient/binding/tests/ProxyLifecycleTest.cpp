@@ -20,15 +20,12 @@ struct ScriptedDevice {
         : server([this, fixtures](const loopback::HttpRequest&) {
               const size_t n = std::min(served++, fixtures.size() - 1);
               return LoadReply("replies/" + fixtures[n] + ".http");
-          })
-    {
-    }
+          }) {}
     std::atomic<size_t> served{0};  // counted on the server's connection threads
     loopback::LoopbackHttpServer server;
 };
 
-TEST(ProxyLifecycle, FaultRecordIsThatOfTheLastReply)
-{
+TEST(ProxyLifecycle, FaultRecordIsThatOfTheLastReply) {
     ScriptedDevice device({"fault_device_busy", "ticket_ok"});
     ScanServiceBindingProxy proxy;
     Responses r;
@@ -40,8 +37,7 @@ TEST(ProxyLifecycle, FaultRecordIsThatOfTheLastReply)
     EXPECT_EQ("job-0001", r.ticket.JobID);
 }
 
-TEST(ProxyLifecycle, DestroyDropsFaultAndHeaderButKeepsSettings)
-{
+TEST(ProxyLifecycle, DestroyDropsFaultAndHeaderButKeepsSettings) {
     ScriptedDevice device({"header_empty", "fault_device_busy"});
     ScanServiceBindingProxy proxy;
     proxy.recv_timeout = 7;
@@ -60,8 +56,7 @@ TEST(ProxyLifecycle, DestroyDropsFaultAndHeaderButKeepsSettings)
     EXPECT_EQ(endpoint.c_str(), proxy.soap_endpoint);
 }
 
-TEST(ProxyLifecycle, ResetReturnsEverySettingToTheDefaults)
-{
+TEST(ProxyLifecycle, ResetReturnsEverySettingToTheDefaults) {
     const ScanServiceBindingProxy fresh;
     ScanServiceBindingProxy proxy;
     proxy.recv_timeout = proxy.send_timeout = proxy.connect_timeout = 9;
@@ -80,8 +75,7 @@ TEST(ProxyLifecycle, ResetReturnsEverySettingToTheDefaults)
     EXPECT_EQ(fresh.namespaces, proxy.namespaces);
 }
 
-TEST(ProxyLifecycle, CopyKeepsSettingsWithoutAnEndpoint)
-{
+TEST(ProxyLifecycle, CopyKeepsSettingsWithoutAnEndpoint) {
     ScanServiceBindingProxy proxy;
     proxy.recv_timeout = 11;
     soap_set_imode(&proxy, SOAP_ENC_MTOM);
@@ -94,8 +88,7 @@ TEST(ProxyLifecycle, CopyKeepsSettingsWithoutAnEndpoint)
     EXPECT_EQ(proxy.imode, copy->imode);
 }
 
-TEST(ProxyLifecycle, ConstructionFromAContextLeavesNoStrayEndpoint)
-{
+TEST(ProxyLifecycle, ConstructionFromAContextLeavesNoStrayEndpoint) {
     ScanServiceBindingProxy proxy;
     proxy.recv_timeout = 12;
     const ScanServiceBindingProxy fromContext(*static_cast<const struct soap*>(&proxy));
@@ -106,8 +99,7 @@ TEST(ProxyLifecycle, ConstructionFromAContextLeavesNoStrayEndpoint)
     EXPECT_STREQ("http://127.0.0.1:2/", withEndpoint.soap_endpoint);
 }
 
-TEST(ProxyLifecycle, CopyConstructionAndAssignmentShareTheEndpointPointer)
-{
+TEST(ProxyLifecycle, CopyConstructionAndAssignmentShareTheEndpointPointer) {
     static const char kEndpoint[] = "http://127.0.0.1:3/";
     ScanServiceBindingProxy proxy(kEndpoint);
     proxy.recv_timeout = 13;
@@ -121,8 +113,7 @@ TEST(ProxyLifecycle, CopyConstructionAndAssignmentShareTheEndpointPointer)
     EXPECT_EQ(13, assigned.recv_timeout);
 }
 
-TEST(ProxyLifecycle, ModeConstructorsSetTheContextModes)
-{
+TEST(ProxyLifecycle, ModeConstructorsSetTheContextModes) {
     const ScanServiceBindingProxy both(SOAP_ENC_MTOM);
     EXPECT_TRUE(both.imode & SOAP_ENC_MTOM);
     EXPECT_TRUE(both.omode & SOAP_ENC_MTOM);
@@ -133,5 +124,5 @@ TEST(ProxyLifecycle, ModeConstructorsSetTheContextModes)
     EXPECT_FALSE(split.imode & SOAP_XML_INDENT);
 }
 
-} // namespace
-} // namespace bindingtest
+}  // namespace
+}  // namespace bindingtest

@@ -17,32 +17,29 @@ namespace {
 using Check = void (*)(ScanServiceBindingProxy&, const Responses&);
 
 struct ReplyCase {
-    const char* fixture;   // under testdata/replies/, without ".http"
+    const char* fixture;  // under testdata/replies/, without ".http"
     Op op;
-    int expected;          // error number of the call
-    Check check;           // further expectations, or nullptr
+    int expected;  // error number of the call
+    Check check;   // further expectations, or nullptr
 };
 
 std::string Text(const char* s) { return s ? std::string(s) : std::string("(null)"); }
 
 bool NoRawDetail(const char* detail) { return detail == nullptr || *detail == '\0'; }
 
-std::string Bytes(const xsd__base64Binary& b)
-{
+std::string Bytes(const xsd__base64Binary& b) {
     return b.__ptr ? std::string(reinterpret_cast<const char*>(b.__ptr), b.__size) : std::string();
 }
 
 // A fault the runtime had to make up because the device's could not be read.
-void ExpectRuntimeMadeFault(ScanServiceBindingProxy& p, const Responses&)
-{
+void ExpectRuntimeMadeFault(ScanServiceBindingProxy& p, const Responses&) {
     ASSERT_NE(nullptr, p.fault);
     ASSERT_NE(nullptr, p.fault->SOAP_ENV__Code);
     EXPECT_STREQ("SOAP-ENV:Sender", p.fault->SOAP_ENV__Code->SOAP_ENV__Value);
     EXPECT_EQ(nullptr, p.fault->SOAP_ENV__Detail);
 }
 
-void ExpectDeviceBusyFault(ScanServiceBindingProxy& p, const Responses&)
-{
+void ExpectDeviceBusyFault(ScanServiceBindingProxy& p, const Responses&) {
     ASSERT_NE(nullptr, p.fault);
     ASSERT_NE(nullptr, p.fault->SOAP_ENV__Code);
     EXPECT_STREQ("SOAP-ENV:Receiver", p.fault->SOAP_ENV__Code->SOAP_ENV__Value);
@@ -303,8 +300,7 @@ void PrintTo(const ReplyCase& row, std::ostream* os) { *os << row.fixture; }
 
 class ProxyReply : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(ProxyReply, GivesTheErrorNumberAndContent)
-{
+TEST_P(ProxyReply, GivesTheErrorNumberAndContent) {
     const ReplyCase& row = GetParam();
     const loopback::HttpResponse reply = LoadReply(std::string("replies/") + row.fixture + ".http");
     loopback::LoopbackHttpServer server([&](const loopback::HttpRequest&) { return reply; });
@@ -315,8 +311,7 @@ TEST_P(ProxyReply, GivesTheErrorNumberAndContent)
 
     EXPECT_EQ(row.expected, result) << row.fixture << " (" << OpName(row.op) << ")";
     EXPECT_EQ(row.expected, proxy.error);
-    if (row.check)
-        row.check(proxy, responses);
+    if (row.check) row.check(proxy, responses);
     server.stop();
 }
 
@@ -325,5 +320,5 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProxyReply, ::testing::ValuesIn(kReplyCases),
                              return std::string(info.param.fixture);
                          });
 
-} // namespace
-} // namespace bindingtest
+}  // namespace
+}  // namespace bindingtest

@@ -22,11 +22,8 @@ constexpr const char* kEnvelope12 = "http://www.w3.org/2003/05/soap-envelope";
 struct Device {
     explicit Device(const char* fixture = "empty_body")
         : reply(LoadReply(std::string("replies/") + fixture + ".http")),
-          server([this](const loopback::HttpRequest&) { return reply; })
-    {
-    }
-    loopback::HttpRequest only() const
-    {
+          server([this](const loopback::HttpRequest&) { return reply; }) {}
+    loopback::HttpRequest only() const {
         auto all = server.requests();
         EXPECT_EQ(1u, all.size());
         return all.empty() ? loopback::HttpRequest{} : all.back();
@@ -35,42 +32,35 @@ struct Device {
     loopback::LoopbackHttpServer server;
 };
 
-std::string Action(const loopback::HttpRequest& request)
-{
+std::string Action(const loopback::HttpRequest& request) {
     const std::string type = request.header("Content-Type");
     const std::string key = "action=\"";
     size_t at = type.find(key);
-    if (at == std::string::npos)
-        return "";
+    if (at == std::string::npos) return "";
     at += key.size();
     return type.substr(at, type.find('"', at) - at);
 }
 
 // The element children of a node.
-std::vector<pugi::xml_node> Elements(pugi::xml_node node)
-{
+std::vector<pugi::xml_node> Elements(pugi::xml_node node) {
     std::vector<pugi::xml_node> out;
     for (pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_element)
-            out.push_back(child);
+        if (child.type() == pugi::node_element) out.push_back(child);
     return out;
 }
 
 // The prefix of a qualified element name, resolved against the in-scope
 // namespace declarations.
-std::string NamespaceOf(pugi::xml_node node)
-{
+std::string NamespaceOf(pugi::xml_node node) {
     const std::string name = node.name();
     const size_t colon = name.find(':');
     const std::string attr = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
     for (pugi::xml_node n = node; n; n = n.parent())
-        if (pugi::xml_attribute a = n.attribute(attr.c_str()))
-            return a.value();
+        if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
     return "";
 }
 
-std::string LocalName(pugi::xml_node node)
-{
+std::string LocalName(pugi::xml_node node) {
     const std::string name = node.name();
     const size_t colon = name.find(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
@@ -84,8 +74,7 @@ struct OperationCase {
 };
 
 template <typename Request, typename Response, typename Method>
-std::function<int(ScanServiceBindingProxy&, const char*)> Full(Method method)
-{
+std::function<int(ScanServiceBindingProxy&, const char*)> Full(Method method) {
     return [method](ScanServiceBindingProxy& proxy, const char* endpoint) {
         Request request;
         Response response;
@@ -130,8 +119,7 @@ void PrintTo(const OperationCase& row, std::ostream* os) { *os << row.name; }
 
 class ProxyRequest : public ::testing::TestWithParam<OperationCase> {};
 
-TEST_P(ProxyRequest, IsOneSoap12PostWithTheRequestElementAloneInTheBody)
-{
+TEST_P(ProxyRequest, IsOneSoap12PostWithTheRequestElementAloneInTheBody) {
     const OperationCase& op = GetParam();
     Device device;
     ScanServiceBindingProxy proxy;
@@ -170,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ProxyRequest, ::testing::ValuesIn(kOperatio
                              return std::string(info.param.name);
                          });
 
-TEST(ProxyRequestText, TicketAndTokenAreEscapedTextContent)
-{
+TEST(ProxyRequestText, TicketAndTokenAreEscapedTextContent) {
     Device device;
     ScanServiceBindingProxy proxy;
     std::string ticket = "<ScanJobTicket a=\"1\">R&D</ScanJobTicket>";
@@ -189,8 +176,7 @@ TEST(ProxyRequestText, TicketAndTokenAreEscapedTextContent)
         << body;
 }
 
-TEST(ProxyRequestText, ControlAndHighBytesAreCharacterReferencesOrUtf8)
-{
+TEST(ProxyRequestText, ControlAndHighBytesAreCharacterReferencesOrUtf8) {
     Device device;
     ScanServiceBindingProxy proxy;
     _scnsvc__GetImageFileRequest request;
@@ -202,8 +188,7 @@ TEST(ProxyRequestText, ControlAndHighBytesAreCharacterReferencesOrUtf8)
         << device.only().body;
 }
 
-TEST(ProxyRequestText, NullTokenIsLeftOutAndEmptyOrLongJobIdsAreSentAsTheyAre)
-{
+TEST(ProxyRequestText, NullTokenIsLeftOutAndEmptyOrLongJobIdsAreSentAsTheyAre) {
     const std::string longId(300, 'j');
     for (const std::string& jobId : {std::string(), longId}) {
         Device device;
@@ -223,8 +208,7 @@ TEST(ProxyRequestText, NullTokenIsLeftOutAndEmptyOrLongJobIdsAreSentAsTheyAre)
     }
 }
 
-TEST(ProxyRequestText, SecondBindingSendsTheSameBytes)
-{
+TEST(ProxyRequestText, SecondBindingSendsTheSameBytes) {
     Device first, second;
     std::string token = "token-1";
     _scnsvc__GetImageFileRequest request;
@@ -249,8 +233,7 @@ struct Redirect {
     int hostPort = 0;
 };
 
-SOAP_SOCKET ConnectToLoopback(struct soap* soap, const char* endpoint, const char* host, int port)
-{
+SOAP_SOCKET ConnectToLoopback(struct soap* soap, const char* endpoint, const char* host, int port) {
     auto* redirect = static_cast<Redirect*>(soap->user);
     redirect->endpoint = endpoint;
     redirect->host = host;
@@ -258,8 +241,7 @@ SOAP_SOCKET ConnectToLoopback(struct soap* soap, const char* endpoint, const cha
     return redirect->original(soap, endpoint, "127.0.0.1", redirect->port);
 }
 
-TEST(ProxyEndpoint, DefaultEndpointIsUsedAndStoredWhenNoneIsSet)
-{
+TEST(ProxyEndpoint, DefaultEndpointIsUsedAndStoredWhenNoneIsSet) {
     Device device;
     ScanServiceBindingProxy proxy;
     Redirect redirect;
@@ -282,8 +264,7 @@ TEST(ProxyEndpoint, DefaultEndpointIsUsedAndStoredWhenNoneIsSet)
     EXPECT_NE(std::string::npos, std::string(kDefaultEndpoint).find(redirect.host));
 }
 
-TEST(ProxyEndpoint, FullCallStoresItsEndpointForLaterShortCalls)
-{
+TEST(ProxyEndpoint, FullCallStoresItsEndpointForLaterShortCalls) {
     Device device;
     ScanServiceBindingProxy proxy;
     const std::string endpoint = device.server.url("/first/path");
@@ -297,8 +278,7 @@ TEST(ProxyEndpoint, FullCallStoresItsEndpointForLaterShortCalls)
     EXPECT_EQ("/first/path", sent[1].target);
 }
 
-TEST(ProxyEndpoint, GivenActionIsSentUnchanged)
-{
+TEST(ProxyEndpoint, GivenActionIsSentUnchanged) {
     Device device;
     ScanServiceBindingProxy proxy;
     _scnsvc__InitiateScanWithTicketRequest request;
@@ -308,13 +288,9 @@ TEST(ProxyEndpoint, GivenActionIsSentUnchanged)
     EXPECT_EQ("urn:example:custom-action", Action(device.only()));
 }
 
-bool HasHeader(const loopback::HttpRequest& request)
-{
-    return request.body.find(":Header") != std::string::npos;
-}
+bool HasHeader(const loopback::HttpRequest& request) { return request.body.find(":Header") != std::string::npos; }
 
-TEST(ProxyHeader, WrittenOnlyWhileTheContextHoldsAHeaderRecord)
-{
+TEST(ProxyHeader, WrittenOnlyWhileTheContextHoldsAHeaderRecord) {
     Device device("header_empty");
     ScanServiceBindingProxy proxy;
     const std::string endpoint = device.server.url(kServicePath);
@@ -340,5 +316,5 @@ TEST(ProxyHeader, WrittenOnlyWhileTheContextHoldsAHeaderRecord)
     EXPECT_FALSE(HasHeader(sent[4]));
 }
 
-} // namespace
-} // namespace bindingtest
+}  // namespace
+}  // namespace bindingtest

@@ -13,31 +13,26 @@ namespace {
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ctx = soap_new1(SOAP_XML_STRICT);
         soap_set_namespaces(ctx, namespaces);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         soap_destroy(ctx);
         soap_end(ctx);
         soap_free(ctx);
     }
 
     // Starts reading xml, in which {{NS}} stands for the service namespace.
-    void Read(std::string xml)
-    {
-        for (size_t at; (at = xml.find("{{NS}}")) != std::string::npos;)
-            xml.replace(at, 6, kServiceNamespace);
+    void Read(std::string xml) {
+        for (size_t at; (at = xml.find("{{NS}}")) != std::string::npos;) xml.replace(at, 6, kServiceNamespace);
         input.clear();
         input.str(xml);
         ctx->is = &input;
         ASSERT_EQ(SOAP_OK, soap_begin_recv(ctx));
     }
 
-    std::string Write(const void* object, const char* tag, int type)
-    {
+    std::string Write(const void* object, const char* tag, int type) {
         std::ostringstream out;
         ctx->os = &out;
         soap_begin_send(ctx);
@@ -51,10 +46,9 @@ protected:
     std::istringstream input;
 };
 
-TEST_F(Registry, InitiateResponseElementsInstantiateTheirType)
-{
-    for (int element : {SOAP_TYPE__scnsvc__InitiateScanWithTemplateResponse,
-                        SOAP_TYPE__scnsvc__InitiateScanWithTicketResponse}) {
+TEST_F(Registry, InitiateResponseElementsInstantiateTheirType) {
+    for (int element :
+         {SOAP_TYPE__scnsvc__InitiateScanWithTemplateResponse, SOAP_TYPE__scnsvc__InitiateScanWithTicketResponse}) {
         void* object = soap_instantiate(ctx, element, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, object) << element;
         EXPECT_EQ(16, static_cast<scnsvc__InitiateScanResponseType*>(object)->soap_type());
@@ -62,8 +56,7 @@ TEST_F(Registry, InitiateResponseElementsInstantiateTheirType)
     }
 }
 
-TEST_F(Registry, TextTypesAreRegisteredAsPlainStrings)
-{
+TEST_F(Registry, TextTypesAreRegisteredAsPlainStrings) {
     void* text = soap_instantiate(ctx, SOAP_TYPE_scnsvc__ticketString, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, text);
     ASSERT_NE(nullptr, ctx->clist);
@@ -71,8 +64,7 @@ TEST_F(Registry, TextTypesAreRegisteredAsPlainStrings)
     EXPECT_EQ(SOAP_TYPE_std__string, ctx->clist->type);
 }
 
-TEST_F(Registry, NumbersWithoutAnObjectTypeInstantiateNothing)
-{
+TEST_F(Registry, NumbersWithoutAnObjectTypeInstantiateNothing) {
     // 5 the raw-XML text, 48 the context pointer, 125 a pointer, 128 past the end.
     for (int number : {5, 48, 125, 128, 0, -1}) {
         ctx->error = SOAP_OK;
@@ -81,8 +73,7 @@ TEST_F(Registry, NumbersWithoutAnObjectTypeInstantiateNothing)
     }
 }
 
-TEST_F(Registry, DeletingNothingSucceedsButAnUnknownTypeIsAnError)
-{
+TEST_F(Registry, DeletingNothingSucceedsButAnUnknownTypeIsAnError) {
     soap_clist entry{};
     entry.size = -1;
     for (int number : {SOAP_TYPE_scnsvc__DeviceBusy, SOAP_TYPE_unsignedInt, 500}) {
@@ -96,14 +87,12 @@ TEST_F(Registry, DeletingNothingSucceedsButAnUnknownTypeIsAnError)
     EXPECT_EQ(SOAP_ERR, soap_fdelete(ctx, &entry));
 }
 
-TEST_F(Registry, NoTypeDerivesFromAnother)
-{
+TEST_F(Registry, NoTypeDerivesFromAnother) {
     EXPECT_EQ(0, soap_fbase(SOAP_TYPE_scnsvc__DeviceBusy, SOAP_TYPE_scnsvc__DeviceBusy));
     EXPECT_EQ(0, soap_fbase(SOAP_TYPE__scnsvc__DeviceBusy, SOAP_TYPE_scnsvc__DeviceBusy));
 }
 
-TEST_F(Registry, CopiesAResolvedObjectMemberWise)
-{
+TEST_F(Registry, CopiesAResolvedObjectMemberWise) {
     scnsvc__base64Binary bytes;
     scnsvc__ImageFile source, target;
     source.Name = "a.jpg";
@@ -130,8 +119,7 @@ const ElementCase kElementCases[] = {
     {"<k:GetImageFileResponse xmlns:k=\"{{NS}}\"/>", SOAP_TYPE__scnsvc__GetImageFileResponse},
 };
 
-TEST_F(Registry, ElementDispatchReportsTheTypeItRead)
-{
+TEST_F(Registry, ElementDispatchReportsTheTypeItRead) {
     for (const ElementCase& row : kElementCases) {
         Read(row.xml);
         int type = 0;
@@ -144,16 +132,14 @@ TEST_F(Registry, ElementDispatchReportsTheTypeItRead)
     }
 }
 
-TEST_F(Registry, ElementDispatchRejectsAnUnknownElement)
-{
+TEST_F(Registry, ElementDispatchRejectsAnUnknownElement) {
     Read("<o:Other xmlns:o=\"urn:example:other\"/>");
     int type = 0;
     EXPECT_EQ(nullptr, soap_getelement(ctx, nullptr, &type));
     EXPECT_EQ(SOAP_TAG_MISMATCH, ctx->error);
 }
 
-TEST_F(Registry, RequestElementsAreWrittenUnderTheirOwnName)
-{
+TEST_F(Registry, RequestElementsAreWrittenUnderTheirOwnName) {
     _scnsvc__GetImageFileRequest request;
     request.JobID = "7";
     const std::string xml = Write(&request, "anything", SOAP_TYPE__scnsvc__GetImageFileRequest);
@@ -161,8 +147,7 @@ TEST_F(Registry, RequestElementsAreWrittenUnderTheirOwnName)
     EXPECT_EQ(std::string::npos, xml.find("anything")) << xml;
 }
 
-TEST_F(Registry, RecordsAreWrittenAsAnEmptyElementNamedByTheTag)
-{
+TEST_F(Registry, RecordsAreWrittenAsAnEmptyElementNamedByTheTag) {
     SOAP_ENV__Detail detail;
     const std::string xml = Write(&detail, "tag", SOAP_TYPE_SOAP_ENV__Detail);
     // After the XML declaration: <tag xmlns:...="..."/>, nothing inside.
@@ -171,5 +156,5 @@ TEST_F(Registry, RecordsAreWrittenAsAnEmptyElementNamedByTheTag)
     EXPECT_EQ(xml.find('>', start) - 1, xml.find("/>", start)) << xml;
 }
 
-} // namespace
-} // namespace bindingtest
+}  // namespace
+}  // namespace bindingtest

@@ -25,4 +25,4 @@ extern const char* const kServiceNamespace;
 extern const char* const kDefaultEndpoint;
 extern const char* const kActionPrefix;
 
-} // namespace bindingtest
+}  // namespace bindingtest

@@ -20,8 +20,8 @@ ToolPath::~ToolPath() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, kRegKeyFenbrook.c_str
 void ExtensionTest::SetUp() {
     extension = new CQRL_ScanDS();
     extension->AddRef();
-    for (const char* address : {kDeviceA, kDeviceB, kDeviceC, "127.0.0.33", "127.0.0.34", "127.0.0.35",
-                                "127.0.0.36", "127.0.0.1", "::1"})
+    for (const char* address :
+         {kDeviceA, kDeviceB, kDeviceC, "127.0.0.33", "127.0.0.34", "127.0.0.35", "127.0.0.36", "127.0.0.1", "::1"})
         icmp.Answer(address, FakeEchoAnswer{1, IP_SUCCESS});
 }
 

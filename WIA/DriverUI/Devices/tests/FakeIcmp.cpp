@@ -71,19 +71,29 @@ DWORD WINAPI FakeIcmp::SendEcho(HANDLE, IPAddr destination, LPVOID data, WORD si
     in_addr address{};
     address.s_addr = destination;
     inet_ntop(AF_INET, &address, text, sizeof(text));
-    RecordedEcho echo{text, false, size, std::string(static_cast<const char*>(data ? data : ""), data ? size : 0),
-                      replySize, timeoutMs, options ? options->Ttl : UCHAR(0)};
+    RecordedEcho echo{text,
+                      false,
+                      size,
+                      std::string(static_cast<const char*>(data ? data : ""), data ? size : 0),
+                      replySize,
+                      timeoutMs,
+                      options ? options->Ttl : UCHAR(0)};
     return g_fake->Play(echo, reply, replySize, false);
 }
 
-DWORD WINAPI FakeIcmp::Send6Echo2(HANDLE, HANDLE, FARPROC, PVOID, sockaddr_in6*, sockaddr_in6* destination,
-                                  LPVOID data, WORD size, PIP_OPTION_INFORMATION options, LPVOID reply,
-                                  DWORD replySize, DWORD timeoutMs) {
+DWORD WINAPI FakeIcmp::Send6Echo2(HANDLE, HANDLE, FARPROC, PVOID, sockaddr_in6*, sockaddr_in6* destination, LPVOID data,
+                                  WORD size, PIP_OPTION_INFORMATION options, LPVOID reply, DWORD replySize,
+                                  DWORD timeoutMs) {
     char text[INET6_ADDRSTRLEN] = {};
     inet_ntop(AF_INET6, &destination->sin6_addr, text, sizeof(text));
     std::string name = text;
     if (destination->sin6_scope_id) name += "%" + std::to_string(destination->sin6_scope_id);
-    RecordedEcho echo{name, true, size, std::string(static_cast<const char*>(data), size), replySize, timeoutMs,
+    RecordedEcho echo{name,
+                      true,
+                      size,
+                      std::string(static_cast<const char*>(data), size),
+                      replySize,
+                      timeoutMs,
                       options ? options->Ttl : UCHAR(0)};
     return g_fake->Play(echo, reply, replySize, true);
 }

@@ -11,10 +11,10 @@
 #include <vector>
 
 struct FakeEchoAnswer {
-    DWORD replies = 0;             // 0: no reply
-    ULONG status = IP_SUCCESS;     // of the first reply
+    DWORD replies = 0;                   // 0: no reply
+    ULONG status = IP_SUCCESS;           // of the first reply
     DWORD lastError = IP_REQ_TIMED_OUT;  // when there is no reply
-    DWORD delayMs = 0;             // before answering
+    DWORD delayMs = 0;                   // before answering
 };
 
 struct RecordedEcho {

@@ -141,9 +141,9 @@ TEST_F(ProtocolDetectionTest, IPv6DeviceIsProbedInBrackets) {
     EXPECT_EQ("https://", device.urlScheme);
     std::vector<std::string> probed = ProbedUrls();
     std::sort(probed.begin(), probed.end());  // asked at the same time
-    EXPECT_EQ((std::vector<std::string>{"http://[::1]/webservices/ScanService/2",
-                                        "https://[::1]/webservices/ScanService/2"}),
-              probed);
+    EXPECT_EQ(
+        (std::vector<std::string>{"http://[::1]/webservices/ScanService/2", "https://[::1]/webservices/ScanService/2"}),
+        probed);
 }
 
 // A window of this thread that notes the cursor whenever another thread asks it.
@@ -160,8 +160,8 @@ struct ProbeWatcher {
         windowClass.lpfnWndProc = &Proc;
         windowClass.lpszClassName = L"KelvoProbeWatcher";
         RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, L"KelvoProbeWatcher", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window =
+            CreateWindowExW(0, L"KelvoProbeWatcher", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     }
     ~ProbeWatcher() { DestroyWindow(window); }
     static DWORD WINAPI Ask(LPVOID self) {

@@ -31,7 +31,8 @@ struct Canceller {
 
     // Ours only: other test programs on the desktop open dialogs of the same title.
     HWND Find() const {
-        for (HWND w = FindWindowW(L"#32770", title.c_str()); w; w = FindWindowExW(nullptr, w, L"#32770", title.c_str())) {
+        for (HWND w = FindWindowW(L"#32770", title.c_str()); w;
+             w = FindWindowExW(nullptr, w, L"#32770", title.c_str())) {
             DWORD process = 0;
             GetWindowThreadProcessId(w, &process);
             if (process == GetCurrentProcessId()) return w;

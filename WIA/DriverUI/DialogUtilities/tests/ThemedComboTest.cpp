@@ -122,8 +122,8 @@ protected:
 
         host = CreateWindowExW(0, L"STATIC", L"Settings panel", WS_POPUP | WS_VISIBLE, 200, 200, 300, 200, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
-        combo = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10,
-                                10, 200, 120, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
+        combo = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 10, 10,
+                                200, 120, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
                                 GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, combo);
         for (const wchar_t* item : {L"Alpha", L"Bravo", L"Charlie"})

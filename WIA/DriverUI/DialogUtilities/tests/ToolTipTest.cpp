@@ -29,8 +29,8 @@ protected:
         InitCommonControls();
         // Topmost: a window of another test on the display must not hide the
         // control from the mouse.
-        dialog = CreateWindowExW(WS_EX_TOPMOST, L"#32770", L"Preview", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 300, 200,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        dialog = CreateWindowExW(WS_EX_TOPMOST, L"#32770", L"Preview", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300,
+                                 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         button = MakeButton(kButtonId, 20);
         MakeButton(kOtherButtonId, 120);
         SetCursorPos(5, 5);

@@ -46,10 +46,10 @@ struct ExtensionDll {
         reinterpret_cast<decltype(&DllGetClassObject)>(GetProcAddress(module, "DllGetClassObject"));
     decltype(&DllCanUnloadNow) canUnloadNow =
         reinterpret_cast<decltype(&DllCanUnloadNow)>(GetProcAddress(module, "DllCanUnloadNow"));
-    HRESULT(STDAPICALLTYPE* registerServer)() =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module, "DllRegisterServer"));
-    HRESULT(STDAPICALLTYPE* unregisterServer)() =
-        reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module, "DllUnregisterServer"));
+    HRESULT(STDAPICALLTYPE* registerServer)
+    () = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module, "DllRegisterServer"));
+    HRESULT(STDAPICALLTYPE* unregisterServer)
+    () = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(GetProcAddress(module, "DllUnregisterServer"));
     ~ExtensionDll() {
         if (module) FreeLibrary(module);
     }
@@ -63,7 +63,8 @@ std::wstring ModulePath(HMODULE module) {
 
 IClassFactory* NewFactory() {
     IClassFactory* factory = nullptr;
-    EXPECT_EQ(S_OK, GetExtensionClassObject(CLSID_QrlWiaDriverUi, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
+    EXPECT_EQ(S_OK,
+              GetExtensionClassObject(CLSID_QrlWiaDriverUi, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
     return factory;
 }
 
@@ -270,8 +271,7 @@ TEST(ExtensionObject, ConcurrentFirstReferencesTakeOneLock) {
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&] {
                 ++ready;
-                while (ready.load() < kThreads) {
-                }
+                while (ready.load() < kThreads) {}
                 extension->AddRef();
             });
         }
@@ -333,8 +333,8 @@ TEST(ExtensionObject, EmptyDeviceFolderDeletesNothing) {
 TEST(ExtensionObject, AccessorsCopyBoundedTexts) {
     CQRL_ScanDS* extension = new CQRL_ScanDS();
     extension->AddRef();
-    using Field = wchar_t (&)[kExtensionTextChars];
-    using Copy = void (CQRL_ScanDS::*)(wchar_t (&)[kExtensionTextChars]) const;
+    using Field = wchar_t(&)[kExtensionTextChars];
+    using Copy = void (CQRL_ScanDS::*)(wchar_t(&)[kExtensionTextChars]) const;
     struct Case {
         const char* name;
         Field field;
@@ -364,17 +364,20 @@ TEST(ExtensionObject, AccessorsCopyBoundedTexts) {
 TEST(ExtensionObject, ReadRegistryValueAnswersOneOnlyWhenRead) {
     const wchar_t kKey[] = L"Software\\KelvoScanTests\\Registry";
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
     const wchar_t value[] = L"yes";
     RegSetValueExW(key, L"Present", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof(value));
     RegCloseKey(key);
 
     wchar_t data[16] = {};
     DWORD size = sizeof(data);
-    EXPECT_EQ(1, CQRL_ScanDS::ReadRegistryValue(HKEY_CURRENT_USER, kKey, L"Present", reinterpret_cast<BYTE*>(data), &size));
+    EXPECT_EQ(
+        1, CQRL_ScanDS::ReadRegistryValue(HKEY_CURRENT_USER, kKey, L"Present", reinterpret_cast<BYTE*>(data), &size));
     EXPECT_STREQ(L"yes", data);
     size = sizeof(data);
-    EXPECT_EQ(0, CQRL_ScanDS::ReadRegistryValue(HKEY_CURRENT_USER, kKey, L"Missing", reinterpret_cast<BYTE*>(data), &size));
+    EXPECT_EQ(
+        0, CQRL_ScanDS::ReadRegistryValue(HKEY_CURRENT_USER, kKey, L"Missing", reinterpret_cast<BYTE*>(data), &size));
     size = sizeof(data);
     EXPECT_EQ(0, CQRL_ScanDS::ReadRegistryValue(HKEY_CURRENT_USER, L"Software\\KelvoScanTests\\Nothing", L"Present",
                                                 reinterpret_cast<BYTE*>(data), &size));

@@ -129,8 +129,8 @@ void Report(const char* what, const char* verdictName, WiaCaller& caller, Verdic
     std::vector<double> shown, told;
     for (int run = 0; run < kRuns; ++run) {
         const Opening o = OpenOnce(caller, verdict);
-        printf("%s, run %d: window shown %.0f ms, %s %.0f ms, answered %d of %d messages within %u ms\n", what,
-               run + 1, o.shownMs, verdictName, o.verdictMs, o.answered, o.asked, kAnswerMs);
+        printf("%s, run %d: window shown %.0f ms, %s %.0f ms, answered %d of %d messages within %u ms\n", what, run + 1,
+               o.shownMs, verdictName, o.verdictMs, o.answered, o.asked, kAnswerMs);
         shown.push_back(o.shownMs);
         told.push_back(o.verdictMs);
     }
@@ -184,15 +184,17 @@ int main() {
             std::vector<double> back;
             for (int run = 0; run < kRuns; ++run) {
                 back.push_back(CloseDuringProbesOnce(caller, http, https));
-                printf("closed during the probes through the scan client, run %d: DeviceDialog back %.0f ms after "
-                       "the close\n",
-                       run + 1, back.back());
+                printf(
+                    "closed during the probes through the scan client, run %d: DeviceDialog back %.0f ms after "
+                    "the close\n",
+                    run + 1, back.back());
                 // The probes left behind end within their bound before the next run.
                 Sleep(6000);
             }
-            printf("closed during the probes through the scan client, median of %d runs: DeviceDialog back %.0f ms "
-                   "after the close\n",
-                   kRuns, Median(back));
+            printf(
+                "closed during the probes through the scan client, median of %d runs: DeviceDialog back %.0f ms "
+                "after the close\n",
+                kRuns, Median(back));
         }
     }
     CSNMPManager::SetSslResponder(nullptr);

@@ -279,8 +279,8 @@ TEST_F(RealClientOpeningTest, CloseDuringTheProbesReturnsAtOnce) {
             User user([&](User& u) {
                 HWND dialog = u.VisibleDialog();
                 ASSERT_NE(nullptr, dialog);
-                ASSERT_TRUE(u.WaitUntil(
-                    [&] { return !device.http.Requests().empty() && !device.https.Requests().empty(); }));
+                ASSERT_TRUE(
+                    u.WaitUntil([&] { return !device.http.Requests().empty() && !device.https.Requests().empty(); }));
                 Sleep(500);
                 closedAt = GetTickCount64();
                 PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -349,9 +349,10 @@ TEST_F(RealClientOpeningTest, SubmissionToAStalledDeviceKeepsTheDialogAnswering)
             returnedAt = GetTickCount64();
         }
     }
-    printf("[ INFO     ] submission to a stalled device: slowest answer %llu ms, DeviceDialog back %llu ms after "
-           "the close box\n",
-           slowestAnswerMs, returnedAt - closedAt);
+    printf(
+        "[ INFO     ] submission to a stalled device: slowest answer %llu ms, DeviceDialog back %llu ms after "
+        "the close box\n",
+        slowestAnswerMs, returnedAt - closedAt);
     EXPECT_EQ(0, unanswered);
     EXPECT_LT(slowestAnswerMs, kAnswerBoundMs) << "the dialog answered while the job was being submitted";
     EXPECT_TRUE(progressShown) << "the progress dialog shows the job starting";

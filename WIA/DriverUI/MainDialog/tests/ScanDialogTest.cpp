@@ -60,7 +60,7 @@ struct DirectCase {
     const char* name;
     std::vector<int> pagesScanned;  // page numbers of the job, in order
     NotificationType end;
-    int retryAfterPage;             // a jam the user answered Retry after this page; 0: none
+    int retryAfterPage;  // a jam the user answered Retry after this page; 0: none
     size_t pagesDelivered;
 };
 
@@ -228,8 +228,7 @@ TEST_F(ScanDialogTest, ScanFailureNamesThePresetAlsoAfterAJobWithoutImages) {
         }
         EXPECT_EQ(S_FALSE, hr);
         ASSERT_EQ(1, failureBox.AnsweredCount());
-        EXPECT_NE(std::wstring::npos, failureBox.AnsweredTexts().front().find(L"Office"))
-            << "the box names the preset";
+        EXPECT_NE(std::wstring::npos, failureBox.AnsweredTexts().front().find(L"Office")) << "the box names the preset";
         EXPECT_EQ(0, caller.Data().lNumFiles);
     }
 }
@@ -265,15 +264,35 @@ struct HandOverCase {
 };
 
 const HandOverCase kHandOverCases[] = {
-    {"direct: the driver refuses the page", false, 1, [](WiaCaller& c) { c.Feeder()->m_downloadResult = E_ACCESSDENIED; },
-     E_ACCESSDENIED, {}},
-    {"review: the caller's folder does not exist", true, 2,
-     [](WiaCaller& c) { c.UseFolder(c.CallerFolder() + L"\\missing"); }, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), {}},
-    {"review: the driver takes no transfer", true, 1, [](WiaCaller& c) { c.Feeder()->m_offerTransfer = false; },
-     E_NOINTERFACE, {}},
-    {"review: the driver refuses page 2 of 3", true, 3, [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; }, S_OK,
+    {"direct: the driver refuses the page",
+     false,
+     1,
+     [](WiaCaller& c) { c.Feeder()->m_downloadResult = E_ACCESSDENIED; },
+     E_ACCESSDENIED,
+     {}},
+    {"review: the caller's folder does not exist",
+     true,
+     2,
+     [](WiaCaller& c) { c.UseFolder(c.CallerFolder() + L"\\missing"); },
+     HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND),
+     {}},
+    {"review: the driver takes no transfer",
+     true,
+     1,
+     [](WiaCaller& c) { c.Feeder()->m_offerTransfer = false; },
+     E_NOINTERFACE,
+     {}},
+    {"review: the driver refuses page 2 of 3",
+     true,
+     3,
+     [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; },
+     S_OK,
      {1}},
-    {"direct: the driver refuses page 2 of 3", false, 3, [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; }, S_OK,
+    {"direct: the driver refuses page 2 of 3",
+     false,
+     3,
+     [](WiaCaller& c) { c.Feeder()->m_refusedDownload = 2; },
+     S_OK,
      {1, 3}},
 };
 
@@ -830,8 +849,10 @@ TEST_F(ScanDialogTest, JamThenCancelLeavesAPreviewThatCanBeLeft) {
             hr = caller.RunDialog();
         }
         EXPECT_EQ(row.expected, hr);
-        if (row.withPage) ExpectCallerGot(pages);
-        else EXPECT_TRUE(readyAgain) << "Escape left the empty preview open";
+        if (row.withPage)
+            ExpectCallerGot(pages);
+        else
+            EXPECT_TRUE(readyAgain) << "Escape left the empty preview open";
     }
 }
 
@@ -868,7 +889,8 @@ TEST_F(ScanDialogTest, PagesHandedOverLeaveThePageSet) {
                 ASSERT_NE(nullptr, u.StartScan(true));
                 HWND preview = u.PreviewWithPages(1);
                 ASSERT_NE(nullptr, preview);
-                ASSERT_TRUE(u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_ACCEPT_PAGES)) != FALSE; }));
+                ASSERT_TRUE(
+                    u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(preview, IDC_ACCEPT_PAGES)) != FALSE; }));
                 shown = u.PageCount(preview);
                 u.Click(preview, IDC_ACCEPT_PAGES);
             });

@@ -142,8 +142,7 @@ HRESULT WiaCaller::RunDialog(const wchar_t* fileName) {
     FreeResults();
     m_data.cbSize = sizeof(m_data);
     m_data.pIWiaItemRoot = m_root;
-    m_data.bstrFolderName =
-        SysAllocString(m_folderName.empty() ? m_callerFolder.Path().c_str() : m_folderName.c_str());
+    m_data.bstrFolderName = SysAllocString(m_folderName.empty() ? m_callerFolder.Path().c_str() : m_folderName.c_str());
     m_data.bstrFilename = fileName ? SysAllocString(fileName) : nullptr;
     m_data.lNumFiles = kStaleFileCount;
     return m_extension->DeviceDialog(&m_data);

@@ -51,7 +51,8 @@ TEST_F(ScanSettingsSave, AScanWhoseSettingsCannotBeSavedDoesNotStart) {
             EXPECT_TRUE(box.seen);
             boxText = box.text;
             CloseHandle(held);
-            scanStillUsable = u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != 0; }, 2000);
+            scanStillUsable =
+                u.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_SCAN_BUTTON)) != 0; }, 2000);
             u.Screenshot(L"scan_settings_not_saved.png");
             PostMessageW(dialog, WM_CLOSE, 0, 0);
         });

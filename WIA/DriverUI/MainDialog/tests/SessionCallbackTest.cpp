@@ -12,8 +12,8 @@
 namespace {
 
 // Every message the session sends, and the one it never sends.
-const unsigned kSessionMessages[] = {SM_QRL_XFERREADYMSG,  SM_QRL_CLOSEUIMSG,    SM_QRL_USERCANCELMSG,
-                                     SM_QRL_CLOSEDSMSG,    SM_QRL_XFERDONEMSG,   SM_QRL_SCANNERJAMMSG,
+const unsigned kSessionMessages[] = {SM_QRL_XFERREADYMSG,     SM_QRL_CLOSEUIMSG,    SM_QRL_USERCANCELMSG,
+                                     SM_QRL_CLOSEDSMSG,       SM_QRL_XFERDONEMSG,   SM_QRL_SCANNERJAMMSG,
                                      SM_QRL_JOBENDEDOTHERMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSREQMSG};
 
 }  // namespace

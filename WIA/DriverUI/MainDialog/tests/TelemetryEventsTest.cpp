@@ -51,8 +51,7 @@ TEST(ScanDialogTelemetry, RunAndScanEventsCarryTheirContextAndActionIds) {
     const TelemetryCase cases[] = {
         {"network device: its model text", NetworkEntry(kTestDeviceAddress, kTestDeviceModel), L"Kelvo Aurivo 7125",
          L"TCP"},
-        {"USB device: the model of its hardware id", CatalogueUsbEntry(), L"Kelvo Aurivo 7120",
-         L"USB"},
+        {"USB device: the model of its hardware id", CatalogueUsbEntry(), L"Kelvo Aurivo 7120", L"USB"},
     };
     // Wine answers every user as an administrator; Windows tells them apart.
     const wchar_t* runContext = IsUserAnAdmin() == TRUE ? L"Admin" : L"User";

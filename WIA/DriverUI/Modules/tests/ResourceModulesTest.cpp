@@ -21,10 +21,9 @@ struct CodeCase {
 };
 
 const CodeCase kCodes[] = {
-    {0x0404, L"CHT"}, {0x0804, L"CHS"}, {0x0C04, L"CHS"}, {0x1004, L"CHS"}, {0x0409, L"ENU"},
-    {0x0809, L"ENU"}, {0x040D, L"ENU"}, {0x041A, L"CRO"}, {0x0407, L"DEU"}, {0x0C07, L"DEU"},
-    {0x0402, L"BGR"}, {0x0411, L"JPN"}, {0x0416, L"PTB"}, {0x0816, L"PTB"}, {0x041D, L"SVE"},
-    {0x0422, L"UKR"}, {0x0401, L"ENU"}, {0x0000, L"ENU"},
+    {0x0404, L"CHT"}, {0x0804, L"CHS"}, {0x0C04, L"CHS"}, {0x1004, L"CHS"}, {0x0409, L"ENU"}, {0x0809, L"ENU"},
+    {0x040D, L"ENU"}, {0x041A, L"CRO"}, {0x0407, L"DEU"}, {0x0C07, L"DEU"}, {0x0402, L"BGR"}, {0x0411, L"JPN"},
+    {0x0416, L"PTB"}, {0x0816, L"PTB"}, {0x041D, L"SVE"}, {0x0422, L"UKR"}, {0x0401, L"ENU"}, {0x0000, L"ENU"},
 };
 
 TEST(LanguageCodeTest, InterfaceLanguageChoosesTheModule) {
@@ -78,10 +77,10 @@ class ResourceModulesTest : public ::testing::Test {
 protected:
     void Install(bool withLanguageModule) {
         const std::wstring built = OwnFolder();
-        ASSERT_TRUE(CopyFileW((built + L"\\qrlscn_QRL_RES.dll").c_str(),
-                              m_folder.File(kExtensionModuleName).c_str(), FALSE));
-        ASSERT_TRUE(CopyFileW((built + L"\\qrlscn_QRL_RES.dll").c_str(),
-                              m_folder.File(L"qrlscn_QRL_RES.dll").c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW((built + L"\\qrlscn_QRL_RES.dll").c_str(), m_folder.File(kExtensionModuleName).c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW((built + L"\\qrlscn_QRL_RES.dll").c_str(), m_folder.File(L"qrlscn_QRL_RES.dll").c_str(), FALSE));
         // Whatever the interface language, its module is the English one here.
         if (withLanguageModule) {
             ASSERT_TRUE(CopyFileW((built + L"\\qrlscn_QRL_ENU.dll").c_str(),
@@ -152,8 +151,8 @@ TEST_F(ResourceModulesTest, ResourceModuleHoldsWhatTheDialogsLoad) {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const int dialogs[] = {IDD_ABOUT_SMALL, IDD_PRESET_SAVE, IDD_PRESET_RENAME, IDD_PREVIEW, IDD_ADVANCED_SETTINGS,
-                           IDD_DEVICE_PANEL, IDD_SETTINGS_PANEL, IDD_SCAN_DIALOG, IDD_ABOUT, 269};
+    const int dialogs[] = {IDD_ABOUT_SMALL,  IDD_PRESET_SAVE,    IDD_PRESET_RENAME, IDD_PREVIEW, IDD_ADVANCED_SETTINGS,
+                           IDD_DEVICE_PANEL, IDD_SETTINGS_PANEL, IDD_SCAN_DIALOG,   IDD_ABOUT,   269};
     for (int id : dialogs) {
         // Child panels need a parent; a hidden top-level window is one.
         HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -173,7 +172,8 @@ TEST_F(ResourceModulesTest, ResourceModuleHoldsWhatTheDialogsLoad) {
         EXPECT_EQ(0, memcmp(bytes, "\x89PNG", 4)) << "picture " << id;
     }
 
-    HICON icon = static_cast<HICON>(LoadImageW(g_hResourceModule, MAKEINTRESOURCEW(IDI_SCANNER), IMAGE_ICON, 32, 32, 0));
+    HICON icon =
+        static_cast<HICON>(LoadImageW(g_hResourceModule, MAKEINTRESOURCEW(IDI_SCANNER), IMAGE_ICON, 32, 32, 0));
     EXPECT_NE(nullptr, icon);
     if (icon) DestroyIcon(icon);
     HACCEL accelerators = LoadAcceleratorsW(g_hResourceModule, MAKEINTRESOURCEW(IDR_PREVIEW_ACCELERATORS));
@@ -193,7 +193,8 @@ TEST_F(ResourceModulesTest, LanguageModuleHoldsTheScanClientsErrorTexts) {
             << "position " << position;
     }
     const wchar_t* beyond = nullptr;
-    EXPECT_EQ(0, LoadStringW(g_hLanguageModule, kErrorTextFirstId + kErrorTextCount, reinterpret_cast<LPWSTR>(&beyond), 0));
+    EXPECT_EQ(
+        0, LoadStringW(g_hLanguageModule, kErrorTextFirstId + kErrorTextCount, reinterpret_cast<LPWSTR>(&beyond), 0));
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ TEST(PageSetTest, MovesShiftTheBlockAndPutTheNeighbourAtItsOtherEnd) {
         const char* order;
     };
     const Row rows[] = {
-        {1, 2, true, true, "23145"},  {1, 2, false, true, "14235"}, {4, 1, true, true, "12354"},
-        {0, 1, false, true, "21345"}, {1, 3, true, true, "23415"},  {0, 2, true, false, "12345"},
+        {1, 2, true, true, "23145"},   {1, 2, false, true, "14235"}, {4, 1, true, true, "12354"},
+        {0, 1, false, true, "21345"},  {1, 3, true, true, "23415"},  {0, 2, true, false, "12345"},
         {3, 2, false, false, "12345"}, {0, 5, true, false, "12345"},
     };
     for (const Row& row : rows) {
         PageSet pages = Pages(5);
-        const bool moved = row.earlier ? MovePagesEarlier(pages, row.first, row.count)
-                                       : MovePagesLater(pages, row.first, row.count);
+        const bool moved =
+            row.earlier ? MovePagesEarlier(pages, row.first, row.count) : MovePagesLater(pages, row.first, row.count);
         EXPECT_EQ(row.moved, moved) << row.first << "+" << row.count;
         EXPECT_EQ(row.order, Order(pages)) << row.first << "+" << row.count << (row.earlier ? " earlier" : " later");
     }

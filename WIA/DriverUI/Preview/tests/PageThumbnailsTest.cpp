@@ -366,7 +366,8 @@ TEST_F(ThumbnailTest, OneLayoutThroughoutAndTheMovedPageStaysInView) {
                 ClickButton(preview, IDC_DELETE_PAGES);
                 ASSERT_TRUE(WaitFor([&] { return ItemCount(preview) == kPages - 1; }));
                 std::vector<POINT> fewer(arrived.begin(), arrived.end() - 1);
-                EXPECT_TRUE(SameLayout(fewer, ItemPositions(preview))) << "after a delete " << Layout(ItemPositions(preview));
+                EXPECT_TRUE(SameLayout(fewer, ItemPositions(preview)))
+                    << "after a delete " << Layout(ItemPositions(preview));
                 PostMessageW(preview, WM_CLOSE, 0, 0);
             },
             false);

@@ -7,7 +7,6 @@
 
 #include <commctrl.h>
 
-
 #include "AboutDialog.h"
 #include "LanguageText.h"
 #include "MessageBoxAnswerer.h"
@@ -56,9 +55,9 @@ TEST_F(PreviewTest, SelectionDecidesDeleteAndTheMoveButtons) {
         bool deleteShown, earlier, later;
     };
     const Row rows[] = {
-        {{}, false, false, false},     {{4}, true, true, false},        {{0}, true, false, true},
-        {{2}, true, true, true},       {{0, 2}, true, false, false},    {{1, 2}, true, true, true},
-        {{0, 1}, true, false, true},   {{3, 4}, true, true, false},     {{0, 1, 2, 3, 4}, true, false, false},
+        {{}, false, false, false},       {{4}, true, true, false},     {{0}, true, false, true},
+        {{2}, true, true, true},         {{0, 2}, true, false, false}, {{1, 2}, true, true, true},
+        {{0, 1}, true, false, true},     {{3, 4}, true, true, false},  {{0, 1, 2, 3, 4}, true, false, false},
         {{1, 2, 4}, true, false, false},
     };
     AddPages(5);
@@ -215,8 +214,8 @@ TEST_F(PreviewTest, EachWayOutHasItsOwnResult) {
              ClickButton(p, IDC_SCAN_MORE);
          },
          kPreviewNotAccepted, 1},
-        {"ended by the job from another thread", [](HWND) { EndPreviewDialog(kPreviewEndedByJob); },
-         kPreviewEndedByJob, 0},
+        {"ended by the job from another thread", [](HWND) { EndPreviewDialog(kPreviewEndedByJob); }, kPreviewEndedByJob,
+         0},
     };
     for (const Row& row : rows) {
         g_scanMoreRequested = 0;

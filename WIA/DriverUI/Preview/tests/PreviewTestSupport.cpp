@@ -116,7 +116,8 @@ void SelectItems(HWND dialog, const std::vector<int>& items) {
 std::vector<int> SelectedItems(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);
     std::vector<int> selected;
-    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0; i = ListView_GetNextItem(list, i, LVNI_SELECTED))
+    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(list, i, LVNI_SELECTED))
         selected.push_back(i);
     return selected;
 }

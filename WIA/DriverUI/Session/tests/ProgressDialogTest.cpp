@@ -99,8 +99,8 @@ TEST_F(ProgressDialogTest, ShowsTopmostBesideItsOwnerWithItsTexts) {
 }
 
 TEST_F(ProgressDialogTest, WithoutExtensionNothingIsSetUp) {
-    HWND dialog = CreateDialogParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_PROGRESS_DIALOG), owner,
-                                     ProgressDialogProc, 0);
+    HWND dialog =
+        CreateDialogParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_PROGRESS_DIALOG), owner, ProgressDialogProc, 0);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(L"", ControlText(dialog, IDC_PROGRESS_LINE1));
     EXPECT_EQ(L"", ControlText(dialog, IDC_PROGRESS_LINE2));

@@ -165,15 +165,42 @@ struct SessionCase {
     int errorBoxes = 0;
 
     explicit SessionCase(const char* caseName) : name(caseName) {}
-    SessionCase& ClientSends(std::vector<ScriptStep> steps) { script = std::move(steps); return *this; }
-    SessionCase& DialogRefusesReady() { xferReadyAnswer = 0; return *this; }
-    SessionCase& DialogTakesNoImage() { dialogTakesImages = false; return *this; }
-    SessionCase& DialogHears(std::vector<unsigned> messages) { expectedUi = std::move(messages); return *this; }
-    SessionCase& LastNotificationIs(uint32_t code) { expectedLast = code; return *this; }
-    SessionCase& JobEnds() { jobEnded = true; return *this; }
-    SessionCase& DialogGets(std::vector<std::string> images) { expectedImages = std::move(images); return *this; }
-    SessionCase& ThreadEnds() { threadEnds = true; return *this; }
-    SessionCase& ShowsTheNoImageBox() { errorBoxes = 1; return *this; }
+    SessionCase& ClientSends(std::vector<ScriptStep> steps) {
+        script = std::move(steps);
+        return *this;
+    }
+    SessionCase& DialogRefusesReady() {
+        xferReadyAnswer = 0;
+        return *this;
+    }
+    SessionCase& DialogTakesNoImage() {
+        dialogTakesImages = false;
+        return *this;
+    }
+    SessionCase& DialogHears(std::vector<unsigned> messages) {
+        expectedUi = std::move(messages);
+        return *this;
+    }
+    SessionCase& LastNotificationIs(uint32_t code) {
+        expectedLast = code;
+        return *this;
+    }
+    SessionCase& JobEnds() {
+        jobEnded = true;
+        return *this;
+    }
+    SessionCase& DialogGets(std::vector<std::string> images) {
+        expectedImages = std::move(images);
+        return *this;
+    }
+    SessionCase& ThreadEnds() {
+        threadEnds = true;
+        return *this;
+    }
+    SessionCase& ShowsTheNoImageBox() {
+        errorBoxes = 1;
+        return *this;
+    }
 };
 
 ScriptStep Sent(int32_t code) { return ScriptStep{code, ""}; }
@@ -216,7 +243,8 @@ const SessionCase kSessionCases[] = {
         .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
         .JobEnds(),
     SessionCase("job could not start")
-        .ClientSends({Sent(QRL_NOTIFY_CLOSEPROGRESS), Sent(QRL_NOTIFY_CONNFAILURE), Sent(QRL_NOTIFY_FAILURE_AND_DSCLOSE)})
+        .ClientSends(
+            {Sent(QRL_NOTIFY_CLOSEPROGRESS), Sent(QRL_NOTIFY_CONNFAILURE), Sent(QRL_NOTIFY_FAILURE_AND_DSCLOSE)})
         .DialogHears({SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG, SM_QRL_CLOSEDSMSG})
         .LastNotificationIs(QRL_NOTIFY_FAILURE_AND_DSCLOSE)
         .JobEnds(),
@@ -225,8 +253,8 @@ const SessionCase kSessionCases[] = {
         .DialogHears({SM_QRL_SCANNERJAMMSG})
         .LastNotificationIs(QRL_NOTIFY_SCANNERJAM_RETRY),
     SessionCase("jam retry within a job")
-        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Sent(QRL_NOTIFY_SCANNERJAM_RETRY), Image(kPage1),
-                      Sent(QRL_NOTIFY_XFERDONE)})
+        .ClientSends(
+            {Sent(QRL_NOTIFY_XFERREADY), Sent(QRL_NOTIFY_SCANNERJAM_RETRY), Image(kPage1), Sent(QRL_NOTIFY_XFERDONE)})
         .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_SCANNERJAMMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_XFERDONEMSG})
         .DialogGets({kPage1})
         .LastNotificationIs(QRL_NOTIFY_IMAGEREADY)
@@ -246,11 +274,11 @@ const SessionCase kSessionCases[] = {
         .ThreadEnds()
         .ShowsTheNoImageBox(),
     SessionCase("cancel clears the image list")
-        .ClientSends({Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Sent(QRL_NOTIFY_CANCELCLEAR),
-                      Sent(QRL_NOTIFY_CLOSEDSREQ)})
+        .ClientSends(
+            {Sent(QRL_NOTIFY_XFERREADY), Image(kPage1), Sent(QRL_NOTIFY_CANCELCLEAR), Sent(QRL_NOTIFY_CLOSEDSREQ)})
         .DialogTakesNoImage()
-        .DialogHears({SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSMSG, SM_QRL_CLOSEDSREQMSG,
-                      SM_QRL_CLOSEUIMSG})
+        .DialogHears(
+            {SM_QRL_XFERREADYMSG, SM_QRL_IMAGEADDEDMSG, SM_QRL_CLOSEDSMSG, SM_QRL_CLOSEDSREQMSG, SM_QRL_CLOSEUIMSG})
         .LastNotificationIs(QRL_NOTIFY_SCANFAILED)
         .JobEnds(),
     SessionCase("cancel at the device, close")
@@ -534,11 +562,7 @@ TEST_F(ScanSessionTest, SpecialResolutionEntry) {
         std::wstring text;
         int expected;
     } cases[] = {
-        {special, 1},
-        {special.substr(0, special.size() - 1), 0},
-        {special + L" ", 0},
-        {L"300 x 300", 0},
-        {L"", 0},
+        {special, 1}, {special.substr(0, special.size() - 1), 0}, {special + L" ", 0}, {L"300 x 300", 0}, {L"", 0},
     };
     for (const Case& c : cases) {
         session->m_convertImages = 1 - c.expected;
@@ -573,8 +597,13 @@ TEST_F(ScanSessionTest, ImageThatCannotBeConvertedIsDropped) {
 TEST_F(ScanSessionTest, CleanUpDeletesExactlyTheSessionsFiles) {
     ScratchFolder folder;
     const std::wstring deleted[] = {L"page1.jpg", L"PAGE2.JPG", L"page1.tmb", L"page1.tif", L"a b.tif"};
-    const std::wstring kept[] = {L"LastUsedSettings.xml", L"UISettings.xml", L"My preset.xml", L"page.jpeg",
-                                 L"page.tif.bak", L"notes.txt", L"jpg"};
+    const std::wstring kept[] = {L"LastUsedSettings.xml",
+                                 L"UISettings.xml",
+                                 L"My preset.xml",
+                                 L"page.jpeg",
+                                 L"page.tif.bak",
+                                 L"notes.txt",
+                                 L"jpg"};
     for (const auto& name : deleted) folder.Create(name);
     for (const auto& name : kept) folder.Create(name);
     CreateDirectoryW((folder.Path() + L"\\images.jpg").c_str(), nullptr);
@@ -628,10 +657,10 @@ TEST_F(ScanSessionTest, CleanUpLogsEachFileItDeletesOrCannotDelete) {
     const std::string written = ReadFileFrom(log, before);
     CloseHandle(holder);
 
-    for (const char* line : {"Entered - CQRL_Scanner::CleanUp", "Deleted DataFile page1.jpg---Delete Return val: 1",
-                             "Deleted ThumbFile page1.tmb---Delete Return val: 1",
-                             "Cannot delete TiffFile locked.tif---Delete Return val: 0",
-                             "Exit - CQRL_Scanner::CleanUp"})
+    for (const char* line :
+         {"Entered - CQRL_Scanner::CleanUp", "Deleted DataFile page1.jpg---Delete Return val: 1",
+          "Deleted ThumbFile page1.tmb---Delete Return val: 1",
+          "Cannot delete TiffFile locked.tif---Delete Return val: 0", "Exit - CQRL_Scanner::CleanUp"})
         EXPECT_NE(std::string::npos, written.find(line)) << line << "\nin:\n" << written;
 
     // A folder without session files logs the two frame lines only.

@@ -89,7 +89,8 @@ TEST_F(SessionJobsTest, SecondJobAfterAJobWithoutImagesIsHeard) {
     ScriptedScanClient::Send(*first, 1004, "");
     ScriptedScanClient::Send(*first, 1006, "");
     ASSERT_TRUE(answerer.WaitForAnswers(1, kWaitMs)) << "the no-image box";
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(session->m_hThread, kWaitMs)) << "a job without images ends the thread";
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(session->m_hThread, kWaitMs))
+        << "a job without images ends the thread";
     EXPECT_FALSE(session->IsThreadRunning());
 
     auto second = session->BeginJob();
@@ -242,8 +243,7 @@ TEST_F(SessionJobsTest, JobOutlivesTheExtensionUntilItsLastNotification) {
     std::atomic<bool> clientDestroyed{false};
     extension->m_notifyCallback = session->BeginJob();
     const QRL_FP_CALLBACK record = *extension->m_notifyCallback;
-    KeepJobAlive(record.context, extension->m_notifyCallback,
-                 std::make_shared<ClientSentinel>(&clientDestroyed));
+    KeepJobAlive(record.context, extension->m_notifyCallback, std::make_shared<ClientSentinel>(&clientDestroyed));
     EXPECT_EQ(keptBefore + 1, KeptJobCount());
     EXPECT_EQ(locksBefore + 1, ModuleLockCount()) << "the library must stay loaded under the client's thread";
 
@@ -315,8 +315,7 @@ DWORD WINAPI ObserveStop(LPVOID param) {
     for (int i = 0; i < 100 && g_paints.load() == before; ++i) Sleep(10);
     seen->paintsDuringStop = g_paints.load() - before;
     DWORD_PTR answer = 0;
-    seen->answeredDuringStop =
-        SendMessageTimeoutW(seen->window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+    seen->answeredDuringStop = SendMessageTimeoutW(seen->window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
     seen->enabledDuringStop = IsWindowEnabled(seen->window) != FALSE;
     ScriptedScanClient::Send(seen->record, QRL_NOTIFY_CLOSEDSREQ, "");
     return 0;

@@ -47,8 +47,10 @@ void Init(HWND dialog, CQRL_ScanDS* extension) {
     KeepDialogExtension(dialog, extension);
     LoadResourceModules();
     SetWindowTextW(dialog, LoadLanguageString(kStrTitle).c_str());
-    const std::pair<int, UINT> texts[] = {{IDC_ADV1_LABEL, kStrFirstLabel}, {IDC_ADV2_LABEL, kStrSecondLabel},
-                                          {IDC_ADV3_LABEL, kStrAutoLabel},  {IDC_ADV_OK, kStrOk},
+    const std::pair<int, UINT> texts[] = {{IDC_ADV1_LABEL, kStrFirstLabel},
+                                          {IDC_ADV2_LABEL, kStrSecondLabel},
+                                          {IDC_ADV3_LABEL, kStrAutoLabel},
+                                          {IDC_ADV_OK, kStrOk},
                                           {IDC_ADV_CANCEL, kStrCancel}};
     for (const auto& text : texts) SetDlgItemTextW(dialog, text.first, LoadLanguageString(text.second).c_str());
     SendDlgItemMessageW(dialog, IDC_ADV1_EDIT, EM_LIMITTEXT, kMaxTypedChars, 0);
@@ -63,7 +65,8 @@ void Init(HWND dialog, CQRL_ScanDS* extension) {
     SendMessageW(combo, CB_SETCURSEL, wcscmp(extension->m_advancedValue3, kOffValue) == 0 ? 0 : 1, 0);
 
     Device device = CurrentDeviceCopy(extension);
-    if (extension->m_deviceBase) extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
+    if (extension->m_deviceBase)
+        extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     SendDlgItemMessageW(dialog, IDC_ADV1_TRACKBAR, TBM_SETLINESIZE, 0, kLineSize);
     SendDlgItemMessageW(dialog, IDC_ADV2_TRACKBAR, TBM_SETLINESIZE, 0, kLineSize);
     if (device.clientOption == 5) {

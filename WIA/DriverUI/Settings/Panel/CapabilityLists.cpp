@@ -67,13 +67,13 @@ void FillColorCombo(CQRL_ScanDS* extension, HWND panel) {
 void FillCapabilityCombos(CQRL_ScanDS* extension, HWND panel, const Device& device) {
     if (!extension->m_deviceBase) return;
     const CQRL_DeviceBase& data = *extension->m_deviceBase;
-    FillCombo(extension, panel, IDC_TRANSFER_COMBO, data.m_transferModeList, data.m_transferModeCount, kFieldTransferMode, Itself,
-              Keep);
+    FillCombo(extension, panel, IDC_TRANSFER_COMBO, data.m_transferModeList, data.m_transferModeCount,
+              kFieldTransferMode, Itself, Keep);
     FillColorCombo(extension, panel);
     FillCombo(extension, panel, IDC_PAPER_COMBO, data.m_paperList, data.m_paperCount, kFieldPaper, PaperValue,
               [&](const std::string& v) { return OmitPaperSize(v, device); });
     FillCombo(extension, panel, IDC_SIDES_COMBO, data.m_sidesList, data.m_sidesCount, kFieldSides, Itself,
               [&](const std::string& v) { return OmitSides(v, device); });
-    FillCombo(extension, panel, IDC_RESOLUTION_COMBO, data.m_resolutionList, data.m_resolutionCount, kFieldResolution, Itself,
-              [&](const std::string& v) { return OmitResolution(v, device); });
+    FillCombo(extension, panel, IDC_RESOLUTION_COMBO, data.m_resolutionList, data.m_resolutionCount, kFieldResolution,
+              Itself, [&](const std::string& v) { return OmitResolution(v, device); });
 }

@@ -26,9 +26,8 @@ std::wstring IndentedText(const std::wstring& text) {
 int FindIndentedComboItem(CQRL_ScanDS*, HWND window, int controlId, int, const std::wstring& text) {
     if (!window) return 0;
     const std::wstring item = IndentedText(text);
-    const LRESULT found =
-        SendDlgItemMessageW(window, controlId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(item.c_str()));
+    const LRESULT found = SendDlgItemMessageW(window, controlId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(item.c_str()));
     return found == CB_ERR ? 0 : static_cast<int>(found);
 }
 

@@ -56,9 +56,8 @@ ValueRow ColorRow(const std::string& deviceDefault) {
 // wrapping; an absent item leaves the combo without a selection.
 void SelectIndented(HWND panel, int controlId, const std::wstring& text, int after = -1) {
     const std::wstring item = IndentedText(text);
-    const LRESULT found =
-        SendDlgItemMessageW(panel, controlId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
-                            reinterpret_cast<LPARAM>(item.c_str()));
+    const LRESULT found = SendDlgItemMessageW(panel, controlId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
+                                              reinterpret_cast<LPARAM>(item.c_str()));
     SendDlgItemMessageW(panel, controlId, CB_SETCURSEL, found, 0);
 }
 
@@ -114,7 +113,8 @@ void ApplyDeviceDefaults(CQRL_ScanDS* extension, HWND panel) {
     if (extension->m_saveUiLessDefaults == 1) {
         XmlDOMLoader loader;
         const int result = loader.SaveItemsToTicket(record.presetName, record, extension->m_deviceFolder, true);
-        WriteLog(result == 0 ? L"Success....Saving preset in UI Less Scan" : L"Failed....Saving preset in UI Less Scan");
+        WriteLog(result == 0 ? L"Success....Saving preset in UI Less Scan"
+                             : L"Failed....Saving preset in UI Less Scan");
         extension->m_saveUiLessDefaults = 0;
     }
 }

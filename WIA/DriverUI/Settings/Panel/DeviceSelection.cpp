@@ -7,6 +7,7 @@
 
 Device CurrentDeviceCopy(CQRL_ScanDS* extension) {
     Device device;
-    if (extension && extension->m_deviceBase) extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
+    if (extension && extension->m_deviceBase)
+        extension->PickCurrentDevice(extension->m_deviceBase->m_deviceList, device);
     return device;
 }

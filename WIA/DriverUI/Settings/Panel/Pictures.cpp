@@ -18,10 +18,10 @@ struct TextPicture {
 const TextPicture kColorPictures[] = {
     {58, IDB_COLOR_FULL}, {57, IDB_COLOR_GRAY}, {59, IDB_COLOR_BW}, {22, IDB_COLOR_AUTO}};
 const TextPicture kSidesPictures[] = {{68, IDB_SIDES_ONE}, {69, IDB_SIDES_TWO_LONG}, {70, IDB_SIDES_TWO_SHORT}};
-const TextPicture kResolutionPictures[] = {
-    {63, IDB_RES_100}, {1, IDB_RES_150},   {60, IDB_RES_400},  {178, IDB_RES_400},
-    {61, IDB_RES_500}, {62, IDB_RES_600},  {64, IDB_RES_200},  {3, IDB_RES_300},
-    {65, IDB_RES_1200}, {66, IDB_RES_1200_SPECIAL}, {67, IDB_RES_1200_ENHANCED}};
+const TextPicture kResolutionPictures[] = {{63, IDB_RES_100},          {1, IDB_RES_150},           {60, IDB_RES_400},
+                                           {178, IDB_RES_400},         {61, IDB_RES_500},          {62, IDB_RES_600},
+                                           {64, IDB_RES_200},          {3, IDB_RES_300},           {65, IDB_RES_1200},
+                                           {66, IDB_RES_1200_SPECIAL}, {67, IDB_RES_1200_ENHANCED}};
 
 template <size_t N>
 void SetByText(CQRL_ScanDS* extension, HWND window, int controlId, const TextPicture (&table)[N],
@@ -45,8 +45,8 @@ void SetPicture(CQRL_ScanDS* extension, HWND window, int controlId, int bitmapId
     if (!control) return;
     HBITMAP bitmap = nullptr;
     if (!LoadPngResource(extension, bitmap, bitmapId) || !bitmap) return;
-    HGDIOBJ replaced = reinterpret_cast<HGDIOBJ>(
-        SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    HGDIOBJ replaced =
+        reinterpret_cast<HGDIOBJ>(SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     if (replaced && replaced != bitmap) DeleteObject(replaced);
 }
 

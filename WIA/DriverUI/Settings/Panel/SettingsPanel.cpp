@@ -22,8 +22,8 @@ ScanDialogParams* g_panelParams = nullptr;
 CQRL_ScanDS* g_panelExtension = nullptr;
 HBRUSH g_whiteBrush = nullptr;
 
-const int kWhiteLabels[] = {IDC_PRESET_LABEL, IDC_PAPER_LABEL, IDC_SIDES_LABEL, IDC_RESOLUTION_LABEL,
-                            IDC_COLOR_LABEL, IDC_ADVANCED_LABEL, IDC_TRANSFER_LABEL};
+const int kWhiteLabels[] = {IDC_PRESET_LABEL, IDC_PAPER_LABEL,    IDC_SIDES_LABEL,   IDC_RESOLUTION_LABEL,
+                            IDC_COLOR_LABEL,  IDC_ADVANCED_LABEL, IDC_TRANSFER_LABEL};
 const wchar_t kThemeClass[] = L"COMBOBOX";
 
 HBRUSH WhiteBrush() {
@@ -36,7 +36,8 @@ void OnResolutionChosen(CQRL_ScanDS* extension, HWND panel) {
     if (!GetSelectedComboText(panel, IDC_RESOLUTION_COMBO, text)) return;
     SetResolutionIcon(extension, panel, text);
     Device device = CurrentDeviceCopy(extension);
-    if (extension->m_deviceBase) extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
+    if (extension->m_deviceBase)
+        extension->m_deviceBase->InitializeDevBasedata(extension->m_snmpManager.get(), &device);
     ApplySpecialModelRule(extension, panel, device, text);
 }
 
@@ -44,8 +45,7 @@ void OnCapabilityCommand(CQRL_ScanDS* extension, HWND panel, int id) {
     std::wstring text;
     switch (id) {
     case IDC_PAPER_COMBO:
-        if (GetSelectedComboText(panel, id, text))
-            SetPaperIcon(extension, panel, text);
+        if (GetSelectedComboText(panel, id, text)) SetPaperIcon(extension, panel, text);
         break;
     case IDC_SIDES_COMBO:
         if (GetSelectedComboText(panel, id, text)) SetSidesIcon(extension, panel, text);
@@ -120,7 +120,8 @@ void OnThemeChanged(CQRL_ScanDS* extension, HWND panel) {
     }
     LoadThemeFunctions(extension);
     if (extension->m_themeActive && extension->m_themeFunctions.openThemeData) {
-        extension->m_hTheme = extension->m_themeFunctions.openThemeData(GetDlgItem(panel, IDC_PRESET_COMBO), kThemeClass);
+        extension->m_hTheme =
+            extension->m_themeFunctions.openThemeData(GetDlgItem(panel, IDC_PRESET_COMBO), kThemeClass);
         extension->m_themeOpen = 1;
     }
 }

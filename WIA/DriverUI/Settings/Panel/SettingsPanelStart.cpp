@@ -32,16 +32,17 @@
 namespace {
 
 // Labels and their language strings, in the panel's order.
-const std::pair<int, UINT> kLabels[] = {{IDC_PRESET_LABEL, 104},     {IDC_PAPER_LABEL, 92},
-                                        {IDC_SIDES_LABEL, 105},      {IDC_RESOLUTION_LABEL, 108},
-                                        {IDC_COLOR_LABEL, 110},      {IDC_ADVANCED_LABEL, 94},
+const std::pair<int, UINT> kLabels[] = {{IDC_PRESET_LABEL, 104},     {IDC_PAPER_LABEL, 92},  {IDC_SIDES_LABEL, 105},
+                                        {IDC_RESOLUTION_LABEL, 108}, {IDC_COLOR_LABEL, 110}, {IDC_ADVANCED_LABEL, 94},
                                         {IDC_TRANSFER_LABEL, 123}};
 // Pictures at start, in this order.
-const std::pair<int, int> kStartPictures[] = {
-    {IDC_TRANSFER_PICTURE, IDB_TRANSFER_REVIEW}, {IDC_PAPER_PICTURE, IDB_PAPER_AUTO},
-    {IDC_SIDES_PICTURE, IDB_SIDES_ONE},          {IDC_RESOLUTION_PICTURE, IDB_RES_200},
-    {IDC_COLOR_PICTURE, IDB_COLOR_AUTO},         {IDC_EXTRA_PICTURE1, IDB_EXTRA1},
-    {IDC_EXTRA_PICTURE2, IDB_EXTRA2}};
+const std::pair<int, int> kStartPictures[] = {{IDC_TRANSFER_PICTURE, IDB_TRANSFER_REVIEW},
+                                              {IDC_PAPER_PICTURE, IDB_PAPER_AUTO},
+                                              {IDC_SIDES_PICTURE, IDB_SIDES_ONE},
+                                              {IDC_RESOLUTION_PICTURE, IDB_RES_200},
+                                              {IDC_COLOR_PICTURE, IDB_COLOR_AUTO},
+                                              {IDC_EXTRA_PICTURE1, IDB_EXTRA1},
+                                              {IDC_EXTRA_PICTURE2, IDB_EXTRA2}};
 constexpr UINT kStrAdvancedButtonFirst = 94;
 constexpr UINT kStrAdvancedButtonSecond = 107;
 constexpr UINT kStrAboutTip = 103;

@@ -39,9 +39,7 @@ void Append(uint32_t fieldId, const std::wstring& text) {
 }
 
 // At most 259 characters of a 260-character member.
-std::wstring Bounded(const wchar_t* text) {
-    return std::wstring(text, wcsnlen(text, kExtensionTextChars - 1));
-}
+std::wstring Bounded(const wchar_t* text) { return std::wstring(text, wcsnlen(text, kExtensionTextChars - 1)); }
 
 // Stores the pairs into presetFile and saves it; no file is written while
 // the device working folder is unknown. False when the save failed.
@@ -76,9 +74,7 @@ BOOL FinishFirstPass(CQRL_ScanDS* extension) {
     return FALSE;
 }
 
-bool SelectedText(HWND window, int id, std::wstring& text) {
-    return GetSelectedComboText(GetParent(window), id, text);
-}
+bool SelectedText(HWND window, int id, std::wstring& text) { return GetSelectedComboText(GetParent(window), id, text); }
 
 }  // namespace
 
@@ -104,7 +100,8 @@ bool RunSettingsCollection(CQRL_ScanDS* extension, HWND mainDialog, SettingsColl
 void ShowSettingsNotSaved(CQRL_ScanDS* extension, HWND owner) {
     // The whole path when it can be built, else the file's own name.
     std::wstring file;
-    if (!extension || !BuildFilePath(extension->m_deviceFolder, kLastUsedSettingsFile, file)) file = kLastUsedSettingsFile;
+    if (!extension || !BuildFilePath(extension->m_deviceFolder, kLastUsedSettingsFile, file))
+        file = kLastUsedSettingsFile;
     const std::wstring format = LoadLanguageString(kStrSettingsNotSaved);
     std::vector<wchar_t> text(format.size() + file.size() + 1, L'\0');
     _snwprintf_s(text.data(), text.size(), _TRUNCATE, format.c_str(), file.c_str());

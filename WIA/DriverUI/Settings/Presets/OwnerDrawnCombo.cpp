@@ -75,8 +75,14 @@ LRESULT MoveWithoutChoosing(HWND combo, UINT message, WPARAM wParam, LPARAM lPar
 
 bool IsMoveKey(WPARAM key) {
     switch (key) {
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
-    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
         return true;
     default:
         return false;
@@ -88,8 +94,8 @@ bool IsClosed(HWND combo) { return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0
 LRESULT CALLBACK ClosedComboKeysProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     // Asked only for the messages below: the question is itself a message
     // to this procedure.
-    const bool input = message == WM_GETDLGCODE || message == WM_KEYDOWN || message == WM_CHAR ||
-                       message == WM_MOUSEWHEEL;
+    const bool input =
+        message == WM_GETDLGCODE || message == WM_KEYDOWN || message == WM_CHAR || message == WM_MOUSEWHEEL;
     const bool closed = input && IsClosed(combo);
     switch (message) {
     case WM_GETDLGCODE: {
@@ -132,8 +138,9 @@ void DrawComboItem(const DRAWITEMSTRUCT& item, const ComboItemLook& look) {
     RECT rect = item.rcItem;
     const int index = static_cast<int>(item.itemID);
     const bool selected = !look.greyed && (item.itemState & ODS_SELECTED);
-    const COLORREF oldText = SetTextColor(
-        dc, GetSysColor(look.greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const COLORREF oldText = SetTextColor(dc, GetSysColor(look.greyed ? COLOR_GRAYTEXT
+                                                          : selected  ? COLOR_HIGHLIGHTTEXT
+                                                                      : COLOR_WINDOWTEXT));
     if (look.separatorBelow) DrawSeparator(dc, rect);
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const std::wstring text = ItemText(item.hwndItem, index);

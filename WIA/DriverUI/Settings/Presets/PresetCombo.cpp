@@ -80,11 +80,20 @@ HBITMAP MarkBitmap(CQRL_ScanDS* extension, PresetComboState& state) {
 bool Choose(CQRL_ScanDS* extension, HWND panel, int index) {
     extension->m_presetMarkIndex = static_cast<uint32_t>(index);
     switch (index) {
-    case kPresetItemDefaults: ChooseDeviceDefaults(extension, panel); return true;
-    case kPresetItemSaveAs: SaveShownValuesAsPreset(extension, panel); return true;
-    case kPresetItemRename: RenameCurrentPreset(extension, panel); return true;
-    case kPresetItemDelete: return DeleteCurrentPreset(extension, panel);
-    default: LoadPresetItem(extension, panel, index); return true;
+    case kPresetItemDefaults:
+        ChooseDeviceDefaults(extension, panel);
+        return true;
+    case kPresetItemSaveAs:
+        SaveShownValuesAsPreset(extension, panel);
+        return true;
+    case kPresetItemRename:
+        RenameCurrentPreset(extension, panel);
+        return true;
+    case kPresetItemDelete:
+        return DeleteCurrentPreset(extension, panel);
+    default:
+        LoadPresetItem(extension, panel, index);
+        return true;
     }
 }
 

@@ -11,15 +11,13 @@ namespace {
 
 const wchar_t kPartialSuffix[] = L".partial";
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
 bool SameFileText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 bool BuildFilePath(const std::wstring& folder, const std::wstring& name, std::wstring& path) {
@@ -146,7 +144,8 @@ PresetRenameResult RenamePresetFile(const std::wstring& folder, const std::wstri
     if (!Exists(oldPath)) return PresetRenameResult::SourceMissing;
     if (oldPath == newPath) return PresetRenameResult::Unchanged;
     // A rename in letter case only is a move of a file onto itself: never a replacement.
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace && !SameFileText(oldPath, newPath) ? MOVEFILE_REPLACE_EXISTING : 0);
+    const DWORD flags =
+        MOVEFILE_WRITE_THROUGH | (replace && !SameFileText(oldPath, newPath) ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!MoveFileExW(oldPath.c_str(), newPath.c_str(), flags)) {
         WriteLog(L"Preset %s not renamed to %s (error %lu)", oldName.c_str(), newName.c_str(), GetLastError());
         return PresetRenameResult::Failed;

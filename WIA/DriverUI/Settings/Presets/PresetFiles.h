@@ -53,8 +53,8 @@ bool CopyIntoPlace(const std::wstring& source, const std::wstring& target);
 
 // What the panel's start finds and makes in the device working folder.
 struct PreparedSettingsFiles {
-    bool uiSettingsCreated = false;      // UISettings.xml was copied now: the defaults go into it
-    std::vector<std::wstring> fileNames; // every "*.xml" of the folder, for the preset manager
+    bool uiSettingsCreated = false;       // UISettings.xml was copied now: the defaults go into it
+    std::vector<std::wstring> fileNames;  // every "*.xml" of the folder, for the preset manager
 };
 // With the maker's folder under the common application data and a known
 // device working folder: seeds TempXml and LastUsedSettings from the default

@@ -24,10 +24,10 @@ struct NameDialog {
     int edit, prompt, hint, ok, cancel;
     UINT startHintString;  // 0: the hint starts empty
 };
-const NameDialog kSaveDialog = {true, 74, IDC_SAVE_NAME_EDIT, IDC_SAVE_PROMPT, IDC_SAVE_HINT,
-                                IDC_SAVE_OK, IDC_SAVE_CANCEL, 0};
-const NameDialog kRenameDialog = {false, 75, IDC_RENAME_NAME_EDIT, IDC_RENAME_PROMPT, IDC_RENAME_HINT,
-                                  IDC_RENAME_OK, IDC_RENAME_CANCEL, 77};
+const NameDialog kSaveDialog = {true,          74,          IDC_SAVE_NAME_EDIT, IDC_SAVE_PROMPT,
+                                IDC_SAVE_HINT, IDC_SAVE_OK, IDC_SAVE_CANCEL,    0};
+const NameDialog kRenameDialog = {
+    false, 75, IDC_RENAME_NAME_EDIT, IDC_RENAME_PROMPT, IDC_RENAME_HINT, IDC_RENAME_OK, IDC_RENAME_CANCEL, 77};
 
 constexpr UINT kStrPrompt = 122;
 constexpr UINT kStrOk = 71;

@@ -65,9 +65,7 @@ long ParseAdvancedNumber(const std::wstring& text) {
     return std::clamp(value, kAdvancedMin, kAdvancedMax);
 }
 
-std::wstring NegatedAdvancedText(const std::wstring& text) {
-    return std::to_wstring(-ParseAdvancedNumber(text));
-}
+std::wstring NegatedAdvancedText(const std::wstring& text) { return std::to_wstring(-ParseAdvancedNumber(text)); }
 
 void ApplyPresetValues(CQRL_ScanDS* extension, UIManager* manager, const std::vector<uint32_t>& fieldIds,
                        const std::vector<std::wstring>& values, const std::wstring& presetFile) {
@@ -80,7 +78,9 @@ void ApplyPresetValues(CQRL_ScanDS* extension, UIManager* manager, const std::ve
     for (size_t i = 0; i < pairs; ++i) {
         const std::wstring& value = values[i];
         switch (fieldIds[i]) {
-        case kFieldPaper: ApplyPaper(data, record, value); break;
+        case kFieldPaper:
+            ApplyPaper(data, record, value);
+            break;
         case kFieldSides:
             record.sidesDisplay = value;
             record.sides = Mapped(data, value, kFieldSides);
@@ -93,10 +93,17 @@ void ApplyPresetValues(CQRL_ScanDS* extension, UIManager* manager, const std::ve
             record.colorModeDisplay = value;
             record.colorMode = Mapped(data, value, kFieldColorMode);
             break;
-        case kFieldAdvanced1: record.advancedValue1 = value; break;
-        case kFieldAdvanced2: record.advancedValue2 = value; break;
-        case kFieldAdvanced3: record.advancedValue3 = value; break;
-        default: break;
+        case kFieldAdvanced1:
+            record.advancedValue1 = value;
+            break;
+        case kFieldAdvanced2:
+            record.advancedValue2 = value;
+            break;
+        case kFieldAdvanced3:
+            record.advancedValue3 = value;
+            break;
+        default:
+            break;
         }
     }
 }

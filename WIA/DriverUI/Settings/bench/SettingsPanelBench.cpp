@@ -72,8 +72,9 @@ int main() {
         host.Prepare(OfficeDevice());
         LARGE_INTEGER from, created, painted;
         QueryPerformanceCounter(&from);
-        HWND bare = CreateDialogParamW(g_hResourceModule, MAKEINTRESOURCEW(IDD_SETTINGS_PANEL), host.host,
-                                       [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+        HWND bare = CreateDialogParamW(
+            g_hResourceModule, MAKEINTRESOURCEW(IDD_SETTINGS_PANEL), host.host,
+            [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
         QueryPerformanceCounter(&created);
         UpdateWindow(bare);
         QueryPerformanceCounter(&painted);
@@ -111,13 +112,15 @@ int main() {
     UIManager alone;
     alone.LoadPresets(files, host.device.Path());
     QueryPerformanceCounter(&to);
-    std::printf("of which: the bare template %.1f ms to create and %.1f ms to paint (mean), reading the %zu preset "
-                "files %.1f ms\n",
-                bareCreate / kRuns, barePaint / kRuns, alone.m_presets.size(), Milliseconds(from, to));
+    std::printf(
+        "of which: the bare template %.1f ms to create and %.1f ms to paint (mean), reading the %zu preset "
+        "files %.1f ms\n",
+        bareCreate / kRuns, barePaint / kRuns, alone.m_presets.size(), Milliseconds(from, to));
     const double meanOpen = sumOpen / kRuns, meanSwitch = sumSwitch / kRuns;
-    std::printf("settings panel with %d user presets: first paint mean %.1f ms (worst after the first %.1f ms), "
-                "preset switch mean %.1f ms (worst %.1f ms); aim under %.0f ms each: first paint %s, switch %s\n",
-                kUserPresets, meanOpen, worstOpen, meanSwitch, worstSwitch, kAimMs, meanOpen < kAimMs ? "met" : "missed",
-                meanSwitch < kAimMs ? "met" : "missed");
+    std::printf(
+        "settings panel with %d user presets: first paint mean %.1f ms (worst after the first %.1f ms), "
+        "preset switch mean %.1f ms (worst %.1f ms); aim under %.0f ms each: first paint %s, switch %s\n",
+        kUserPresets, meanOpen, worstOpen, meanSwitch, worstSwitch, kAimMs, meanOpen < kAimMs ? "met" : "missed",
+        meanSwitch < kAimMs ? "met" : "missed");
     return 0;
 }

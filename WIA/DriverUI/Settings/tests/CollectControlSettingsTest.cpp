@@ -46,9 +46,17 @@ TEST(AdvancedValueSignRule, ParsesBoundedAndNegates) {
         const wchar_t* shown;
         const wchar_t* stored;
     } cases[] = {
-        {L"12", L"-12"}, {L"-5", L"5"},   {L"abc", L"0"},  {L"", L"0"},
-        {L"7x", L"-7"},  {L"  +8", L"-8"}, {L"0", L"0"},   {L"100", L"-100"},
-        {L"99999999999999999999", L"-100"}, {L"-2147483648", L"100"}, {L"250", L"-100"},
+        {L"12", L"-12"},
+        {L"-5", L"5"},
+        {L"abc", L"0"},
+        {L"", L"0"},
+        {L"7x", L"-7"},
+        {L"  +8", L"-8"},
+        {L"0", L"0"},
+        {L"100", L"-100"},
+        {L"99999999999999999999", L"-100"},
+        {L"-2147483648", L"100"},
+        {L"250", L"-100"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.stored, NegatedAdvancedText(c.shown)) << "'" << c.shown << "'";
     EXPECT_EQ(kAdvancedMax, ParseAdvancedNumber(std::to_wstring(LLONG_MAX)));
@@ -108,7 +116,8 @@ TEST_F(CollectControlSettingsTest, PairsOfAnEarlierDialogAreNotAppliedAgain) {
     SendDlgItemMessageW(host.panel, IDC_COLOR_COMBO, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     RunSettingsCollection(host.extension, host.host, SettingsCollectPass::First);
     EXPECT_EQ((std::vector<uint32_t>{510, 512, 513, 515, 516, 517}), CollectedFieldIds());
-    EXPECT_EQ("FullColor", Read(kLastUsedSettingsFile).colorMode) << "the earlier dialog's black and white is not applied again";
+    EXPECT_EQ("FullColor", Read(kLastUsedSettingsFile).colorMode)
+        << "the earlier dialog's black and white is not applied again";
 }
 
 TEST_F(CollectControlSettingsTest, SpecialResolutionIsSavedByItsDisplayTextThenAs1200) {
@@ -140,8 +149,8 @@ TEST_F(CollectControlSettingsTest, PresetValuesGoOnlyIntoAPresetTheManagerHolds)
     UIManager& manager = *host.extension->m_uiManager;
     KelvoScanUIData& temp = manager.GetSelectedItemForPreset(kTempXmlFile);
     temp.modified = 0;
-    ApplyPresetValues(host.extension, &manager, {kFieldPaper, kFieldResolution}, {LoadLanguageString(37), LoadLanguageString(3)},
-                      kTempXmlFile);
+    ApplyPresetValues(host.extension, &manager, {kFieldPaper, kFieldResolution},
+                      {LoadLanguageString(37), LoadLanguageString(3)}, kTempXmlFile);
     EXPECT_EQ(1, temp.modified);
     EXPECT_EQ("ISO_A4SEF", temp.mediaSize);
     EXPECT_EQ(210u, temp.mediaWidth);
@@ -165,7 +174,8 @@ TEST_F(CollectControlSettingsTest, PresetValuesGoOnlyIntoAPresetTheManagerHolds)
 TEST_F(CollectControlSettingsTest, ResolutionDisplayTextIsMappedFromTheTicketValue) {
     KelvoScanUIData record;
     wchar_t display[MAX_PATH];
-    for (const auto& row : {std::make_pair("300x300", LoadLanguageString(3)), std::make_pair("no such value", std::wstring())}) {
+    for (const auto& row :
+         {std::make_pair("300x300", LoadLanguageString(3)), std::make_pair("no such value", std::wstring())}) {
         record.resolution = row.first;
         record.resolutionDisplay = L"stale";
         wmemset(display, L'x', MAX_PATH);

@@ -43,8 +43,8 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"KelvoComboOwner";
         RegisterClassW(&windowClass);
-        owner = CreateWindowExW(0, L"KelvoComboOwner", L"combo owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                200, nullptr, nullptr, windowClass.hInstance, nullptr);
+        owner = CreateWindowExW(0, L"KelvoComboOwner", L"combo owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(nullptr, owner);
         first = MakeCombo(kFirstId, 10);
         second = MakeCombo(kSecondId, 60);
@@ -57,8 +57,8 @@ protected:
         g_notices.clear();
     }
     HWND MakeCombo(int id, int y) {
-        HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10,
-                                     y, 200, 150, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, y,
+                                     200, 150, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                      GetModuleHandleW(nullptr), nullptr);
         for (const wchar_t* text : {L"one", L"two", L"three"})
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));

@@ -108,8 +108,8 @@ void PanelHost::Prepare(const Device& current, const std::wstring& country) {
     extension->m_deviceBase = std::make_shared<CQRL_DeviceBase>();
     extension->m_deviceBase->m_deviceList = {current};
     extension->m_snmpManager = std::make_shared<CSNMPManager>();
-    host = CreateWindowExW(0, L"STATIC", L"Settings panel host", WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 440, 420,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host = CreateWindowExW(0, L"STATIC", L"Settings panel host", WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
+                           40, 40, 440, 420, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     extension->m_hMainDialog = host;
     m_params = ScanDialogParams{&m_dialogData, extension};
 }

@@ -158,10 +158,16 @@ TEST_F(PresetComboTest, RefusedAndReservedNamesWriteNothing) {
         std::wstring typed;
         bool hint;  // the refusal hint is shown and the field emptied
     } cases[] = {
-        {L"Off:ice", true},      {L"UISettings", true},  {L"tempxml", true},  {L"NUL", true},
-        {L"com3.old", true},     {L"a\tb", true},         {L"   ", true},
+        {L"Off:ice", true},
+        {L"UISettings", true},
+        {L"tempxml", true},
+        {L"NUL", true},
+        {L"com3.old", true},
+        {L"a\tb", true},
+        {L"   ", true},
         {std::wstring(240, L'n'), true},  // a path too long
-        {LoadLanguageString(86), false},  {L"DEVICE DEFAULTS", false},
+        {LoadLanguageString(86), false},
+        {L"DEVICE DEFAULTS", false},
     };
     DialogDriver driver(SaveTitle(), [&](HWND dialog) {
         SaveSettingsScreenshot(L"preset-save-dialog");
@@ -246,8 +252,8 @@ TEST_F(PresetComboTest, SaveAsReplacesALinkPlantedUnderTheNameNotWhatItPointsTo)
     ScratchFolder elsewhere;
     ASSERT_TRUE(WriteWholeFile(elsewhere.File(L"victim.txt"), "victim"));
     // A hard link shares the file itself: writing through the name would change it.
-    ASSERT_TRUE(CreateHardLinkW(host.device.File(L"Office.xml").c_str(), elsewhere.File(L"victim.txt").c_str(),
-                                nullptr));
+    ASSERT_TRUE(
+        CreateHardLinkW(host.device.File(L"Office.xml").c_str(), elsewhere.File(L"victim.txt").c_str(), nullptr));
     ASSERT_TRUE(host.ChooseText(IDC_COLOR_COMBO, LoadLanguageString(59)));
     {
         MessageBoxAnswerer yes(LoadLanguageString(150), IDYES);
@@ -548,7 +554,7 @@ TEST_F(PresetComboTest, PresetsThatCannotBeReadAreNotOfferedAndNeverLoadValues) 
 TEST_F(PresetComboTest, ValuesTheDialogCannotShowAreLoadedAsItShowsThem) {
     struct Case {
         const wchar_t *darkness, *contrast, *autoExposure;  // as the preset file holds them
-        const wchar_t *shown1, *shown2, *shown3;             // as the dialog holds them
+        const wchar_t *shown1, *shown2, *shown3;            // as the dialog holds them
     } cases[] = {
         {L"-300", L"500", L"Maybe", L"100", L"100", L"Off"},
         {L"", L"", L"", L"0", L"0", L"Off"},

@@ -287,16 +287,28 @@ TEST(CapabilityFilters, LeaveOutWhatTheDeviceCannotScan) {
         bool special;
         std::vector<std::string> paper, sides, resolutions;  // what stays
     } cases[] = {
-        {2, 1, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+        {2,
+         1,
+         false,
+         {"NA_8.5x14SEF", "ISO_A4SEF"},
+         {"OneSided", "TwoSided", "SecondSideRotation"},
          {"72x72", "150x150", "400x400"}},
         {5, 1, false, {"ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"}, {"72x72", "150x150", "400x400"}},
         {5, 4, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
         {2, 4, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"}, {}},
-        {2, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+        {2,
+         2,
+         false,
+         {"NA_8.5x14SEF", "ISO_A4SEF"},
+         {"OneSided", "TwoSided", "SecondSideRotation"},
          {"150x150", "400x400"}},
         {3, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
         {6, 1, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided"}, {"72x72", "150x150", "400x400"}},
-        {6, 2, false, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided", "TwoSided", "SecondSideRotation"},
+        {6,
+         2,
+         false,
+         {"NA_8.5x14SEF", "ISO_A4SEF"},
+         {"OneSided", "TwoSided", "SecondSideRotation"},
          {"72x72", "150x150", "400x400"}},
         {2, 1, true, {"NA_8.5x14SEF", "ISO_A4SEF"}, {"OneSided"}, {"72x72", "150x150", "400x400"}},
     };
@@ -402,9 +414,9 @@ TEST_F(SettingsPanelTest, LabelsReachTheirControlsWithAltAndTabWalksThemAll) {
     host.Open(OfficeDevice());
     const struct {
         int label, control;
-    } rows[] = {{IDC_PRESET_LABEL, IDC_PRESET_COMBO},         {IDC_PAPER_LABEL, IDC_PAPER_COMBO},
-                {IDC_SIDES_LABEL, IDC_SIDES_COMBO},           {IDC_RESOLUTION_LABEL, IDC_RESOLUTION_COMBO},
-                {IDC_COLOR_LABEL, IDC_COLOR_COMBO},           {IDC_TRANSFER_LABEL, IDC_TRANSFER_COMBO},
+    } rows[] = {{IDC_PRESET_LABEL, IDC_PRESET_COMBO},     {IDC_PAPER_LABEL, IDC_PAPER_COMBO},
+                {IDC_SIDES_LABEL, IDC_SIDES_COMBO},       {IDC_RESOLUTION_LABEL, IDC_RESOLUTION_COMBO},
+                {IDC_COLOR_LABEL, IDC_COLOR_COMBO},       {IDC_TRANSFER_LABEL, IDC_TRANSFER_COMBO},
                 {IDC_ADVANCED_LABEL, IDC_ADVANCED_BUTTON}};
     std::wstring letters;
     HWND start = GetDlgItem(host.panel, IDC_ADVANCED_BUTTON);

@@ -146,8 +146,7 @@ TEST_F(StillImageDeviceTest, FailedThumbnailEscapeStillUnlocksSoTheNextLockSucce
 
     m_device->m_escapeResult = S_OK;
     EXPECT_EQ(m_device->m_thumbnail, GetThumbnailFromDevice(m_device, "C:\\dev\\page2.jpg"));
-    EXPECT_EQ((Calls{"Lock(4000)", "Escape(0x1001,260,8)", "Unlock", "Lock(4000)", "Escape(0x1001,260,8)",
-                     "Unlock"}),
+    EXPECT_EQ((Calls{"Lock(4000)", "Escape(0x1001,260,8)", "Unlock", "Lock(4000)", "Escape(0x1001,260,8)", "Unlock"}),
               m_device->m_calls);
 }
 

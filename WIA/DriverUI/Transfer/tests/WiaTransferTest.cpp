@@ -166,10 +166,10 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"property write refused", [](FakeWiaItem& f, std::wstring&) { f.m_writeResult = E_ACCESSDENIED; },
-     E_ACCESSDENIED, false},
-    {"item without transfer interface", [](FakeWiaItem& f, std::wstring&) { f.m_offerTransfer = false; },
-     E_NOINTERFACE, false},
+    {"property write refused", [](FakeWiaItem& f, std::wstring&) { f.m_writeResult = E_ACCESSDENIED; }, E_ACCESSDENIED,
+     false},
+    {"item without transfer interface", [](FakeWiaItem& f, std::wstring&) { f.m_offerTransfer = false; }, E_NOINTERFACE,
+     false},
     {"download fails", [](FakeWiaItem& f, std::wstring&) { f.m_downloadResult = WIA_ERROR_PAPER_JAM; },
      WIA_ERROR_PAPER_JAM, true},
     {"destination longer than a path", [](FakeWiaItem&, std::wstring& name) { name.assign(300, L'n'); },
@@ -204,8 +204,8 @@ TEST_F(WiaTransferTest, FailedTransferLeavesResultAsItWas) {
 TEST_F(WiaTransferTest, FileNameThatIsNotAPlainNameIsRefused) {
     const std::wstring page = Page(L"p.jpg", "x");
     const std::wstring parent = m_client.Path().substr(0, m_client.Path().find_last_of(L'\\'));
-    for (const wchar_t* name : {L"..\\..\\escaped", L"sub\\scan", L"sub/scan", L"..", L"scan..", L"", L"scan:stream",
-                                L"C:scan"}) {
+    for (const wchar_t* name :
+         {L"..\\..\\escaped", L"sub\\scan", L"sub/scan", L"..", L"scan..", L"", L"scan:stream", L"C:scan"}) {
         SCOPED_TRACE(Narrow(name));
         SetDestination(m_client.Path(), name);
         EXPECT_EQ(E_INVALIDARG, TransferFeederImage(&m_data, page.c_str()));
