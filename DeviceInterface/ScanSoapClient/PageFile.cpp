@@ -20,76 +20,76 @@ constexpr int kMaxNumberedForms = 10000;
 }  // namespace
 
 PageFile::~PageFile() {
-    if (!kept_) Discard();
+    if (!m_kept) Discard();
 }
 
 bool PageFile::Create(const std::string& folder) {
-    fd_ = folder.empty() ? -1 : platform::CreateUniqueFile(folder, kTempPrefix, kTempSuffix, tempPath_);
-    if (fd_ < 0) {
+    m_fd = folder.empty() ? -1 : platform::CreateUniqueFile(folder, kTempPrefix, kTempSuffix, m_tempPath);
+    if (m_fd < 0) {
         Fail();
-        tempPath_.clear();
+        m_tempPath.clear();
     }
-    return !failed_;
+    return !m_failed;
 }
 
 void PageFile::Append(const char* data, size_t size) {
-    if (failed_ || fd_ < 0) return;
+    if (m_failed || m_fd < 0) return;
     // A large piece goes straight to the disk; small ones are gathered.
-    if (pending_.empty() && size >= kPageWritePieceBytes) {
-        if (!platform::WriteToFile(fd_, data, size)) Fail();
+    if (m_pending.empty() && size >= kPageWritePieceBytes) {
+        if (!platform::WriteToFile(m_fd, data, size)) Fail();
         return;
     }
-    if (pending_.capacity() < kPageWritePieceBytes) pending_.reserve(kPageWritePieceBytes);
-    while (size > 0 && !failed_) {
-        size_t room = kPageWritePieceBytes - pending_.size();
+    if (m_pending.capacity() < kPageWritePieceBytes) m_pending.reserve(kPageWritePieceBytes);
+    while (size > 0 && !m_failed) {
+        size_t room = kPageWritePieceBytes - m_pending.size();
         size_t take = size < room ? size : room;
-        pending_.insert(pending_.end(), data, data + take);
+        m_pending.insert(m_pending.end(), data, data + take);
         data += take;
         size -= take;
-        if (pending_.size() == kPageWritePieceBytes) Flush();
+        if (m_pending.size() == kPageWritePieceBytes) Flush();
     }
 }
 
 void PageFile::Flush() {
-    if (!failed_ && !pending_.empty() && !platform::WriteToFile(fd_, pending_.data(), pending_.size())) Fail();
-    pending_.clear();
+    if (!m_failed && !m_pending.empty() && !platform::WriteToFile(m_fd, m_pending.data(), m_pending.size())) Fail();
+    m_pending.clear();
 }
 
 void PageFile::Close() {
-    if (fd_ < 0) return;
+    if (m_fd < 0) return;
     Flush();
-    if (!platform::CloseFile(fd_)) Fail();
-    fd_ = -1;
-    std::vector<char>().swap(pending_);  // the piece buffer goes with the file
+    if (!platform::CloseFile(m_fd)) Fail();
+    m_fd = -1;
+    std::vector<char>().swap(m_pending);  // the piece buffer goes with the file
 }
 
 bool PageFile::KeepAsNew(std::string& path) {
     Close();
-    for (int n = 1; !failed_ && !tempPath_.empty() && n <= kMaxNumberedForms; ++n) {
+    for (int n = 1; !m_failed && !m_tempPath.empty() && n <= kMaxNumberedForms; ++n) {
         std::string candidate = NumberedFileName(path, n);
-        platform::MoveResult moved = platform::MoveFileNoReplace(tempPath_, candidate);
+        platform::MoveResult moved = platform::MoveFileNoReplace(m_tempPath, candidate);
         if (moved == platform::MoveResult::Moved) {
             path = candidate;
-            kept_ = true;
+            m_kept = true;
             return true;
         }
         if (moved == platform::MoveResult::Failed) Fail();
     }
-    if (!failed_) Fail();
+    if (!m_failed) Fail();
     Discard();
     return false;
 }
 
 void PageFile::Fail() {
-    if (!failed_) error_ = platform::GetLastError();
-    failed_ = true;
+    if (!m_failed) m_error = platform::GetLastError();
+    m_failed = true;
 }
 
 void PageFile::Discard() {
-    pending_.clear();  // bytes of a page that is dropped need no writing
+    m_pending.clear();  // bytes of a page that is dropped need no writing
     Close();
-    if (!tempPath_.empty()) platform::RemoveFile(tempPath_);
-    tempPath_.clear();
+    if (!m_tempPath.empty()) platform::RemoveFile(m_tempPath);
+    m_tempPath.clear();
 }
 
 }  // namespace scanclient

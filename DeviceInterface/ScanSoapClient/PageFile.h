@@ -31,21 +31,21 @@ public:
     // file gone, when any of the page did not reach the disk.
     bool KeepAsNew(std::string& path);
 
-    bool failed() const { return failed_; }
+    bool failed() const { return m_failed; }
     // The system's error of the first step that failed (0 when none did).
-    unsigned long error() const { return error_; }
+    unsigned long error() const { return m_error; }
 
 private:
     void Flush();
     void Discard();
     void Fail();
 
-    std::string tempPath_;  // "" when no file was made
-    int fd_ = -1;
-    bool failed_ = false;
-    bool kept_ = false;
-    unsigned long error_ = 0;
-    std::vector<char> pending_;
+    std::string m_tempPath;  // "" when no file was made
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_kept = false;
+    unsigned long m_error = 0;
+    std::vector<char> m_pending;
 };
 
 }  // namespace scanclient

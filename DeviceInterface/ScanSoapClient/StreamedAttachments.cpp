@@ -14,7 +14,7 @@ namespace scanclient {
 struct AttachmentCallbacks {
     static void* Open(struct soap* context, void*, const char* id, const char*, const char*, enum soap_mime_encoding) {
         auto* self = static_cast<StreamedAttachments*>(context->user);
-        if (!self->WantsAttachment(context, id)) return &self->dropped_;
+        if (!self->WantsAttachment(context, id)) return &self->m_dropped;
         return self->NewFile(context);
     }
 
@@ -29,24 +29,24 @@ struct AttachmentCallbacks {
 };
 
 StreamedAttachments::StreamedAttachments(struct soap* context, const std::wstring& jobFolder)
-    : context_(context), previousUser_(context->user) {
+    : m_context(context), m_previousUser(context->user) {
     std::string narrow;
-    if (!jobFolder.empty() && platform::WideToNarrow(jobFolder, narrow)) folder_ = narrow;
-    context_->user = this;
-    context_->fmimewriteopen = &AttachmentCallbacks::Open;
-    context_->fmimewrite = &AttachmentCallbacks::Write;
-    context_->fmimewriteclose = &AttachmentCallbacks::Close;
+    if (!jobFolder.empty() && platform::WideToNarrow(jobFolder, narrow)) m_folder = narrow;
+    m_context->user = this;
+    m_context->fmimewriteopen = &AttachmentCallbacks::Open;
+    m_context->fmimewrite = &AttachmentCallbacks::Write;
+    m_context->fmimewriteclose = &AttachmentCallbacks::Close;
     // Without the sink (no memory for it) inline pages are decoded into
     // memory as the runtime does it: slower, but still written safely.
-    scanbinding::SetBase64Sink(context_, this);
+    scanbinding::SetBase64Sink(m_context, this);
 }
 
 StreamedAttachments::~StreamedAttachments() {
-    scanbinding::SetBase64Sink(context_, nullptr);
-    context_->fmimewriteopen = nullptr;
-    context_->fmimewrite = nullptr;
-    context_->fmimewriteclose = nullptr;
-    context_->user = previousUser_;
+    scanbinding::SetBase64Sink(m_context, nullptr);
+    m_context->fmimewriteopen = nullptr;
+    m_context->fmimewrite = nullptr;
+    m_context->fmimewriteclose = nullptr;
+    m_context->user = m_previousUser;
     // Each page file not kept removes its temporary file as it goes.
 }
 
@@ -57,8 +57,8 @@ StreamedAttachments::~StreamedAttachments() {
 // known: the first attachment is kept in case the body names it.
 bool StreamedAttachments::WantsAttachment(struct soap* context, const char* id) {
     if (context->part != SOAP_END) {
-        if (fileBeforeBody_) return false;
-        fileBeforeBody_ = true;
+        if (m_fileBeforeBody) return false;
+        m_fileBeforeBody = true;
         return true;
     }
     if (id == nullptr) return false;
@@ -72,9 +72,9 @@ PageFile* StreamedAttachments::NewFile(struct soap* context) {
         auto file = std::make_unique<PageFile>();
         // A page that cannot be created is read to its end and dropped, and
         // ends the job like any page that cannot be written.
-        file->Create(folder_);
-        files_.push_back(std::move(file));
-        return files_.back().get();
+        file->Create(m_folder);
+        m_files.push_back(std::move(file));
+        return m_files.back().get();
     } catch (const std::bad_alloc&) {
         context->error = SOAP_EOM;
         return nullptr;
@@ -84,23 +84,23 @@ PageFile* StreamedAttachments::NewFile(struct soap* context) {
 // A reply is read strictly and holds one image element: a second inline
 // value would be a reader's fault, and gets no file either.
 void* StreamedAttachments::OpenValue(struct soap* context) {
-    if (inlineValue_) return &dropped_;
-    inlineValue_ = true;
+    if (m_inlineValue) return &m_dropped;
+    m_inlineValue = true;
     return NewFile(context);
 }
 
 void StreamedAttachments::WriteValue(void* handle, const char* data, size_t size) {
-    if (handle != &dropped_) static_cast<PageFile*>(handle)->Append(data, size);
+    if (handle != &m_dropped) static_cast<PageFile*>(handle)->Append(data, size);
 }
 
 void StreamedAttachments::CloseValue(void* handle) {
-    if (handle != &dropped_) static_cast<PageFile*>(handle)->Close();
+    if (handle != &m_dropped) static_cast<PageFile*>(handle)->Close();
 }
 
 PageFile* StreamedAttachments::Find(const xsd__base64Binary& bytes) const {
     const void* handle = bytes.__ptr;
-    if (handle == &dropped_) return const_cast<PageFile*>(&dropped_);
-    for (const auto& file : files_)
+    if (handle == &m_dropped) return const_cast<PageFile*>(&m_dropped);
+    for (const auto& file : m_files)
         if (handle == file.get()) return file.get();
     return nullptr;
 }
@@ -111,7 +111,7 @@ bool StreamedAttachments::KeepAsNew(const xsd__base64Binary& bytes, std::wstring
     error = 0;
     PageFile* file = Find(bytes);
     std::string narrowPath;
-    if (file == nullptr || file == &dropped_ || !platform::WideToNarrow(path, narrowPath)) return false;
+    if (file == nullptr || file == &m_dropped || !platform::WideToNarrow(path, narrowPath)) return false;
     if (!file->KeepAsNew(narrowPath)) {
         error = file->error();
         return false;

@@ -51,13 +51,13 @@ private:
     void WriteValue(void* handle, const char* data, size_t size) override;
     void CloseValue(void* handle) override;
 
-    struct soap* context_;
-    void* previousUser_;
-    std::string folder_;
-    std::vector<std::unique_ptr<PageFile>> files_;
-    PageFile dropped_;  // the one handle of everything that gets no file
-    bool fileBeforeBody_ = false;
-    bool inlineValue_ = false;
+    struct soap* m_context;
+    void* m_previousUser;
+    std::string m_folder;
+    std::vector<std::unique_ptr<PageFile>> m_files;
+    PageFile m_dropped;  // the one handle of everything that gets no file
+    bool m_fileBeforeBody = false;
+    bool m_inlineValue = false;
 
     friend struct AttachmentCallbacks;
 };

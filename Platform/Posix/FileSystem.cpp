@@ -146,9 +146,9 @@ public:
     // True when `name` is new to `folder` in every case; it is then counted.
     bool Claim(const std::string& folder, const std::string& name) {
         std::wstring folded = Folded(name);
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = folders_.find(folder);
-        if (found == folders_.end()) found = folders_.emplace(folder, List(folder)).first;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_folders.find(folder);
+        if (found == m_folders.end()) found = m_folders.emplace(folder, List(folder)).first;
         auto entry = found->second.find(folded);
         if (entry != found->second.end() && entry->second != name) {
             // Still there? Files go (the host deletes the pages it took),
@@ -162,9 +162,9 @@ public:
     }
     // A name whose move failed is not in the folder after all.
     void Release(const std::string& folder, const std::string& name) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = folders_.find(folder);
-        if (found != folders_.end()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_folders.find(folder);
+        if (found != m_folders.end()) {
             auto entry = found->second.find(Folded(name));
             if (entry != found->second.end() && entry->second == name) found->second.erase(entry);
         }
@@ -180,8 +180,8 @@ private:
         return names;
     }
 
-    std::mutex mutex_;
-    std::map<std::string, std::map<std::wstring, std::string>> folders_;
+    std::mutex m_mutex;
+    std::map<std::string, std::map<std::wstring, std::string>> m_folders;
 };
 
 FoldedNames g_foldedNames;

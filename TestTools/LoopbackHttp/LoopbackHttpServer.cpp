@@ -102,7 +102,7 @@ struct LoopbackHttpServer::Connection {
 };
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, bool ipv6)
-    : handler_(std::move(handler)), host_(ipv6 ? "[::1]" : "127.0.0.1") {
+    : m_handler(std::move(handler)), m_host(ipv6 ? "[::1]" : "127.0.0.1") {
     setUpTls(tls);
     sockaddr_storage addr{};
     socklen_t len;
@@ -121,7 +121,7 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, boo
 }
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TlsFiles* tls, const std::string& address, uint16_t port)
-    : handler_(std::move(handler)), host_(address) {
+    : m_handler(std::move(handler)), m_host(address) {
     sockaddr_in a4{};
     a4.sin_family = AF_INET;
     a4.sin_port = htons(port);
@@ -140,65 +140,65 @@ void LoopbackHttpServer::setUpTls(const TlsFiles* tls) {
         if (ctx) SSL_CTX_free(ctx);
         throw std::runtime_error("loopback: cannot load the test certificate");
     }
-    sslCtx_ = ctx;
+    m_sslCtx = ctx;
 }
 
 void LoopbackHttpServer::listenOn(const sockaddr* address, unsigned length) {
     try {
-        listenFd_ = OpenListeningSocket(address, length, port_);
+        m_listenFd = OpenListeningSocket(address, length, m_port);
     } catch (...) {
-        if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
-        sslCtx_ = nullptr;
+        if (m_sslCtx) SSL_CTX_free(static_cast<SSL_CTX*>(m_sslCtx));
+        m_sslCtx = nullptr;
         throw;
     }
-    acceptThread_ = std::thread(&LoopbackHttpServer::acceptLoop, this);
+    m_acceptThread = std::thread(&LoopbackHttpServer::acceptLoop, this);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
     stop();
-    if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
+    if (m_sslCtx) SSL_CTX_free(static_cast<SSL_CTX*>(m_sslCtx));
 }
 
 void LoopbackHttpServer::stop() {
-    if (stopping_.exchange(true)) return;
-    if (acceptThread_.joinable()) acceptThread_.join();
-    if (listenFd_ >= 0) ::close(listenFd_);
-    listenFd_ = -1;
+    if (m_stopping.exchange(true)) return;
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_listenFd >= 0) ::close(m_listenFd);
+    m_listenFd = -1;
     std::vector<std::thread> workers;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
         // Wakes every worker blocked in a read; each then ends its loop.
-        for (auto& c : open_) ::shutdown(c->fd, SHUT_RDWR);
-        workers.swap(workers_);
+        for (auto& c : m_open) ::shutdown(c->fd, SHUT_RDWR);
+        workers.swap(m_workers);
     }
     for (auto& t : workers) t.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open.clear();
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-    bool standardPort = port_ == (sslCtx_ ? 443 : 80);
-    return std::string(sslCtx_ ? "https://" : "http://") + host_ + (standardPort ? "" : ":" + std::to_string(port_)) +
-           path;
+    bool standardPort = m_port == (m_sslCtx ? 443 : 80);
+    return std::string(m_sslCtx ? "https://" : "http://") + m_host +
+           (standardPort ? "" : ":" + std::to_string(m_port)) + path;
 }
 
 std::vector<HttpRequest> LoopbackHttpServer::requests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
 }
 
 void LoopbackHttpServer::acceptLoop() {
-    while (!stopping_) {
-        int fd = AcceptConnection(listenFd_);
+    while (!m_stopping) {
+        int fd = AcceptConnection(m_listenFd);
         if (fd < 0) continue;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto conn = std::make_shared<Connection>();
         conn->fd = fd;
-        ++connections_;
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_.push_back(conn);
-        workers_.emplace_back(&LoopbackHttpServer::serve, this, conn);
+        ++m_connections;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open.push_back(conn);
+        m_workers.emplace_back(&LoopbackHttpServer::serve, this, conn);
     }
 }
 
@@ -224,8 +224,8 @@ constexpr unsigned char kTlsHandshakeRecord = 0x16;
 void LoopbackHttpServer::serve(std::shared_ptr<Connection> conn) {
     // A connection in the wrong protocol is closed at once, as a device does,
     // so that the client fails now rather than at its receive time-out.
-    if (sslCtx_) {
-        conn->ssl = SSL_new(static_cast<SSL_CTX*>(sslCtx_));
+    if (m_sslCtx) {
+        conn->ssl = SSL_new(static_cast<SSL_CTX*>(m_sslCtx));
         SSL_set_fd(conn->ssl, conn->fd);
         if (SSL_accept(conn->ssl) != 1) {  // plain HTTP, or our certificate refused
             ERR_clear_error();
@@ -236,14 +236,14 @@ void LoopbackHttpServer::serve(std::shared_ptr<Connection> conn) {
         ::shutdown(conn->fd, SHUT_RDWR);
         return;
     }
-    while (!stopping_) {
+    while (!m_stopping) {
         HttpRequest req;
         if (!readHead(*conn, req) || !readBody(*conn, req)) break;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back(req);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(req);
         }
-        HttpResponse resp = handler_(req);
+        HttpResponse resp = m_handler(req);
         if (resp.dropConnection) break;
         bool keepAlive = !resp.closeAfter && !iequals(req.header("Connection"), "close") &&
                          (req.version == "HTTP/1.1" || iequals(req.header("Connection"), "keep-alive"));

@@ -71,12 +71,12 @@ public:
     // Closes the listener and every open connection and joins all threads.
     void stop();
 
-    uint16_t port() const { return port_; }
+    uint16_t port() const { return m_port; }
     // "http://127.0.0.1:PORT" + path ("https" with TLS, "[::1]" with IPv6,
     // the address it was given; no ":PORT" for the scheme's standard port).
     std::string url(const std::string& path = "") const;
     std::vector<HttpRequest> requests() const;
-    size_t connectionCount() const { return connections_.load(); }
+    size_t connectionCount() const { return m_connections.load(); }
 
     struct Connection;  // one accepted socket; defined in the source
 
@@ -86,19 +86,19 @@ private:
     void acceptLoop();
     void serve(std::shared_ptr<Connection> conn);
 
-    Handler handler_;
-    std::string host_;
-    int listenFd_ = -1;
-    uint16_t port_ = 0;
-    void* sslCtx_ = nullptr;  // SSL_CTX*, kept opaque so users need no OpenSSL headers
-    std::atomic<bool> stopping_{false};
-    std::atomic<size_t> connections_{0};
-    std::thread acceptThread_;
+    Handler m_handler;
+    std::string m_host;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    void* m_sslCtx = nullptr;  // SSL_CTX*, kept opaque so users need no OpenSSL headers
+    std::atomic<bool> m_stopping{false};
+    std::atomic<size_t> m_connections{0};
+    std::thread m_acceptThread;
 
-    mutable std::mutex mutex_;
-    std::vector<HttpRequest> requests_;
-    std::vector<std::shared_ptr<Connection>> open_;
-    std::vector<std::thread> workers_;
+    mutable std::mutex m_mutex;
+    std::vector<HttpRequest> m_requests;
+    std::vector<std::shared_ptr<Connection>> m_open;
+    std::vector<std::thread> m_workers;
 };
 
 }  // namespace loopback

@@ -21,46 +21,46 @@ char DripByte(size_t index) { return index < kDripText.size() ? kDripText[index]
 
 SilentListener::SilentListener() : SilentListener(Drip{}) {}
 
-SilentListener::SilentListener(Drip drip) : drip_(drip) {
+SilentListener::SilentListener(Drip drip) : m_drip(drip) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    listenFd_ = OpenListeningSocket(reinterpret_cast<sockaddr*>(&addr), sizeof addr, port_);
-    acceptThread_ = std::thread(&SilentListener::acceptLoop, this);
+    m_listenFd = OpenListeningSocket(reinterpret_cast<sockaddr*>(&addr), sizeof addr, m_port);
+    m_acceptThread = std::thread(&SilentListener::acceptLoop, this);
 }
 
 SilentListener::~SilentListener() {
-    stopping_ = true;
-    acceptThread_.join();
-    ::close(listenFd_);
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const Held& held : held_) ::close(held.fd);
+    m_stopping = true;
+    m_acceptThread.join();
+    ::close(m_listenFd);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Held& held : m_held) ::close(held.fd);
 }
 
 std::string SilentListener::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 void SilentListener::acceptLoop() {
-    auto nextDrip = std::chrono::steady_clock::now() + drip_.every;
-    while (!stopping_) {
-        int fd = AcceptConnection(listenFd_);  // comes back after a short wait
+    auto nextDrip = std::chrono::steady_clock::now() + m_drip.every;
+    while (!m_stopping) {
+        int fd = AcceptConnection(m_listenFd);  // comes back after a short wait
         if (fd >= 0) {
-            ++accepted_;
-            std::lock_guard<std::mutex> lock(mutex_);
-            held_.push_back({fd, 0});
+            ++m_accepted;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_held.push_back({fd, 0});
         }
-        if (drip_.bytes > 0 && std::chrono::steady_clock::now() >= nextDrip) {
+        if (m_drip.bytes > 0 && std::chrono::steady_clock::now() >= nextDrip) {
             dripOnce();
-            nextDrip += drip_.every;
+            nextDrip += m_drip.every;
         }
     }
 }
 
 void SilentListener::dripOnce() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (Held& held : held_) {
-        if (held.sent >= drip_.bytes) continue;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Held& held : m_held) {
+        if (held.sent >= m_drip.bytes) continue;
         char byte = DripByte(held.sent);
         if (::send(held.fd, &byte, 1, MSG_NOSIGNAL) == 1) ++held.sent;
     }

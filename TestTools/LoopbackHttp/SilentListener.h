@@ -32,7 +32,7 @@ public:
 
     // "http://127.0.0.1:PORT" + path.
     std::string url(const std::string& path = "") const;
-    size_t acceptedCount() const { return accepted_.load(); }
+    size_t acceptedCount() const { return m_accepted.load(); }
 
 private:
     struct Held {
@@ -43,14 +43,14 @@ private:
     void acceptLoop();
     void dripOnce();
 
-    Drip drip_;
-    int listenFd_ = -1;
-    uint16_t port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<size_t> accepted_{0};
-    std::thread acceptThread_;
-    std::mutex mutex_;
-    std::vector<Held> held_;  // accepted sockets, closed at the end
+    Drip m_drip;
+    int m_listenFd = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<size_t> m_accepted{0};
+    std::thread m_acceptThread;
+    std::mutex m_mutex;
+    std::vector<Held> m_held;  // accepted sockets, closed at the end
 };
 
 }  // namespace loopback

@@ -32,25 +32,25 @@ constexpr double kPointsPerInch = 72.0;
 class Face {
 public:
     Face(FT_Library library, const char* path) {
-        if (FT_New_Face(library, path, 0, &face_))
+        if (FT_New_Face(library, path, 0, &m_face))
             throw std::runtime_error(std::string("cannot load the font ") + path);
     }
-    ~Face() { FT_Done_Face(face_); }
+    ~Face() { FT_Done_Face(m_face); }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
-    FT_Face get() const { return face_; }
+    FT_Face get() const { return m_face; }
 
 private:
-    FT_Face face_ = nullptr;
+    FT_Face m_face = nullptr;
 };
 
 class Canvas {
 public:
-    Canvas(Pixels& pixels) : pixels_(pixels) {}
+    Canvas(Pixels& pixels) : m_pixels(pixels) {}
 
     void Fill(int left, int top, int right, int bottom, Rgb colour) {
         left = std::max(0, left), top = std::max(0, top);
-        right = std::min(pixels_.width, right), bottom = std::min(pixels_.height, bottom);
+        right = std::min(m_pixels.width, right), bottom = std::min(m_pixels.height, bottom);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) Blend(x, y, colour, 255);
     }
@@ -77,14 +77,14 @@ private:
     }
 
     void Blend(int x, int y, Rgb colour, int coverage) {
-        if (x < 0 || y < 0 || x >= pixels_.width || y >= pixels_.height || coverage == 0) return;
-        uint8_t* pixel = pixels_.Row(y) + x * 3;
+        if (x < 0 || y < 0 || x >= m_pixels.width || y >= m_pixels.height || coverage == 0) return;
+        uint8_t* pixel = m_pixels.Row(y) + x * 3;
         const uint8_t parts[3] = {colour.r, colour.g, colour.b};
         for (int i = 0; i < 3; ++i)
             pixel[i] = static_cast<uint8_t>((parts[i] * coverage + pixel[i] * (255 - coverage)) / 255);
     }
 
-    Pixels& pixels_;
+    Pixels& m_pixels;
 };
 
 int PointsToPixels(double points, int dpi) { return static_cast<int>(std::lround(points * dpi / kPointsPerInch)); }

@@ -18,24 +18,24 @@ std::string FormatKey(const pages::PageFormat& format) {
 }  // namespace
 
 DrawnPages::DrawnPages(int pagesPerJob, std::string jobName)
-    : pagesPerJob_(pagesPerJob), jobName_(std::move(jobName)) {}
+    : m_pagesPerJob(pagesPerJob), m_jobName(std::move(jobName)) {}
 
 std::vector<std::string> DrawnPages::ForJob(const std::string& ticket) {
     bool reduced = false;
     const pages::PageFormat format = PageFormatFromTicket(ticket, &reduced);
     const std::string key = FormatKey(format);
-    std::lock_guard<std::mutex> lock(mutex_);
-    currentKey_ = key;
-    auto known = byFormat_.find(key);
-    if (known != byFormat_.end()) return known->second;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_currentKey = key;
+    auto known = m_byFormat.find(key);
+    if (known != m_byFormat.end()) return known->second;
     if (reduced)
         std::fprintf(stderr,
                      "simulated device: the ticket asks for more than %lld pixels a page; drawing at %d x %d dpi\n",
                      kMaxPagePixels, format.dpiX, format.dpiY);
-    std::vector<std::string>& drawn = byFormat_[key];
-    for (int page = 1; page <= pagesPerJob_; ++page)
+    std::vector<std::string>& drawn = m_byFormat[key];
+    for (int page = 1; page <= m_pagesPerJob; ++page)
         drawn.push_back(
-            pages::EncodeJpeg(pages::DrawPage(format, {page, pagesPerJob_, jobName_}), format.dpiX, format.dpiY));
+            pages::EncodeJpeg(pages::DrawPage(format, {page, m_pagesPerJob, m_jobName}), format.dpiX, format.dpiY));
     return drawn;
 }
 
@@ -44,9 +44,9 @@ std::string DrawnPages::CurrentPage(int index) {
         return index >= 0 && index < static_cast<int>(current.size()) ? current[index] : std::string();
     };
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto known = byFormat_.find(currentKey_);
-        if (known != byFormat_.end() && !known->second.empty()) return pageOf(known->second);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto known = m_byFormat.find(m_currentKey);
+        if (known != m_byFormat.end() && !known->second.empty()) return pageOf(known->second);
     }
     return pageOf(ForJob(""));
 }

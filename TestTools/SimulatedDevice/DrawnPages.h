@@ -21,11 +21,11 @@ public:
     std::string CurrentPage(int index);
 
 private:
-    const int pagesPerJob_;
-    const std::string jobName_;
-    std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> byFormat_;
-    std::string currentKey_;
+    const int m_pagesPerJob;
+    const std::string m_jobName;
+    std::mutex m_mutex;
+    std::map<std::string, std::vector<std::string>> m_byFormat;
+    std::string m_currentKey;
 };
 
 }  // namespace simdevice

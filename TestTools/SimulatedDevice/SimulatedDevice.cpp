@@ -180,28 +180,28 @@ Reply RawReply(int httpStatus, const std::string& contentType, const std::string
 SimulatedDevice::SimulatedDevice() : SimulatedDevice(Options{}) {}
 
 SimulatedDevice::SimulatedDevice(const Options& options) {
-    jobReplies_.push_back(JobAccepted(kDefaultJobId));
-    versionReply_ = VersionReply(2, 1, 0);
-    endOfPagesReply_ = NoMoreImages();
+    m_jobReplies.push_back(JobAccepted(kDefaultJobId));
+    m_versionReply = VersionReply(2, 1, 0);
+    m_endOfPagesReply = NoMoreImages();
     if (!options.address.empty()) {
         if (options.certDir.empty())
             throw std::runtime_error("simulated device: an address of its own needs a folder for its certificate");
-        tls_ = loopback::MakeTestCertificate(options.certDir, {options.address}, options.certificateFlaw);
-        httpsOnly_ = options.httpsOnly;
-        server_ = ListenAt(options.address, kStandardHttpPort, false);
-        tlsServer_ = ListenAt(options.address, kStandardHttpsPort, true);
+        m_tls = loopback::MakeTestCertificate(options.certDir, {options.address}, options.certificateFlaw);
+        m_httpsOnly = options.httpsOnly;
+        m_server = ListenAt(options.address, kStandardHttpPort, false);
+        m_tlsServer = ListenAt(options.address, kStandardHttpsPort, true);
         return;
     }
-    if (options.tls) tls_ = loopback::MakeTestCertificate(options.certDir, {}, options.certificateFlaw);
-    server_ = std::make_unique<loopback::LoopbackHttpServer>(
-        [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &tls_ : nullptr,
+    if (options.tls) m_tls = loopback::MakeTestCertificate(options.certDir, {}, options.certificateFlaw);
+    m_server = std::make_unique<loopback::LoopbackHttpServer>(
+        [this](const loopback::HttpRequest& request) { return Answer(request); }, options.tls ? &m_tls : nullptr,
         options.ipv6);
 }
 
 std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const std::string& address, uint16_t port,
                                                                         bool tls) {
     auto handler = [this, tls](const loopback::HttpRequest& request) {
-        if (!tls && httpsOnly_) {
+        if (!tls && m_httpsOnly) {
             loopback::HttpResponse dropped;
             dropped.dropConnection = true;
             return dropped;
@@ -209,57 +209,57 @@ std::unique_ptr<loopback::LoopbackHttpServer> SimulatedDevice::ListenAt(const st
         return Answer(request);
     };
     try {
-        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, port);
+        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &m_tls : nullptr, address, port);
     } catch (const loopback::BindError& error) {
         if (error.error != EACCES && error.error != EPERM) throw;
         std::fprintf(stderr, "simulated device: no rights to listen on %s:%u (%s); listening on a free port there\n",
                      address.c_str(), port, std::strerror(error.error));
-        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &tls_ : nullptr, address, 0);
+        return std::make_unique<loopback::LoopbackHttpServer>(handler, tls ? &m_tls : nullptr, address, 0);
     }
 }
 
 SimulatedDevice::~SimulatedDevice() { stop(); }
 
 void SimulatedDevice::stop() {
-    if (server_) server_->stop();
-    if (tlsServer_) tlsServer_->stop();
+    if (m_server) m_server->stop();
+    if (m_tlsServer) m_tlsServer->stop();
 }
 
 void SimulatedDevice::ScriptJobReplies(std::vector<Reply> replies) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobReplies_ = std::move(replies);
-    jobRepliesUsed_ = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobReplies = std::move(replies);
+    m_jobRepliesUsed = 0;
 }
 
 void SimulatedDevice::QueueImageReplies(std::vector<Reply> replies) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (Reply& reply : replies) imageReplies_.push_back(std::move(reply));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Reply& reply : replies) m_imageReplies.push_back(std::move(reply));
 }
 
 void SimulatedDevice::ScriptPagesPerJob(std::vector<Reply> pages) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobPages_ = std::move(pages);
-    nextJobPage_ = jobPages_.size();  // the first job starts them
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobPages = std::move(pages);
+    m_nextJobPage = m_jobPages.size();  // the first job starts them
 }
 
 void SimulatedDevice::MakePagesPerJob(PageMaker maker) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pageMaker_ = std::move(maker);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pageMaker = std::move(maker);
 }
 
 void SimulatedDevice::SetEndOfPagesReply(Reply reply) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    endOfPagesReply_ = std::move(reply);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_endOfPagesReply = std::move(reply);
 }
 
 void SimulatedDevice::SetVersionReply(Reply reply) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    versionReply_ = std::move(reply);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_versionReply = std::move(reply);
 }
 
-std::string SimulatedDevice::baseUrl() const { return server_->url(); }
+std::string SimulatedDevice::baseUrl() const { return m_server->url(); }
 
-std::string SimulatedDevice::tlsBaseUrl() const { return tlsServer_ ? tlsServer_->url() : std::string(); }
+std::string SimulatedDevice::tlsBaseUrl() const { return m_tlsServer ? m_tlsServer->url() : std::string(); }
 
 std::string SimulatedDevice::endpoint() const { return baseUrl() + kServicePath; }
 
@@ -269,8 +269,8 @@ std::string SimulatedDevice::hostAndPort() const {
 }
 
 std::vector<ReceivedRequest> SimulatedDevice::received() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
 }
 
 std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operation) const {
@@ -281,7 +281,7 @@ std::vector<ReceivedRequest> SimulatedDevice::received(const std::string& operat
 }
 
 size_t SimulatedDevice::connectionCount() const {
-    return server_->connectionCount() + (tlsServer_ ? tlsServer_->connectionCount() : 0);
+    return m_server->connectionCount() + (m_tlsServer ? m_tlsServer->connectionCount() : 0);
 }
 
 loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& request) {
@@ -297,24 +297,24 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
     Reply reply;
     PageMaker maker;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        received_.push_back(seen);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.push_back(seen);
         if (seen.operation == "InitiateScanWithTicketRequest") {
-            size_t index = std::min(jobRepliesUsed_++, jobReplies_.size() - 1);
-            reply = jobReplies_[index];
-            nextJobPage_ = 0;
-            maker = pageMaker_;
+            size_t index = std::min(m_jobRepliesUsed++, m_jobReplies.size() - 1);
+            reply = m_jobReplies[index];
+            m_nextJobPage = 0;
+            maker = m_pageMaker;
         } else if (seen.operation == "GetImageFileRequest") {
-            if (!imageReplies_.empty()) {
-                reply = std::move(imageReplies_.front());
-                imageReplies_.pop_front();
-            } else if (nextJobPage_ < jobPages_.size()) {
-                reply = jobPages_[nextJobPage_++];
+            if (!m_imageReplies.empty()) {
+                reply = std::move(m_imageReplies.front());
+                m_imageReplies.pop_front();
+            } else if (m_nextJobPage < m_jobPages.size()) {
+                reply = m_jobPages[m_nextJobPage++];
             } else {
-                reply = endOfPagesReply_;
+                reply = m_endOfPagesReply;
             }
         } else if (seen.operation == "GetInterfaceVersionRequest") {
-            reply = versionReply_;
+            reply = m_versionReply;
         } else {
             reply = FaultReply(ServiceFault("FailToProcessRequest"));
         }
@@ -323,8 +323,8 @@ loopback::HttpResponse SimulatedDevice::Answer(const loopback::HttpRequest& requ
     // place before the first image request.
     if (maker) {
         std::vector<Reply> pages = maker(seen);
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobPages_ = std::move(pages);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobPages = std::move(pages);
     }
 
     loopback::HttpResponse response;

@@ -130,7 +130,7 @@ public:
     std::string tlsBaseUrl() const;
     std::string endpoint() const;  // baseUrl() + kServicePath
     std::string hostAndPort() const;
-    const loopback::TlsFiles& tlsFiles() const { return tls_; }
+    const loopback::TlsFiles& tlsFiles() const { return m_tls; }
 
     std::vector<ReceivedRequest> received() const;
     std::vector<ReceivedRequest> received(const std::string& operation) const;
@@ -142,20 +142,20 @@ private:
     loopback::HttpResponse Answer(const loopback::HttpRequest& request);
     std::unique_ptr<loopback::LoopbackHttpServer> ListenAt(const std::string& address, uint16_t port, bool tls);
 
-    loopback::TlsFiles tls_;
-    bool httpsOnly_ = false;
-    mutable std::mutex mutex_;
-    std::vector<Reply> jobReplies_;
-    size_t jobRepliesUsed_ = 0;
-    std::deque<Reply> imageReplies_;
-    std::vector<Reply> jobPages_;
-    PageMaker pageMaker_;
-    size_t nextJobPage_ = 0;
-    Reply endOfPagesReply_;
-    Reply versionReply_;
-    std::vector<ReceivedRequest> received_;
-    std::unique_ptr<loopback::LoopbackHttpServer> server_;
-    std::unique_ptr<loopback::LoopbackHttpServer> tlsServer_;  // with an address of its own
+    loopback::TlsFiles m_tls;
+    bool m_httpsOnly = false;
+    mutable std::mutex m_mutex;
+    std::vector<Reply> m_jobReplies;
+    size_t m_jobRepliesUsed = 0;
+    std::deque<Reply> m_imageReplies;
+    std::vector<Reply> m_jobPages;
+    PageMaker m_pageMaker;
+    size_t m_nextJobPage = 0;
+    Reply m_endOfPagesReply;
+    Reply m_versionReply;
+    std::vector<ReceivedRequest> m_received;
+    std::unique_ptr<loopback::LoopbackHttpServer> m_server;
+    std::unique_ptr<loopback::LoopbackHttpServer> m_tlsServer;  // with an address of its own
 };
 
 // Deterministic page content: `size` bytes that differ per page number.

@@ -64,9 +64,9 @@ constexpr std::array<uint8_t, 256> kTable = MakeTable();
 // One value's decoding into the sink.
 class Decoder {
 public:
-    Decoder(struct soap* context, Base64Sink* sink) : context_(context), sink_(sink) {}
+    Decoder(struct soap* context, Base64Sink* sink) : m_context(context), m_sink(sink) {}
     ~Decoder() {
-        if (handle_) sink_->CloseValue(handle_);
+        if (m_handle) m_sink->CloseValue(m_handle);
     }
 
     unsigned char* Run(int* size);
@@ -83,28 +83,28 @@ private:
     bool Flush();
     unsigned char* Finish(soap_wchar last, int* size);
 
-    struct soap* context_;
-    Base64Sink* sink_;
-    void* handle_ = nullptr;
-    std::unique_ptr<char[]> piece_;
-    size_t fill_ = 0;
-    size_t total_ = 0;
-    uint32_t bits_ = 0;
-    int sextets_ = 0;
+    struct soap* m_context;
+    Base64Sink* m_sink;
+    void* m_handle = nullptr;
+    std::unique_ptr<char[]> m_piece;
+    size_t m_fill = 0;
+    size_t m_total = 0;
+    uint32_t m_bits = 0;
+    int m_sextets = 0;
 };
 
 bool Decoder::Take(uint8_t sextet) {
-    bits_ = (bits_ << 6) | sextet;
-    if (++sextets_ < 4) return true;
-    sextets_ = 0;
+    m_bits = (m_bits << 6) | sextet;
+    if (++m_sextets < 4) return true;
+    m_sextets = 0;
     return Emit(3);
 }
 
 bool Decoder::EnsurePiece() {
-    if (!piece_) {
-        piece_.reset(new (std::nothrow) char[kPieceBytes]);
-        if (!piece_) {
-            context_->error = SOAP_EOM;
+    if (!m_piece) {
+        m_piece.reset(new (std::nothrow) char[kPieceBytes]);
+        if (!m_piece) {
+            m_context->error = SOAP_EOM;
             return false;
         }
     }
@@ -114,28 +114,28 @@ bool Decoder::EnsurePiece() {
 // Appends the top `count` bytes of the gathered group to the piece.
 bool Decoder::Emit(size_t count) {
     if (!EnsurePiece()) return false;
-    uint32_t group = sextets_ == 0 ? bits_ : bits_ << (6 * (4 - sextets_));
-    for (size_t i = 0; i < count; ++i) piece_[fill_++] = static_cast<char>((group >> (16 - 8 * i)) & 0xFF);
-    bits_ = 0;
-    return fill_ < kPieceBytes || Flush();
+    uint32_t group = m_sextets == 0 ? m_bits : m_bits << (6 * (4 - m_sextets));
+    for (size_t i = 0; i < count; ++i) m_piece[m_fill++] = static_cast<char>((group >> (16 - 8 * i)) & 0xFF);
+    m_bits = 0;
+    return m_fill < kPieceBytes || Flush();
 }
 
 bool Decoder::Flush() {
-    total_ += fill_;
-    if (context_->maxlength > 0 && total_ > static_cast<size_t>(context_->maxlength)) {
-        context_->error = SOAP_LENGTH;
+    m_total += m_fill;
+    if (m_context->maxlength > 0 && m_total > static_cast<size_t>(m_context->maxlength)) {
+        m_context->error = SOAP_LENGTH;
         return false;
     }
-    if (fill_ == 0) return true;
-    if (!handle_) {
-        handle_ = sink_->OpenValue(context_);
-        if (!handle_) {
-            if (!context_->error) context_->error = SOAP_EOM;
+    if (m_fill == 0) return true;
+    if (!m_handle) {
+        m_handle = m_sink->OpenValue(m_context);
+        if (!m_handle) {
+            if (!m_context->error) m_context->error = SOAP_EOM;
             return false;
         }
     }
-    sink_->WriteValue(handle_, piece_.get(), fill_);
-    fill_ = 0;
+    m_sink->WriteValue(m_handle, m_piece.get(), m_fill);
+    m_fill = 0;
     return true;
 }
 
@@ -147,66 +147,66 @@ size_t Decoder::DecodeQuads(const unsigned char* text, size_t index, size_t leng
                  d = kTable[text[index + 3]];
         if ((a | b | c | d) >= 64) break;
         uint32_t group = (a << 18) | (b << 12) | (c << 6) | d;
-        piece_[fill_] = static_cast<char>(group >> 16);
-        piece_[fill_ + 1] = static_cast<char>(group >> 8);
-        piece_[fill_ + 2] = static_cast<char>(group);
-        fill_ += 3;
+        m_piece[m_fill] = static_cast<char>(group >> 16);
+        m_piece[m_fill + 1] = static_cast<char>(group >> 8);
+        m_piece[m_fill + 2] = static_cast<char>(group);
+        m_fill += 3;
         index += 4;
-        if (fill_ == kPieceBytes && !Flush()) break;
+        if (m_fill == kPieceBytes && !Flush()) break;
     }
     return index;
 }
 
 bool Decoder::DecodeBuffered() {
-    if (context_->ahead || context_->cdata) return true;
+    if (m_context->ahead || m_context->cdata) return true;
     if (!EnsurePiece()) return true;
-    while (context_->error == SOAP_OK) {
-        const unsigned char* buffer = reinterpret_cast<const unsigned char*>(context_->buf);
-        size_t index = context_->bufidx;
-        const size_t length = context_->buflen;
-        while (index < length && context_->error == SOAP_OK) {
-            if (sextets_ == 0) {
+    while (m_context->error == SOAP_OK) {
+        const unsigned char* buffer = reinterpret_cast<const unsigned char*>(m_context->buf);
+        size_t index = m_context->bufidx;
+        const size_t length = m_context->buflen;
+        while (index < length && m_context->error == SOAP_OK) {
+            if (m_sextets == 0) {
                 index = DecodeQuads(buffer, index, length);
-                if (index >= length || context_->error != SOAP_OK) break;
+                if (index >= length || m_context->error != SOAP_OK) break;
             }
             uint8_t value = kTable[buffer[index]];
             if (value == kOther) break;
             ++index;
             if (value != kBlank && !Take(value)) break;
         }
-        context_->bufidx = index;
-        if (index < length || context_->error != SOAP_OK) return true;
+        m_context->bufidx = index;
+        if (index < length || m_context->error != SOAP_OK) return true;
         // As the runtime's own reading does it: a failed receive is the end
         // of the input at once, whatever it left in the buffer.
-        if (soap_recv(context_)) return false;
+        if (soap_recv(m_context)) return false;
     }
     return true;
 }
 
 unsigned char* Decoder::Finish(soap_wchar last, int* size) {
     // A group of two or three characters still holds one or two bytes.
-    if ((sextets_ == 2 && !Emit(1)) || (sextets_ == 3 && !Emit(2)) || !Flush()) return nullptr;
+    if ((m_sextets == 2 && !Emit(1)) || (m_sextets == 3 && !Emit(2)) || !Flush()) return nullptr;
     if (last >= 0) {  // padding: the rest of the text up to the next tag goes
-        while ((int)(last = soap_get(context_)) != EOF && last != kLessThan && last != kEndTagStart) continue;
+        while ((int)(last = soap_get(m_context)) != EOF && last != kLessThan && last != kEndTagStart) continue;
     }
-    soap_unget(context_, last);
+    soap_unget(m_context, last);
     *size = 0;
-    if (handle_) return static_cast<unsigned char*>(handle_);
+    if (m_handle) return static_cast<unsigned char*>(m_handle);
     // Nothing decoded: an empty value, as the runtime gives it.
-    return static_cast<unsigned char*>(soap_malloc(context_, 1));
+    return static_cast<unsigned char*>(soap_malloc(m_context, 1));
 }
 
 unsigned char* Decoder::Run(int* size) {
     for (;;) {
         bool more = DecodeBuffered();
-        if (context_->error != SOAP_OK) return nullptr;
-        soap_wchar c = more ? soap_get(context_) : soap_wchar(EOF);
+        if (m_context->error != SOAP_OK) return nullptr;
+        soap_wchar c = more ? soap_get(m_context) : soap_wchar(EOF);
         if (c < kApostrophe) c &= 0x7FFFFFFF;  // a character written as a reference
         if (c == '=' || c < 0) return Finish(c, size);
         if (c <= 255 && kTable[c] < 64) {
             if (!Take(kTable[c])) return nullptr;
         } else if (!(c >= 0 && c <= 32)) {
-            context_->error = SOAP_TYPE;
+            m_context->error = SOAP_TYPE;
             return nullptr;
         }
     }

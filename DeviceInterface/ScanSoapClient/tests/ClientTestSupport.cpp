@@ -25,23 +25,23 @@ constexpr DWORD kJobEndTimeoutMs = 60000;
 }  // namespace
 
 TempFolder::TempFolder(const std::string& name) {
-    path_ = fs::temp_directory_path() / ("kelvo-client-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    m_path = fs::temp_directory_path() / ("kelvo-client-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(m_path);
+    fs::create_directories(m_path);
 }
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    fs::remove_all(m_path, ignored);
 }
 
 BoxScript::BoxScript() {
     platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        shown_.push_back(box);
-        if (answers_.empty()) return platform::DefaultButton(box.style);
-        int answer = answers_.front();
-        answers_.pop_front();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shown.push_back(box);
+        if (m_answers.empty()) return platform::DefaultButton(box.style);
+        int answer = m_answers.front();
+        m_answers.pop_front();
         return answer;
     });
 }
@@ -49,40 +49,42 @@ BoxScript::BoxScript() {
 BoxScript::~BoxScript() { platform::SetMessageBoxPrompt(nullptr); }
 
 void BoxScript::Answer(std::vector<int> answers) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answers_.assign(answers.begin(), answers.end());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.assign(answers.begin(), answers.end());
 }
 
 std::vector<platform::MessageBoxRequest> BoxScript::shown() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return shown_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shown;
 }
 
 AlertScript::AlertScript() {
     CSNMPManager::SetErrorInfoResponder([this](const std::wstring& host, AlertStatusList& alerts) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        hosts_.push_back(host);
-        alerts = alerts_;
-        return readable_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hosts.push_back(host);
+        alerts = m_alerts;
+        return m_readable;
     });
 }
 
 AlertScript::~AlertScript() { CSNMPManager::SetErrorInfoResponder(nullptr); }
 
 void AlertScript::Answer(bool readable, AlertStatusList alerts) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    readable_ = readable;
-    alerts_ = std::move(alerts);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_readable = readable;
+    m_alerts = std::move(alerts);
 }
 
 std::vector<std::wstring> AlertScript::hostsAsked() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return hosts_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hosts;
 }
 
-TwainDataSource::TwainDataSource() : module_(platform::LoadLibrary(KELVO_TWDS_MODULE)) { EXPECT_NE(module_, nullptr); }
+TwainDataSource::TwainDataSource() : m_module(platform::LoadLibrary(KELVO_TWDS_MODULE)) {
+    EXPECT_NE(m_module, nullptr);
+}
 
-TwainDataSource::~TwainDataSource() { platform::FreeLibrary(module_); }
+TwainDataSource::~TwainDataSource() { platform::FreeLibrary(m_module); }
 
 fs::path TwainDataSource::folder() const { return fs::path(KELVO_TWDS_MODULE).parent_path(); }
 
@@ -146,9 +148,9 @@ const std::string kTestLogPath = OpenTestLog();
 
 }  // namespace
 
-LogCapture::LogCapture() : path_(OpenTestLog()), start_(ReadFile(path_).size()) {}
+LogCapture::LogCapture() : m_path(OpenTestLog()), m_start(ReadFile(m_path).size()) {}
 
-std::string LogCapture::Text() const { return ReadFile(path_).substr(start_); }
+std::string LogCapture::Text() const { return ReadFile(m_path).substr(m_start); }
 
 std::vector<std::string> LogCapture::messages() const {
     std::vector<std::string> result;
@@ -171,26 +173,26 @@ size_t LogCapture::Count(const std::string& message) const {
 
 fs::path FaultLogPath(const fs::path& appData) { return appData / "Kelvo" / "Logs" / "soapfault.txt"; }
 
-FileCreations::FileCreations(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0)
+FileCreations::FileCreations(const fs::path& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_fd < 0 || ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE) < 0)
         ADD_FAILURE() << "inotify on " << folder << " failed";
 }
 
 FileCreations::~FileCreations() {
-    if (fd_ >= 0) ::close(fd_);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 size_t FileCreations::count() {
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
-        ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0) return count_;
+        ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) return m_count;
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->mask & IN_Q_OVERFLOW)
-                count_ = SIZE_MAX;
-            else if ((event->mask & IN_CREATE) && count_ != SIZE_MAX)
-                ++count_;
+                m_count = SIZE_MAX;
+            else if ((event->mask & IN_CREATE) && m_count != SIZE_MAX)
+                ++m_count;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }

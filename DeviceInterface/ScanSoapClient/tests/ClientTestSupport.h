@@ -27,10 +27,10 @@ class TempFolder {
 public:
     explicit TempFolder(const std::string& name);
     ~TempFolder();
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return m_path; }
 
 private:
-    fs::path path_;
+    fs::path m_path;
 };
 
 // Scripted answers for message boxes; records every box shown. Boxes
@@ -43,9 +43,9 @@ public:
     std::vector<platform::MessageBoxRequest> shown() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::deque<int> answers_;
-    std::vector<platform::MessageBoxRequest> shown_;
+    mutable std::mutex m_mutex;
+    std::deque<int> m_answers;
+    std::vector<platform::MessageBoxRequest> m_shown;
 };
 
 // The device's alerts for the client's alert query, and the hosts asked.
@@ -57,10 +57,10 @@ public:
     std::vector<std::wstring> hostsAsked() const;
 
 private:
-    mutable std::mutex mutex_;
-    bool readable_ = false;
-    AlertStatusList alerts_;
-    std::vector<std::wstring> hosts_;
+    mutable std::mutex m_mutex;
+    bool m_readable = false;
+    AlertStatusList m_alerts;
+    std::vector<std::wstring> m_hosts;
 };
 
 // Keeps the TWAIN data source stand-in loaded, with "QRLDefault.xml" beside it.
@@ -71,7 +71,7 @@ public:
     fs::path folder() const;
 
 private:
-    HINSTANCE module_;
+    HINSTANCE m_module;
 };
 
 // A scan job against a device: folders, preset, client set up in the host's
@@ -124,8 +124,8 @@ public:
     std::string Text() const;
 
 private:
-    std::string path_;
-    size_t start_ = 0;
+    std::string m_path;
+    size_t m_start = 0;
 };
 
 // How a page travels, for the trace of a test that runs both ways.
@@ -146,8 +146,8 @@ public:
     size_t count();
 
 private:
-    int fd_;
-    size_t count_ = 0;
+    int m_fd;
+    size_t m_count = 0;
 };
 
 }  // namespace clienttest

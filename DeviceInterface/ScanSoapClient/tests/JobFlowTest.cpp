@@ -85,21 +85,21 @@ struct ShownBox {
 // pressed, by messages, as a person would.
 class Boxes {
 public:
-    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
-        thread_ = std::thread([this] {
-            while (!stop_) {
+    explicit Boxes(std::vector<int> answers) : m_answers(answers.begin(), answers.end()) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
                 EnumWindows(&Boxes::Visit, reinterpret_cast<LPARAM>(this));
                 Sleep(50);
             }
         });
     }
     ~Boxes() {
-        stop_ = true;
-        thread_.join();
+        m_stop = true;
+        m_thread.join();
     }
     std::vector<ShownBox> shown() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return shown_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
     }
 
 private:
@@ -113,56 +113,56 @@ private:
         if (process != GetCurrentProcessId() || !IsWindowVisible(window) || wcscmp(className, L"#32770") != 0 ||
             textControl == nullptr)
             return TRUE;
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        for (HWND seen : self->answered_)
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        for (HWND seen : self->m_answered)
             if (seen == window) return TRUE;
-        self->answered_.push_back(window);
+        self->m_answered.push_back(window);
         wchar_t caption[512] = L"", text[1024] = L"";
         GetWindowTextW(window, caption, 512);
         GetWindowTextW(textControl, text, 1024);
         const bool retryCancel = GetDlgItem(window, IDRETRY) != nullptr;
         unsigned style = (retryCancel ? MB_RETRYCANCEL : MB_OK) |
                          ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? MB_TOPMOST : 0);
-        self->shown_.push_back({caption, text, style});
+        self->m_shown.push_back({caption, text, style});
         int answer = retryCancel ? IDRETRY : IDOK;
-        if (!self->answers_.empty()) {
-            answer = self->answers_.front();
-            self->answers_.pop_front();
+        if (!self->m_answers.empty()) {
+            answer = self->m_answers.front();
+            self->m_answers.pop_front();
         }
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         return TRUE;
     }
 
-    mutable std::mutex mutex_;
-    std::deque<int> answers_;
-    std::vector<ShownBox> shown_;
-    std::vector<HWND> answered_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    mutable std::mutex m_mutex;
+    std::deque<int> m_answers;
+    std::vector<ShownBox> m_shown;
+    std::vector<HWND> m_answered;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 #else
 class Boxes {
 public:
-    explicit Boxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
+    explicit Boxes(std::vector<int> answers) : m_answers(answers.begin(), answers.end()) {
         platform::SetMessageBoxPrompt([this](const platform::MessageBoxRequest& box) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            shown_.push_back({box.caption, box.text, box.style});
-            if (answers_.empty()) return platform::DefaultButton(box.style);
-            int answer = answers_.front();
-            answers_.pop_front();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shown.push_back({box.caption, box.text, box.style});
+            if (m_answers.empty()) return platform::DefaultButton(box.style);
+            int answer = m_answers.front();
+            m_answers.pop_front();
             return answer;
         });
     }
     ~Boxes() { platform::SetMessageBoxPrompt(nullptr); }
     std::vector<ShownBox> shown() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return shown_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::deque<int> answers_;
-    std::vector<ShownBox> shown_;
+    mutable std::mutex m_mutex;
+    std::deque<int> m_answers;
+    std::vector<ShownBox> m_shown;
 };
 #endif
 
@@ -545,32 +545,32 @@ public:
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
 #endif
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
     }
     ~RefusingPort() {
 #ifdef _WIN32
-        closesocket(socket_);
+        closesocket(m_socket);
         WSACleanup();
 #else
-        ::close(socket_);
+        ::close(m_socket);
 #endif
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
 private:
 #ifdef _WIN32
-    SOCKET socket_;
+    SOCKET m_socket;
 #else
-    int socket_;
+    int m_socket;
 #endif
-    unsigned port_ = 0;
+    unsigned m_port = 0;
 };
 
 }  // namespace

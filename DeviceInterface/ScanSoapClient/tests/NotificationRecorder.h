@@ -25,7 +25,7 @@ constexpr int kStartFailed = QRL_NOTIFY_FAILURE_AND_DSCLOSE;
 class NotificationRecorder {
 public:
     NotificationRecorder();
-    QRL_FP_CALLBACK* callback() { return &callback_; }
+    QRL_FP_CALLBACK* callback() { return &m_callback; }
 
     std::vector<int> codes() const;
     std::vector<std::string> texts(int code) const;
@@ -33,15 +33,15 @@ public:
 
     // Called on the sender's thread after each notification is recorded, as
     // a host acts while the job goes on (a test removes the folder there).
-    void SetReaction(std::function<void(const ScanNotification&)> reaction) { reaction_ = std::move(reaction); }
+    void SetReaction(std::function<void(const ScanNotification&)> reaction) { m_reaction = std::move(reaction); }
 
 private:
     static int Receive(ScanNotification* notification, void* context);
 
-    QRL_FP_CALLBACK callback_;
-    mutable std::mutex mutex_;
-    std::vector<ScanNotification> records_;
-    std::function<void(const ScanNotification&)> reaction_;
+    QRL_FP_CALLBACK m_callback;
+    mutable std::mutex m_mutex;
+    std::vector<ScanNotification> m_records;
+    std::function<void(const ScanNotification&)> m_reaction;
 };
 
 }  // namespace clienttest

@@ -33,23 +33,23 @@ size_t Entries(const fs::path& folder) {
 // The body's reference to an attachment, as the runtime queues it while it
 // reads the body (it frees its own entries; this one lives on the stack).
 struct QueuedReference {
-    QueuedReference(soap& context, const char* href) : context_(context) {
-        entry_.next = nullptr;
-        entry_.ptr = &ptr_;
-        entry_.size = &size_;
-        entry_.id = const_cast<char*>(href);
-        entry_.type = &type_;
-        entry_.options = &options_;
-        context.xlist = &entry_;
+    QueuedReference(soap& context, const char* href) : m_context(context) {
+        m_entry.next = nullptr;
+        m_entry.ptr = &m_ptr;
+        m_entry.size = &m_size;
+        m_entry.id = const_cast<char*>(href);
+        m_entry.type = &m_type;
+        m_entry.options = &m_options;
+        context.xlist = &m_entry;
     }
-    ~QueuedReference() { context_.xlist = nullptr; }
+    ~QueuedReference() { m_context.xlist = nullptr; }
 
-    soap& context_;
-    soap_xlist entry_{};
-    unsigned char* ptr_ = nullptr;
-    int size_ = 0;
-    char* type_ = nullptr;
-    char* options_ = nullptr;
+    soap& m_context;
+    soap_xlist m_entry{};
+    unsigned char* m_ptr = nullptr;
+    int m_size = 0;
+    char* m_type = nullptr;
+    char* m_options = nullptr;
 };
 
 }  // namespace

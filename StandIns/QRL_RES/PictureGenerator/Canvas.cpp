@@ -20,17 +20,17 @@ constexpr int kEllipseSteps = 96;
 }  // namespace
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * kScale * height * kScale * 4, 0.0f) {}
+    : m_width(width), m_height(height), m_rgba(static_cast<size_t>(width) * kScale * height * kScale * 4, 0.0f) {}
 
 void Canvas::Cover(int x, int y, Colour colour) {
-    float* pixel = &rgba_[(static_cast<size_t>(y) * width_ * kScale + x) * 4];
+    float* pixel = &m_rgba[(static_cast<size_t>(y) * m_width * kScale + x) * 4];
     const float alpha = colour.a / 255.0f;
     const float source[4] = {colour.r / 255.0f * alpha, colour.g / 255.0f * alpha, colour.b / 255.0f * alpha, alpha};
     for (int i = 0; i < 4; ++i) pixel[i] = source[i] + pixel[i] * (1.0f - alpha);
 }
 
 void Canvas::Polygon(const std::vector<Point>& points, Colour colour) {
-    const int fineHeight = height_ * kScale, fineWidth = width_ * kScale;
+    const int fineHeight = m_height * kScale, fineWidth = m_width * kScale;
     std::vector<double> crossings;
     for (int y = 0; y < fineHeight; ++y) {
         const double sampleY = (y + 0.5) / kScale;
@@ -83,17 +83,18 @@ void Canvas::Frame(double left, double top, double right, double bottom, double 
 }
 
 std::vector<uint8_t> Canvas::Pixels() const {
-    std::vector<uint8_t> rows(static_cast<size_t>(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    std::vector<uint8_t> rows(static_cast<size_t>(m_width) * m_height * 4);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
             float sum[4] = {};
             for (int fy = 0; fy < kScale; ++fy)
                 for (int fx = 0; fx < kScale; ++fx)
                     for (int i = 0; i < 4; ++i)
                         sum[i] +=
-                            rgba_[((static_cast<size_t>(y) * kScale + fy) * width_ * kScale + x * kScale + fx) * 4 + i];
+                            m_rgba[((static_cast<size_t>(y) * kScale + fy) * m_width * kScale + x * kScale + fx) * 4 +
+                                   i];
             const float alpha = sum[3] / (kScale * kScale);
-            uint8_t* out = &rows[(static_cast<size_t>(y) * width_ + x) * 4];
+            uint8_t* out = &rows[(static_cast<size_t>(y) * m_width + x) * 4];
             for (int i = 0; i < 3; ++i)
                 out[i] =
                     alpha > 0
@@ -120,10 +121,10 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const {
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height_; ++y) png_write_row(png, &rows[static_cast<size_t>(y) * width_ * 4]);
+    for (int y = 0; y < m_height; ++y) png_write_row(png, &rows[static_cast<size_t>(y) * m_width * 4]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;

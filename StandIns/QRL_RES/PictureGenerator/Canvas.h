@@ -40,14 +40,14 @@ public:
     // alpha), rows from the top.
     std::vector<uint8_t> Pixels() const;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
 private:
     void Cover(int x, int y, Colour colour);
 
-    int width_, height_;
-    std::vector<float> rgba_;  // premultiplied, at kScale times the size
+    int m_width, m_height;
+    std::vector<float> m_rgba;  // premultiplied, at kScale times the size
 };
 
 // Writes the canvases as the images of one Windows icon file (32-bit

@@ -49,15 +49,15 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
-        folder_ = fs::temp_directory_path() /
-                  ("kelvo-logger-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
-        fs::create_directories(folder_);
-        SetLogDirVariable(&folder_);
+        m_folder = fs::temp_directory_path() /
+                   ("kelvo-logger-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
+        fs::create_directories(m_folder);
+        SetLogDirVariable(&m_folder);
     }
     void TearDown() override {
         SetLogDirVariable(nullptr);
         std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        fs::remove_all(m_folder, ignored);
     }
 
     // The file's lines, without their line ends.
@@ -81,13 +81,13 @@ protected:
         return match.suffix().str();
     }
 
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 TEST_F(LoggerTest, InitFileOpensNamedLogInTheChosenFolder) {
     auto logger = std::make_unique<CKelvoLogger>();
     ASSERT_TRUE(logger->InitFile(L"WIA"));
-    const fs::path expected = folder_ / "WIA.log";
+    const fs::path expected = m_folder / "WIA.log";
     EXPECT_EQ(fs::path(logger->LogFilePath()), expected);
     logger->WriteToLog(L"InitializeScanner Enter");
     logger->WriteToLog(L"Entered - CQRL_Scanner::CleanUp\r\n");
@@ -102,9 +102,9 @@ TEST_F(LoggerTest, WithoutInitFileTheDefaultNameIsUsed) {
     auto logger = std::make_unique<CKelvoLogger>();
     EXPECT_EQ(logger->LogFilePath(), L"");
     logger->WriteToLog(L"first line");
-    EXPECT_EQ(fs::path(logger->LogFilePath()), folder_ / "kelvo.log");
+    EXPECT_EQ(fs::path(logger->LogFilePath()), m_folder / "kelvo.log");
     logger.reset();
-    const auto lines = ReadLines(folder_ / "kelvo.log");
+    const auto lines = ReadLines(m_folder / "kelvo.log");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(Message(lines[0]), "first line");
 }
@@ -116,8 +116,8 @@ TEST_F(LoggerTest, InitFileAgainSwitchesToTheNewFile) {
     ASSERT_TRUE(logger->InitFile(L"two"));
     logger->WriteToLog(L"to two");
     logger.reset();
-    EXPECT_EQ(ReadLines(folder_ / "one.log").size(), 1u);
-    const auto two = ReadLines(folder_ / "two.log");
+    EXPECT_EQ(ReadLines(m_folder / "one.log").size(), 1u);
+    const auto two = ReadLines(m_folder / "two.log");
     ASSERT_EQ(two.size(), 1u);
     EXPECT_EQ(Message(two[0]), "to two");
 }
@@ -160,7 +160,7 @@ TEST_F(LoggerTest, FormatsHaveTheirWindowsMeanings) {
     logger->WriteToLog(L"pointer %p", static_cast<void*>(&marker));
     logger.reset();
 
-    const auto lines = ReadLines(folder_ / "formats.log");
+    const auto lines = ReadLines(m_folder / "formats.log");
     ASSERT_EQ(lines.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Message(lines[i]), cases[i].expected);
 
@@ -188,7 +188,7 @@ TEST_F(LoggerTest, ConcurrentWritersDoNotMixLines) {
     for (std::thread& thread : threads) thread.join();
     logger.reset();
 
-    const auto lines = ReadLines(folder_ / "concurrent.log");
+    const auto lines = ReadLines(m_folder / "concurrent.log");
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLinesPerThread));
     const std::string tail = " " + std::string(120, 'x') + " end";
     std::vector<int> nextLine(kThreads, 0);
