@@ -15,6 +15,7 @@
 #endif
 
 #include <atomic>
+#include <cstring>
 
 namespace scanclient {
 namespace {
@@ -62,23 +63,6 @@ void ExpectHostName(struct soap* context, const char* host) {
     }
 }
 
-// The runtime bounds a handshake by the longest of the connect, send and
-// receive time-outs (a minute for a job): a device that accepts and then
-// stalls the handshake is given no longer than one that does not accept.
-SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const char* host, int port) {
-    t_lastProblem = CertificateProblem::None;
-    ExpectHostName(context, host);
-    const int receive = context->recv_timeout, send = context->send_timeout;
-    if (context->connect_timeout != 0) {
-        context->recv_timeout = context->connect_timeout;
-        context->send_timeout = context->connect_timeout;
-    }
-    SOAP_SOCKET socket = g_runtimeConnect.load()(context, endpoint, host, port);
-    context->recv_timeout = receive;
-    context->send_timeout = send;
-    return socket;
-}
-
 #ifdef _WIN32
 // OpenSSL has no store of its own on Windows: the system's trusted roots
 // (the ROOT store, with what the machine and the user added) are handed to
@@ -103,6 +87,31 @@ void AddWindowsRoots(SSL_CTX* ctx) {
 }
 #endif
 
+// The runtime bounds a handshake by the longest of the connect, send and
+// receive time-outs (a minute for a job): a device that accepts and then
+// stalls the handshake is given no longer than one that does not accept.
+SOAP_SOCKET BoundedConnect(struct soap* context, const char* endpoint, const char* host, int port) {
+    t_lastProblem = CertificateProblem::None;
+#ifdef _WIN32
+    // The TLS context is made at the first https connect of the context, as
+    // the runtime itself does for a context without one, and not for every
+    // proxy: with the system's roots read and parsed it costs about a tenth
+    // of a second under Wine, for each proxy of every job, http ones too.
+    if (context->ctx == nullptr && std::strncmp(endpoint, "https:", 6) == 0 && context->fsslauth(context) == SOAP_OK)
+        AddWindowsRoots(context->ctx);
+#endif
+    ExpectHostName(context, host);
+    const int receive = context->recv_timeout, send = context->send_timeout;
+    if (context->connect_timeout != 0) {
+        context->recv_timeout = context->connect_timeout;
+        context->send_timeout = context->connect_timeout;
+    }
+    SOAP_SOCKET socket = g_runtimeConnect.load()(context, endpoint, host, port);
+    context->recv_timeout = receive;
+    context->send_timeout = send;
+    return socket;
+}
+
 }  // namespace
 
 void PrepareTls(struct soap* context) {
@@ -119,12 +128,13 @@ void PrepareTls(struct soap* context) {
 #else
     const unsigned short flags = SOAP_SSL_DEFAULT;
 #endif
-    if (soap_ssl_client_context(context, flags, nullptr, nullptr, nullptr, nullptr, nullptr) != SOAP_OK) {
-        Log(L"Error....TLS could not be set up for the scanner's connection.");
-        return;
-    }
 #ifdef _WIN32
-    AddWindowsRoots(context->ctx);
+    // What soap_ssl_client_context would set, without making the context yet
+    // (BoundedConnect makes it when a connect needs it).
+    context->ssl_flags = SOAP_SSL_CLIENT | flags;
+#else
+    if (soap_ssl_client_context(context, flags, nullptr, nullptr, nullptr, nullptr, nullptr) != SOAP_OK)
+        Log(L"Error....TLS could not be set up for the scanner's connection.");
 #endif
 }
 
