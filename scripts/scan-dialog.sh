@@ -291,7 +291,8 @@ done
 device_pages=()
 for ((job = 1; ; job++)); do
   curl -sf -o "$native_work/job-$job-page-1.jpg" "${files_url}job-$job/page-1.jpg" || break
-  for ((page = 1; page <= pages; page++)); do
+  device_pages+=("$native_work/job-$job-page-1.jpg")   # fetched to see that the job was there
+  for ((page = 2; page <= pages; page++)); do
     curl -sf -o "$native_work/job-$job-page-$page.jpg" "${files_url}job-$job/page-$page.jpg"
     device_pages+=("$native_work/job-$job-page-$page.jpg")
   done
@@ -315,15 +316,20 @@ done < <(sed -n 's/^TIFF [0-9]* \(.*\)\tfrom .*/\1/p' "$native_work/caller.out")
 # Complete or not: the pages that reached the application (TIFF files that
 # show a device page, each page once) against the pages the device had, less
 # the one deleted in the preview. By hand the script cannot know what the
-# person kept, only whether the scan client fetched every page.
+# person kept, only whether the scan client fetched every page. The deleted
+# page counts for nothing: the application must not have it, and having it
+# makes up for no other page.
+((delete_page && !by_hand)) && unset "shown[$delete_page]"
 reached=${#shown[@]} shortfall=
 if ((by_hand)); then
   echo "scan-dialog: the device had $(plural "$pages" page), the scan client fetched $fetched;" \
        "$reached reached the application"
   ((fetched < pages)) && shortfall="the scan client fetched $fetched of $pages pages"
 elif [[ -n $story ]]; then
-  # Two jobs: both kept (Scan More), or the first one's pages discarded.
-  jobs=$((${#device_pages[@]} / pages))
+  # Two jobs, always: both kept (Scan More), or the first one's pages
+  # discarded. Not counted from what the device served, or a second job
+  # that never came would make one job's pages a complete scan.
+  jobs=2
   if [[ $story == scan-more ]]; then expected=$((jobs * pages)) kept=; else expected=$pages kept=", the first job's discarded"; fi
   echo "scan-dialog: the device had $(plural "$((jobs * pages))" page) in $(plural "$jobs" job)$kept;" \
        "$reached reached the application"

@@ -52,14 +52,20 @@ out_is_default=0
 [[ $out == "$(realpath -m -- "$default_out")" ]] && out_is_default=1
 prepare_out_folder --out "$out" $out_is_default
 
-run=$(mktemp -d)
+# The traps stand before the run folder exists, and the clean-up takes no
+# second signal (timeout sends one to the script and one to its group), so
+# that no stop leaves the folder or a half-written record of own files.
+run=
 cleanup() {
+  trap '' TERM INT HUP
   ((out_is_default)) && record_own_files "$out"
-  rm -rf "$run"
+  [[ -n $run ]] && rm -rf "$run"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
+trap 'exit 129' HUP
+run=$(mktemp -d)
 
 # Build quietly; show the build's output only when it fails.
 if ((run_build)); then

@@ -65,7 +65,11 @@ marked_pids() {
 run_folders() {
   local folder
   for folder in "${TMPDIR:-/tmp}"/tmp.*; do
-    [[ -e $folder/device.out || -e $folder/caller.raw ]] && echo "$folder"
+    [[ -e $folder/device.out || -e $folder/caller.raw ]] || continue
+    # Only this loop's address: another run (a test on its own address) is
+    # none of its business, and its folder is not a leftover to remove.
+    [[ -s $folder/device.out ]] && ! grep -Eq "^DEVICE http://${kAddress//./\\.}(:[0-9]+)?\$" "$folder/device.out" && continue
+    echo "$folder"
   done
   return 0
 }

@@ -358,7 +358,9 @@ bool DialogRobot::ScanMoreAtAnotherResolution() {
     ReportThumbnails(list, all);
     const auto nowImages = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
     int changed = 0;
-    for (int page = 0; page < held; ++page) changed += ThumbnailDigest(nowImages, page) != before[page] ? 1 : 0;
+    // A thumbnail that could not be drawn (digest 0) proves nothing: it counts as changed.
+    for (int page = 0; page < held; ++page)
+        changed += (before[page] == 0 || ThumbnailDigest(nowImages, page) != before[page]) ? 1 : 0;
     std::printf("wia_caller: thumbnails of the first job's %ld %s: %s\n", static_cast<long>(held),
                 Plural(held, "page", "pages"), changed ? "changed" : "unchanged");
     std::fflush(stdout);
