@@ -98,7 +98,12 @@ struct Submission {
     std::wstring folder;
     // Scan's result once it has run; a thread that never ran leaves E_FAIL.
     std::atomic<long> result{E_FAIL};
-    void Run() { result = client->Scan(settings, callback.get(), folder); }
+    void Run() {
+        result = client->Scan(settings, callback.get(), folder);
+        // A job that did not start sends nothing more: its hold ends here,
+        // also when the dialog has gone meanwhile and will not let it go.
+        if (result != 0) NoteJobNotification(callback->context, QRL_NOTIFY_FAILURE_AND_DSCLOSE);
+    }
 };
 
 enum class SubmissionEnd { Started, Failed, Closed };
@@ -141,7 +146,9 @@ SubmissionEnd SubmitJob(CQRL_ScanDS* extension, HWND dialog, const Device& devic
     const HANDLE wakes[2] = {submitted, extension->m_dialogEndingEvent};
     const DWORD wakeCount = wakes[1] ? 2 : 1;
     for (;;) {
-        const DWORD woken = WaitOnDialogThreadForClose(dialog, wakeCount, wakes, kSubmissionLookMs);
+        // Only a progress dialog's marquee needs the wait to wake by itself.
+        const DWORD look = g_hProgressDialog ? kSubmissionLookMs : INFINITE;
+        const DWORD woken = WaitOnDialogThreadForClose(dialog, wakeCount, wakes, look);
         if (woken == WAIT_OBJECT_0) {
             result = submission->result;
             return result == 0 ? SubmissionEnd::Started : SubmissionEnd::Failed;
