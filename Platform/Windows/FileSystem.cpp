@@ -118,6 +118,9 @@ MoveResult MoveFileNoReplace(const std::string& from, const std::string& to) {
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return MoveResult::NameTaken;
     if (error == ERROR_ACCESS_DENIED && IsFolder(Wide(to))) return MoveResult::NameTaken;  // a folder of that name
+    // The folder check's own look-up overwrote the move's error, which the
+    // caller tells the user as the reason.
+    SetLastError(error);
     return MoveResult::Failed;
 }
 
