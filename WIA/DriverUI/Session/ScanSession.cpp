@@ -274,15 +274,6 @@ DWORD CQRL_Scanner::ProcessNotifications() {
                 queued = m_dsNotifyList.front();
                 m_dsNotifyList.pop_front();
             }
-            // A record of an earlier job handled after the next one began
-            // must not act on the new job (end its wait, its progress
-            // dialog, its dialog): the rule the queue applies on arrival.
-            const uint32_t current = CurrentJob().generation;
-            if (queued.job != current) {
-                WriteLog(L"Scan session: record %d of job %u dropped, job %u has begun", queued.record.type, queued.job,
-                         current);
-                continue;
-            }
             if (!HandleNotification(queued.record, queued.job)) return 0;
         }
 
